@@ -1,0 +1,149 @@
+#include "engine/song/master.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+
+static MasterRecord master = {MASTER_DEFAULT_BEAT_NUM, MASTER_DEFAULT_BEAT_TEMPO,
+                              MASTER_DEFAULT_BEAT_CLOCK, 1, 0, 0};
+static std::unique_ptr<std::string> song_name = std::make_unique<std::string>("no name");
+static std::unique_ptr<std::string> song_comment;
+
+void Master_Reset()
+{
+    master = {MASTER_DEFAULT_BEAT_NUM, MASTER_DEFAULT_BEAT_TEMPO, MASTER_DEFAULT_BEAT_CLOCK, 1, 0, 0};
+}
+
+void Master_Set(int32_t beat_num, float beat_tempo, int32_t beat_clock)
+{
+    master.beat_num = beat_num;
+    master.beat_tempo = beat_tempo;
+    master.beat_clock = beat_clock;
+}
+
+void Master_Get(int32_t* beat_num, float* beat_tempo, int32_t* beat_clock)
+{
+    if (beat_num) *beat_num = master.beat_num;
+    if (beat_tempo) *beat_tempo = master.beat_tempo;
+    if (beat_clock) *beat_clock = master.beat_clock;
+}
+
+MasterRecord Master_GetRecord() { return master; }
+int32_t Master_GetBeatNum() { return master.beat_num; }
+float Master_GetBeatTempo() { return master.beat_tempo; }
+int32_t Master_GetBeatClock() { return master.beat_clock; }
+int32_t Master_GetMeasNum() { return master.meas_num; }
+int32_t Master_GetRepeatMeas() { return master.repeat_meas; }
+int32_t Master_GetLastMeas() { return master.last_meas; }
+
+int32_t Master_GetPlayMeas()
+{
+    return master.last_meas != 0 ? master.last_meas : master.meas_num;
+}
+
+// 32-bit arithmetic that wraps like the stored format's integers, without undefined behaviour.
+static int32_t WrapMul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+static int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t Master_GetClock(int32_t measure, int32_t beat, int32_t clock)
+{
+    int32_t measure_clocks = WrapMul(WrapMul(measure, master.beat_num), master.beat_clock);
+    return WrapAdd(WrapAdd(measure_clocks, WrapMul(beat, master.beat_clock)), clock);
+}
+
+static void NormaliseRepeatAndLast()
+{
+    if (master.repeat_meas >= master.meas_num) master.repeat_meas = 0;
+    if (master.last_meas > master.meas_num) master.last_meas = master.meas_num;
+}
+
+void Master_AdjustMeasNum(int32_t clock)
+{
+    // Settings that would divide by zero come only from a damaged file; such a song needs no
+    // more measures than it has.
+    if (master.beat_clock > 0 && master.beat_num > 0) {
+        int64_t beats = (static_cast<int64_t>(clock) + master.beat_clock - 1) / master.beat_clock;
+        int64_t measures = (beats + master.beat_num - 1) / master.beat_num;
+        if (measures >= master.meas_num && measures <= INT32_MAX) {
+            master.meas_num = static_cast<int32_t>(measures);
+        }
+    }
+    NormaliseRepeatAndLast();
+}
+
+void Master_SetMeasNum(int32_t count)
+{
+    if (count > 0) master.meas_num = count;
+    NormaliseRepeatAndLast();
+}
+
+void Master_SetRepeatMeas(int32_t measure) { master.repeat_meas = measure < 0 ? 0 : measure; }
+void Master_SetLastMeas(int32_t measure) { master.last_meas = measure < 0 ? 0 : measure; }
+
+// Doubles that do not fit a 32-bit position saturate instead of invoking undefined behaviour.
+static int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+double Master_GetSamplesPerClock(int32_t samples_per_second)
+{
+    return samples_per_second * 60.0 /
+           (static_cast<double>(master.beat_tempo) * static_cast<double>(master.beat_clock));
+}
+
+int32_t Master_GetMeasureSample(int32_t measure, int32_t samples_per_second)
+{
+    int32_t clocks = WrapMul(WrapMul(measure, master.beat_num), master.beat_clock);
+    return TruncateToInt32(clocks * Master_GetSamplesPerClock(samples_per_second));
+}
+
+int32_t Master_GetSampleClock(int32_t sample, int32_t samples_per_second)
+{
+    return TruncateToInt32(sample / Master_GetSamplesPerClock(samples_per_second));
+}
+
+int32_t Master_GetMeasuresSamples(int32_t measures, int32_t samples_per_second)
+{
+    if (master.beat_tempo == 0.0f) return 0;
+    double beats = static_cast<double>(WrapMul(measures, master.beat_num));
+    return TruncateToInt32(samples_per_second * 60.0 * beats / master.beat_tempo);
+}
+
+static bool SetText(std::unique_ptr<std::string>& field, const char* text)
+{
+    if (!text) return false;
+    field.reset();
+    if (*text == '\0') return true;
+    field.reset(new (std::nothrow) std::string(text));
+    return field != nullptr;
+}
+
+bool Song_SetName(const char* text) { return SetText(song_name, text); }
+bool Song_SetComment(const char* text) { return SetText(song_comment, text); }
+const char* Song_GetName() { return song_name ? song_name->c_str() : nullptr; }
+const char* Song_GetComment() { return song_comment ? song_comment->c_str() : nullptr; }
+
+void Song_Reset()
+{
+    Song_SetName("no name");
+    Song_SetComment("");
+    Master_Reset();
+}
+
+void Song_Release()
+{
+    song_name.reset();
+    song_comment.reset();
+}
