@@ -1,5 +1,8 @@
 #include "engine/song/master.h"
 
+#include "engine/song/delay.h"
+#include "engine/song/overdrive.h"
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -139,6 +142,8 @@ void Song_Reset()
 {
     Song_SetName("no name");
     Song_SetComment("");
+    Delays_Reset();
+    Overdrives_Reset();
     Master_Reset();
 }
 

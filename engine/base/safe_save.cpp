@@ -1,0 +1,58 @@
+#include "engine/base/safe_save.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// Creates an empty file that did not exist before, beside `path`; returns its name or "".
+static std::string CreateTemporaryBeside(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    auto now = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    fs::path target(path);
+    std::string stem = target.filename().string();
+    for (int attempt = 0; attempt < 100; attempt++) {
+        fs::path temp = target.parent_path() /
+                        ("." + stem + ".tmp" + std::to_string(now % 1000000007ULL) + "-" +
+                         std::to_string(counter.fetch_add(1)));
+        // "x": fails when the name exists, so another writer's file is never taken over.
+        if (std::FILE* f = std::fopen(temp.string().c_str(), "wbx")) {
+            std::fclose(f);
+            return temp.string();
+        }
+        if (fs::exists(temp)) continue;
+        break;  // the folder is not writable
+    }
+    return {};
+}
+
+bool SafeSave_Write(const char* path, SafeSave_Writer writer, void* context)
+{
+    if (!path || !*path || !writer) return false;
+    std::string temp = CreateTemporaryBeside(path);
+    if (temp.empty()) return false;
+
+    std::error_code ec;
+    bool ok = writer(temp.c_str(), context);
+    if (ok) {
+        fs::file_status old = fs::status(path, ec);
+        if (!ec && fs::is_regular_file(old)) {
+            fs::permissions(temp, old.permissions(), ec);
+        } else {
+            // A new file gets the usual permissions a program's files have, not the temporary's.
+            fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read, ec);
+        }
+        ec.clear();
+        fs::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
