@@ -1,0 +1,87 @@
+#include "engine/materials/data_stream.h"
+
+#include "engine/base/resource.h"
+#include "tests/engine/materials/material_test_util.h"
+
+#include <gtest/gtest.h>
+
+TEST(DataStream, MemoryReadOfExactlyTheRestSucceedsOneMoreFails)
+{
+    const Bytes bytes = {1, 2, 3, 4, 5, 6};
+    DataStream stream = MemoryStream(bytes);
+    unsigned char out[8] = {};
+    ASSERT_TRUE(DataStream_Read(out, 2, 2, &stream));
+    EXPECT_EQ(stream.position, 4);
+    EXPECT_EQ(DataStream_Remaining(&stream), 2);
+
+    // Three 1-byte elements when two remain: the first two are copied, the third fails.
+    EXPECT_FALSE(DataStream_Read(out, 1, 3, &stream));
+    EXPECT_EQ(out[0], 5);
+    EXPECT_EQ(out[1], 6);
+    EXPECT_EQ(stream.position, 6);
+
+    DataStream_Seek(&stream, 4);
+    EXPECT_FALSE(DataStream_Read(out, 4, 1, &stream));
+    EXPECT_EQ(stream.position, 4) << "a failing element leaves the position where it was";
+    EXPECT_TRUE(DataStream_Read(out, 2, 1, &stream));
+    DataStream_Close(&stream);
+    EXPECT_EQ(stream.block, nullptr);
+}
+
+TEST(DataStream, LittleEndianFields)
+{
+    const Bytes bytes = {0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF};
+    DataStream stream = MemoryStream(bytes);
+    int32_t i32;
+    int16_t i16;
+    ASSERT_TRUE(DataStream_ReadInt32(&i32, &stream));
+    ASSERT_TRUE(DataStream_ReadInt16(&i16, &stream));
+    EXPECT_EQ(i32, 0x12345678);
+    EXPECT_EQ(i16, -2);
+    EXPECT_FALSE(DataStream_ReadInt16(&i16, &stream));
+}
+
+TEST(DataStream, ResourceModeReadsRegisteredBlocksAndRefusesEmptyOrMissingOnes)
+{
+    static const unsigned char block[] = {'a', 'b', 'c'};
+    static const unsigned char empty[1] = {};
+    Resource_Register("STREAM_TEST", "MATERIAL", block, sizeof block);
+    Resource_Register("STREAM_EMPTY", "MATERIAL", empty, 0);
+
+    DataStream stream;
+    ASSERT_TRUE(DataStream_Open("stream_test", "material", &stream));
+    EXPECT_EQ(stream.from_file, 0);
+    char out[3];
+    EXPECT_TRUE(DataStream_Read(out, 3, 1, &stream));
+    EXPECT_EQ(out[2], 'c');
+    DataStream_Close(&stream);
+
+    EXPECT_FALSE(DataStream_Open("STREAM_EMPTY", "MATERIAL", &stream));
+    EXPECT_FALSE(DataStream_Open("STREAM_MISSING", "MATERIAL", &stream));
+    EXPECT_EQ(stream.block, nullptr);
+    Resource_Unregister("STREAM_TEST", "MATERIAL");
+    Resource_Unregister("STREAM_EMPTY", "MATERIAL");
+}
+
+TEST(DataStream, FileModeKnowsItsSizeAndFailsShortReads)
+{
+    const std::string path = TempPath("data_stream.bin");
+    WriteFile(path, {9, 8, 7, 6, 5});
+    DataStream stream;
+    ASSERT_TRUE(DataStream_Open(path.c_str(), nullptr, &stream));
+    EXPECT_EQ(stream.from_file, 1);
+    EXPECT_EQ(DataStream_Remaining(&stream), 5);
+    unsigned char out[4];
+    EXPECT_TRUE(DataStream_Read(out, 2, 2, &stream));
+    EXPECT_EQ(DataStream_Remaining(&stream), 1);
+    EXPECT_FALSE(DataStream_Read(out, 2, 1, &stream));
+    EXPECT_FALSE(DataStream_Seek(&stream, 6));
+    EXPECT_TRUE(DataStream_Seek(&stream, 1));
+    EXPECT_EQ(DataStream_Tell(&stream), 1);
+    DataStream_Close(&stream);
+    EXPECT_EQ(stream.file, nullptr);
+    DataStream_Close(&stream);
+
+    EXPECT_FALSE(DataStream_Open((path + ".missing").c_str(), nullptr, &stream));
+    EXPECT_EQ(stream.file, nullptr);
+}
