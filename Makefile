@@ -34,3 +34,21 @@ asan: bootstrap
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
+
+# The libFuzzer harnesses (clang, ASan+UBSan), each run for FUZZ_SECONDS on its seed corpus;
+# new inputs go to $(BUILD_FUZZ)/work, the committed seeds in fuzz/corpus stay as they are.
+BUILD_FUZZ   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise
+.PHONY: fuzz
+fuzz: bootstrap
+	@cmake -S . -B $(BUILD_FUZZ) -DDORVAK_FUZZ=ON -DDORVAK_SANITIZE=ON -DBUILD_TESTING=OFF \
+	  -DDORVAK_BENCH=OFF -DDORVAK_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(BUILD_FUZZ)/work/$$f; echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  $(BUILD_FUZZ)/fuzz/$$f $(BUILD_FUZZ)/work/$$f fuzz/corpus/$$f -max_total_time=$(FUZZ_SECONDS) \
+	    -malloc_limit_mb=64 -print_final_stats=1 -artifact_prefix=$(BUILD_FUZZ)/work/$$f- \
+	    > $(BUILD_FUZZ)/work/$$f.log 2>&1 || { tail -40 $(BUILD_FUZZ)/work/$$f.log; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units)' $(BUILD_FUZZ)/work/$$f.log; \
+	done

@@ -1,0 +1,110 @@
+// Writes the fuzzers' seed corpus with the engine's own writers:
+//   fuzz_seeds <corpus dir>   ->   <dir>/fuzz_wav/*, <dir>/fuzz_dvvoice/*, <dir>/fuzz_dvnoise/*
+#include "engine/materials/noise.h"
+#include "engine/materials/owned_array.h"
+#include "engine/materials/voice.h"
+#include "engine/materials/wav.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static bool WriteWith(const fs::path& path, bool (*write)(FILE*))
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = write(file);
+    return std::fclose(file) == 0 && ok;
+}
+
+static std::unique_ptr<Point32[]> Points(std::initializer_list<Point32> list)
+{
+    auto p = OwnedArray_New<Point32>(static_cast<int64_t>(list.size()));
+    std::copy(list.begin(), list.end(), p.get());
+    return p;
+}
+
+static void SetEnvelope(Voice* v, std::initializer_list<Point32> points)
+{
+    v->content_flags |= HAS_ENVELOPE;
+    v->env_rate = 100;
+    v->env_attack_count = static_cast<int32_t>(points.size()) - 1;
+    v->env_release_count = 1;
+    v->env_points = Points(points);
+}
+
+static bool WriteVoices(FILE* file)
+{
+    VoiceMaterial m;
+    if (!VoiceMaterial_SetVoiceCount(&m, 2)) return false;
+    m.basic_key = 0x4500;
+    for (int32_t i = 0; i < 2; i++) {
+        Voice& v = m.voices[i];
+        v.basic_key = 0x4500;
+        v.volume = 128;
+        v.pan = 64;
+        v.tuning = 1.0f;
+        v.play_flags = PLAY_LOOP;
+        v.content_flags = HAS_WAVE;
+    }
+    m.voices[0].wave_type = WAVE_COORD;
+    m.voices[0].wave_resolution = 256;
+    m.voices[0].wave_point_count = 4;
+    m.voices[0].wave_points = Points({{0, 0}, {64, 127}, {128, 0}, {192, -128}});
+    SetEnvelope(&m.voices[0], {{0, 128}, {20, 64}, {50, 0}});
+    m.voices[1].wave_type = WAVE_OVERTONE;
+    m.voices[1].wave_point_count = 3;
+    m.voices[1].wave_points = Points({{1, 128}, {2, 64}, {5, 30}});
+    SetEnvelope(&m.voices[1], {{10, 128}, {30, 0}});
+    return VoiceMaterial_Write(file, &m, nullptr);
+}
+
+static bool WriteNoise(FILE* file)
+{
+    NoiseDesign d;
+    d.length_44k = 4410;
+    d.unit_count = 3;
+    d.units = OwnedArray_New<NoiseUnit>(3);
+    const int32_t shapes[3] = {SHAPE_RANDOM, SHAPE_SAW_HARMONIC, SHAPE_SQUARE};
+    for (int32_t u = 0; u < 3; u++) {
+        NoiseUnit& unit = d.units[u];
+        unit.enabled = 1;
+        unit.env_count = 3;
+        unit.env_points = Points({{0, 100}, {30, 50}, {60, 0}});
+        unit.tone_osc = {shapes[u], 440.0f * (u + 1), 100.0f, 25.0f * u, u % 2};
+        unit.pitch_osc = {SHAPE_SINE, 5.0f, 20.0f, 0.0f, 0};
+        unit.level_osc = {u == 2 ? SHAPE_RANDOM : SHAPE_NONE, 30.0f, 50.0f, 100.0f, 1};
+    }
+    return Noise_Write(file, nullptr, &d);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <corpus dir>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    for (const char* name : {"fuzz_wav", "fuzz_dvvoice", "fuzz_dvnoise"}) fs::create_directories(root / name);
+
+    bool ok = WriteWith(root / "fuzz_dvvoice" / "two_voices.dvvoice", WriteVoices) &&
+              WriteWith(root / "fuzz_dvnoise" / "three_units.dvnoise", WriteNoise);
+    const struct {
+        const char* file;
+        int32_t channels, bits, frames;
+        const char* comment;
+    } wavs[] = {{"mono8.wav", 1, 8, 16, "dorvak export"}, {"stereo16.wav", 2, 16, 8, "even"}};
+    for (const auto& w : wavs) {
+        PcmData pcm;
+        ok = ok && Pcm_Create(&pcm, w.channels, 22050, w.bits, w.frames);
+        for (int32_t i = 0; ok && i < Pcm_ByteSize(&pcm); i++) pcm.data[i] = static_cast<uint8_t>(i * 37);
+        ok = ok && Pcm_WriteWav((root / "fuzz_wav" / w.file).c_str(), &pcm, w.comment);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_seeds: could not write the corpus under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
