@@ -3,6 +3,8 @@
 #include "engine/base/resource.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool DataStream_Open(const char* name, const char* resource_type, DataStream* stream)
 {
@@ -14,6 +16,9 @@ bool DataStream_Open(const char* name, const char* resource_type, DataStream* st
         if (!block.data || block.size == 0) return false;
         return DataStream_OpenMemory(block.data, static_cast<int64_t>(block.size), stream);
     }
+    // Only regular files: a folder or a device opens but has no size that bounds the reads.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) return false;
     FILE* file = std::fopen(name, "rb");
     if (!file) return false;
     // The size bounds what readers may allocate, so it is taken once, here.

@@ -84,4 +84,6 @@ TEST(DataStream, FileModeKnowsItsSizeAndFailsShortReads)
 
     EXPECT_FALSE(DataStream_Open((path + ".missing").c_str(), nullptr, &stream));
     EXPECT_EQ(stream.file, nullptr);
+    EXPECT_FALSE(DataStream_Open(::testing::TempDir().c_str(), nullptr, &stream)) << "a folder";
+    EXPECT_FALSE(DataStream_Open("/dev/zero", nullptr, &stream)) << "a device";
 }

@@ -1,0 +1,54 @@
+// dorvak_artgen <folder>: draws every sheet into <folder>/<file>.bmp and writes one list per
+// program (<folder>/arrange.list, voice.list, player.list) naming what that program embeds, one
+// "name<TAB>type<TAB>path" line per resource, for dorvak_embed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "resources/artgen/art.h"
+
+static bool WriteFile(const std::string& path, const void* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(data, 1, size, file) == size;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dorvak_artgen <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    static const struct {
+        unsigned program;
+        const char* list;
+    } PROGRAMS[] = {{ART_ARRANGE, "arrange"}, {ART_VOICE, "voice"}, {ART_PLAYER, "player"}};
+    std::string lists[3];
+    for (const SheetInfo& sheet : SHEETS) {
+        Canvas canvas;
+        Art_Render(sheet, &canvas);
+        std::vector<unsigned char> bytes = Bmp_Encode(canvas);
+        const std::string path = folder + "/" + sheet.file + ".bmp";
+        if (!WriteFile(path, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "dorvak_artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        for (int p = 0; p < 3; p++) {
+            if (sheet.programs & PROGRAMS[p].program) {
+                lists[p] += std::string(sheet.name) + "\t" + sheet.type + "\t" + path + "\n";
+            }
+        }
+    }
+    for (int p = 0; p < 3; p++) {
+        const std::string path = folder + "/" + PROGRAMS[p].list + ".list";
+        if (!WriteFile(path, lists[p].data(), lists[p].size())) {
+            std::fprintf(stderr, "dorvak_artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
