@@ -1,0 +1,46 @@
+#include "framework/app_info.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/shell.h"
+
+static const int FILE_VERSION[4] = {0, 5, 1, 0};
+
+void App_ParseBuildDate(const char* text, int* year, int* month, int* day)
+{
+    static const char* const kMonths[] = {"XXX", "Jan", "Feb", "Mar", "Apr", "May",
+                                          "Jun", "Jul", "Aug", "Sep", "Oct", "Nov"};
+    char month_text[16] = {};
+    int d = 0, y = 0;
+    sscanf(text ? text : "", "%15s %d %d", month_text, &d, &y);
+    int m = 12;
+    for (int i = 0; i < 12; i++) {
+        if (strncmp(month_text, kMonths[i], 3) == 0) {
+            m = i;
+            break;
+        }
+    }
+    *year = y;
+    *month = m;
+    *day = d;
+}
+
+void App_GetBuildDate(int* year, int* month, int* day)
+{
+    App_ParseBuildDate(__DATE__, year, month, day);
+}
+
+int App_GetFileVersion(int* a, int* b, int* c, int* d)
+{
+    *a = FILE_VERSION[0];
+    *b = FILE_VERSION[1];
+    *c = FILE_VERSION[2];
+    *d = FILE_VERSION[3];
+    return 1;
+}
+
+int VolumeControl_Open(Window*)
+{
+    return Shell_OpenVolumeControl() ? 1 : 0;
+}

@@ -1,0 +1,134 @@
+#include "framework/draw.h"
+
+#include <algorithm>
+
+#include "framework/surface.h"
+#include "framework/surface_local.h"
+
+// Copies the source rectangle (device pixels) to (dx, dy) of `dest`, skipping key pixels, after
+// clipping both rectangles to their surfaces.
+static void BlitKeyed(Surface* dest, int dx, int dy, const Surface* source, Rect s)
+{
+    if (s.left < 0) { dx -= s.left; s.left = 0; }
+    if (s.top < 0) { dy -= s.top; s.top = 0; }
+    if (s.right > source->width) s.right = source->width;
+    if (s.bottom > source->height) s.bottom = source->height;
+    if (dx < 0) { s.left -= dx; dx = 0; }
+    if (dy < 0) { s.top -= dy; dy = 0; }
+    if (dx + (s.right - s.left) > dest->width) s.right = s.left + dest->width - dx;
+    if (dy + (s.bottom - s.top) > dest->height) s.bottom = s.top + dest->height - dy;
+    int width = s.right - s.left;
+    int height = s.bottom - s.top;
+    if (width <= 0 || height <= 0) return;
+    for (int y = 0; y < height; y++) {
+        const uint32_t* from = source->pixels.data() + static_cast<size_t>(s.top + y) * static_cast<size_t>(source->width) + static_cast<size_t>(s.left);
+        uint32_t* to = dest->pixels.data() + static_cast<size_t>(dy + y) * static_cast<size_t>(dest->width) + static_cast<size_t>(dx);
+        // Written as a select so the compiler can vectorise it.
+        for (int x = 0; x < width; x++) to[x] = from[x] ? from[x] : to[x];
+    }
+}
+
+static void FillRect(Surface* dest, Rect r, uint32_t pixel)
+{
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, dest->width);
+    r.bottom = std::min(r.bottom, dest->height);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    for (int y = r.top; y < r.bottom; y++) {
+        uint32_t* row = dest->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(dest->width);
+        std::fill(row + r.left, row + r.right, pixel);
+    }
+}
+
+static Rect Scaled(const Rect& r)
+{
+    int m = Surface_GetMagnification();
+    return {r.left * m, r.top * m, r.right * m, r.bottom * m};
+}
+
+void Draw_Sprite(int x, int y, const Rect& source, int slot)
+{
+    if (slot < 0) return;
+    Surface* from = Surface_Find(slot);
+    Surface* to = Surface_Find(SURFACE_BACK_BUFFER);
+    if (!from || !to) return;
+    if (source.right <= source.left || source.bottom <= source.top) return;
+    int m = Surface_GetMagnification();
+    BlitKeyed(to, x * m, y * m, from, Scaled(source));
+}
+
+void Draw_SpriteClipped(const Rect& clip, int x, int y, const Rect& source, int slot)
+{
+    Rect s = source;
+    int w = s.right - s.left;
+    int h = s.bottom - s.top;
+    if (x + w > clip.right) s.right -= x + w - clip.right;
+    if (x < clip.left) {
+        s.left += clip.left - x;
+        x = clip.left;
+    }
+    if (y + h > clip.bottom) s.bottom -= y + h - clip.bottom;
+    if (y < clip.top) {
+        s.top += clip.top - y;
+        y = clip.top;
+    }
+    // Wholly outside: the source came out empty or inverted.
+    if (s.right <= s.left || s.bottom <= s.top) return;
+    Draw_Sprite(x, y, s, slot);
+}
+
+void Draw_Fill(const Rect& rect, uint32_t pixel)
+{
+    if (Surface* to = Surface_Find(SURFACE_BACK_BUFFER)) FillRect(to, Scaled(rect), pixel);
+}
+
+void Draw_FillSlot(const Rect& rect, uint32_t pixel, int slot)
+{
+    if (slot < 0) return;
+    if (Surface* to = Surface_Find(slot)) FillRect(to, Scaled(rect), pixel);
+}
+
+void Draw_FillClipped(const Rect& clip, const Rect& rect, uint32_t pixel)
+{
+    Rect r{std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
+           std::min(rect.bottom, clip.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    Draw_Fill(r, pixel);
+}
+
+void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot)
+{
+    if (!sources || count <= 0) return;
+    int w = sources[0].right - sources[0].left;
+    if (w <= 0) return;
+    if (offset < 0) offset = 0;
+    int index = (offset / w) % count;
+    int x = dest.left - offset % w;
+    while (x <= dest.right) {
+        Draw_SpriteClipped(dest, x, dest.top, sources[index], slot);
+        x += w;
+        index = (index + 1) % count;
+    }
+}
+
+void Draw_TileVertical(const Rect& dest, const Rect* sources, int count, int offset, int slot)
+{
+    if (!sources || count <= 0) return;
+    int h = sources[0].bottom - sources[0].top;
+    if (h <= 0) return;
+    if (offset < 0) offset = 0;
+    int index = (offset / h) % count;
+    int y = dest.top - offset % h;
+    while (y <= dest.bottom) {
+        Draw_SpriteClipped(dest, dest.left, y, sources[index], slot);
+        y += h;
+        index = (index + 1) % count;
+    }
+}
+
+int32_t Draw_PixelFromColor(uint32_t color)
+{
+    if (!Surface_Find(SURFACE_BACK_BUFFER)) return -1;
+    return static_cast<int32_t>(Surface_PixelOf(color));
+}

@@ -1,0 +1,25 @@
+// Drawing on the back buffer and on slots: colour-keyed sprite blits, solid fills and tiling.
+// Every operation clips to the surfaces' bounds; a slot number of 64 or more, an empty slot or
+// an empty rectangle makes a call do nothing. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/rect.h"
+
+// Copies `source` of `slot` to the back buffer at (x, y); source pixels of value 0 are skipped.
+void Draw_Sprite(int x, int y, const Rect& source, int slot);
+// As Draw_Sprite, but only the part inside `clip` is drawn.
+void Draw_SpriteClipped(const Rect& clip, int x, int y, const Rect& source, int slot);
+// Fills `rect` of the back buffer with the native pixel value.
+void Draw_Fill(const Rect& rect, uint32_t pixel);
+void Draw_FillSlot(const Rect& rect, uint32_t pixel, int slot);
+// Fills the intersection of `rect` and `clip`.
+void Draw_FillClipped(const Rect& clip, const Rect& rect, uint32_t pixel);
+// Fill `dest` with a repeating run of `count` equal-sized source rectangles of `slot`, scrolled
+// by `offset` (≥ 0) pixels along the run. Nothing is drawn for a zero-sized source.
+void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot);
+void Draw_TileVertical(const Rect& dest, const Rect* sources, int count, int offset, int slot);
+// The native pixel value of the colour 0x00BBGGRR, or −1 when there is no back buffer.
+// Black gives 0, the colour key.
+int32_t Draw_PixelFromColor(uint32_t color);

@@ -1,0 +1,41 @@
+// The polled input state: the window procedure feeds key and button messages in, the frame pass
+// calls Input_Update once and the panels ask. Also the frames-per-second counter.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct Window;
+
+constexpr int INPUT_KEY_COUNT = 256;
+constexpr unsigned INPUT_BUTTON_LEFT = 1u << 0;
+constexpr unsigned INPUT_BUTTON_RIGHT = 1u << 4;
+
+// Clears every key and button (not the wheel).
+void Input_Reset();
+// Key down/up set/clear the key `wparam`; button down sets its bit and captures the mouse for
+// `window` if it is not captured yet; button up clears it and ends the capture once neither
+// button is held. Other messages are ignored.
+void Input_OnMessage(Window* window, unsigned message, uintptr_t wparam);
+// +1 for a positive signed high word of `wparam`, −1 for a negative one.
+void Input_OnWheel(uintptr_t wparam);
+// Once per frame: pressed = held now and not at the previous update; the wheel direction is the
+// sign of the change of the wheel count.
+void Input_Update();
+
+bool Input_KeyHeld(unsigned key);
+bool Input_KeyPressed(unsigned key);
+bool Input_LeftHeld();
+bool Input_RightHeld();
+bool Input_LeftPressed();
+bool Input_RightPressed();
+int Input_WheelDirection();
+// Whether the input layer holds the mouse capture.
+bool Input_IsCapturing();
+
+// Frames per second of the last completed second (0 during the first); call once per frame.
+int FrameCounter_Tick();
+// The same at time `now` in milliseconds (for tests).
+int FrameCounter_TickAt(uint32_t now);
+// The next tick starts a new count.
+void FrameCounter_Reset();

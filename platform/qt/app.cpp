@@ -1,0 +1,174 @@
+// The toolkit's start, message loop, screen facts, clock and text helpers shared by the back end.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/qt/qt_local.h"
+
+static QApplication* g_application = nullptr;
+
+bool Platform_Init(int* argc, char** argv)
+{
+    if (g_application) return true;
+    // Without a display the toolkit would abort the process; refuse instead so callers can say why.
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) return false;
+    g_application = new QApplication(*argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+int Platform_Run()
+{
+    return QApplication::exec();
+}
+
+void Platform_Quit(int code)
+{
+    QApplication::exit(code);
+}
+
+void Platform_ProcessEvents(int milliseconds)
+{
+    if (milliseconds <= 0) {
+        QApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+uint32_t Clock_GetTicks()
+{
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Clock_Sleep(int milliseconds)
+{
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Rect Screen_GetWorkArea()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0, 640, 480};
+    QRect r = screen->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+ScreenMetrics Screen_GetMetrics()
+{
+    // The window manager draws the frames here; these are the sizes the layouts budget for.
+    ScreenMetrics m{};
+    m.frame_width = 4;
+    m.frame_height = 4;
+    m.dialog_frame_width = 3;
+    m.dialog_frame_height = 3;
+    QStyle* style = QApplication::style();
+    m.caption_height = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+    if (m.caption_height <= 0) m.caption_height = 20;
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("File"));
+    m.menu_height = bar.sizeHint().height();
+    m.min_width = 112;
+    m.min_height = m.caption_height + 2 * m.frame_height;
+    Rect work = Screen_GetWorkArea();
+    m.maximized_width = work.right - work.left + 2 * m.frame_width;
+    m.maximized_height = work.bottom - work.top + 2 * m.frame_height;
+    m.fullscreen_width = work.right - work.left;
+    m.fullscreen_height = work.bottom - work.top - m.caption_height;
+    return m;
+}
+
+int Screen_GetPixelRatio()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen && screen->devicePixelRatio() >= 2.0) ? 2 : 1;
+}
+
+QString ToQString(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+size_t CopyUtf8(const std::string& text, char* out, size_t size)
+{
+    if (!out || size == 0) return text.size();
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    // Step back over continuation bytes so no partial character is left at the end.
+    if (n < text.size()) {
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
+    }
+    text.copy(out, n);
+    out[n] = '\0';
+    return text.size();
+}
+
+size_t CopyQString(const QString& text, char* out, size_t size)
+{
+    return CopyUtf8(text.toStdString(), out, size);
+}
+
+namespace {
+struct KeyPair {
+    int qt;
+    unsigned vk;
+};
+}  // namespace
+
+// Keys whose code is not their ASCII letter or digit. Shifted symbols map to the key that
+// types them on a US layout, as the virtual-key codes name keys, not characters.
+static const KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Equal, VK_OEM_PLUS}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Question, VK_OEM_2}, {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},
+    {Qt::Key_Bar, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7}, {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'}, {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+};
+
+unsigned VirtualKeyFromQt(int qt_key)
+{
+    if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + static_cast<unsigned>(qt_key - Qt::Key_A);
+    if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + static_cast<unsigned>(qt_key - Qt::Key_0);
+    if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F24) return VK_F1 + static_cast<unsigned>(qt_key - Qt::Key_F1);
+    for (const KeyPair& k : kKeys) {
+        if (k.qt == qt_key) return k.vk;
+    }
+    return 0;
+}
+
+int QtKeyFromVirtualKey(unsigned vk)
+{
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    for (const KeyPair& k : kKeys) {
+        if (k.vk == vk) return k.qt;
+    }
+    return 0;
+}

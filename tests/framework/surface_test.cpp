@@ -1,0 +1,256 @@
+// Slots, colour-keyed and clipped sprites, fills, tiling, text into slots and the flip.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/resource.h"
+#include "framework/draw.h"
+#include "framework/font.h"
+#include "framework/surface.h"
+#include "platform/test_hook.h"
+#include "platform/window.h"
+#include "tests/framework/test_folder.h"
+
+namespace {
+// A 24-bit BMP of `width` × `height` filled by `color(x, y)` (0x00RRGGBB), rows bottom-up.
+template <typename F>
+std::vector<unsigned char> MakeBmp(int width, int height, F color)
+{
+    int row = (width * 3 + 3) & ~3;
+    int size = 54 + row * height;
+    std::vector<unsigned char> b(static_cast<size_t>(size), 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(size));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            uint32_t c = color(x, y);
+            size_t at = static_cast<size_t>(54 + (height - 1 - y) * row + x * 3);
+            b[at] = static_cast<unsigned char>(c);
+            b[at + 1] = static_cast<unsigned char>(c >> 8);
+            b[at + 2] = static_cast<unsigned char>(c >> 16);
+        }
+    }
+    return b;
+}
+
+// A 16 × 16 sprite: a black (transparent) 4-pixel border around a red square; a 128 × 8 strip
+// whose column x has the colour x + 1 (blue channel), for tiling.
+const std::vector<unsigned char> kSprite = MakeBmp(16, 16, [](int x, int y) {
+    return (x < 4 || x >= 12 || y < 4 || y >= 12) ? 0u : 0x00FF0000u;
+});
+const std::vector<unsigned char> kStrip = MakeBmp(128, 8, [](int x, int) { return static_cast<uint32_t>(x + 1); });
+
+class SurfaceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Resource_Register("SPRITE", "BITMAP", kSprite.data(), kSprite.size());
+        Resource_Register("STRIP", "BITMAP", kStrip.data(), kStrip.size());
+        Resource_Register("NAME_OF_14_CHR", "BITMAP", kSprite.data(), kSprite.size());
+        Resource_Register("NAME_OF_15_CHRS", "BITMAP", kSprite.data(), kSprite.size());
+        ASSERT_EQ(Surface_Init(nullptr, folder.path().c_str()), 1);
+        ASSERT_EQ(Surface_CreateScreen(nullptr, 320, 200, 1), 1);
+    }
+    void TearDown() override
+    {
+        Font_Delete();
+        Surface_End(nullptr);
+    }
+    uint32_t Back(int x, int y)
+    {
+        int width = 0, height = 0;
+        const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+        return p[static_cast<size_t>(y * width + x)];
+    }
+    int CountBack(uint32_t value)
+    {
+        int width = 0, height = 0;
+        const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+        int n = 0;
+        for (int i = 0; i < width * height; i++) n += p[i] == value;
+        return n;
+    }
+    TestFolder folder;
+};
+}  // namespace
+
+TEST_F(SurfaceTest, LoadingChecksSlotAndName)
+{
+    EXPECT_EQ(Surface_LoadResource("SPRITE", 64, 0), 0);
+    EXPECT_EQ(Surface_LoadResource("NAME_OF_15_CHRS", 1, 0), 0);
+    EXPECT_EQ(Surface_GetSlot(1)->kind, SURFACE_EMPTY);
+    EXPECT_EQ(Surface_LoadResource("NAME_OF_14_CHR", 1, 0), 1);
+    EXPECT_EQ(Surface_LoadResource("SPRITE", 1, 0), 0);  // occupied
+    EXPECT_STREQ(Surface_GetSlot(1)->name, "NAME_OF_14_CHR");
+    EXPECT_EQ(Surface_LoadResource("MISSING", 2, 0), 0);
+    const SurfaceSlot* slot = Surface_GetSlot(1);
+    EXPECT_EQ(slot->kind, SURFACE_RESOURCE);
+    EXPECT_EQ(slot->width, 16);
+    EXPECT_EQ(slot->height, 16);
+    Surface_Release(1);
+    EXPECT_EQ(Surface_GetSlot(1)->kind, SURFACE_EMPTY);
+    EXPECT_EQ(Surface_LoadResource("SPRITE", 1, 0), 1);
+
+    folder.Write("sheet.bmp", std::string(kSprite.begin(), kSprite.end()));
+    EXPECT_EQ(Surface_LoadFile("sheet.bmp", 3, 1), 1);
+    EXPECT_EQ(Surface_GetSlot(3)->kind, SURFACE_FILE);
+    EXPECT_EQ(Surface_CreateBlank(10, 10, 3, 1), 0);
+    EXPECT_EQ(Surface_CreateBlank(10, 10, 4, 1), 1);
+    EXPECT_EQ(Surface_RestoreLost(), 0);
+}
+
+TEST_F(SurfaceTest, SpritesAreColourKeyedAndClipped)
+{
+    ASSERT_EQ(Surface_LoadResource("SPRITE", 0, 0), 1);
+    Draw_Fill({0, 0, 320, 200}, 0x00000055);
+    Draw_Sprite(10, 10, {0, 0, 16, 16}, 0);
+    EXPECT_EQ(Back(10, 10), 0x00000055u);   // black border is transparent
+    EXPECT_EQ(Back(14, 14), 0x00FF0000u);
+    EXPECT_EQ(CountBack(0x00FF0000u), 64);
+
+    // Half outside the clip: only the inside part; wholly outside: nothing.
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_SpriteClipped({100, 100, 200, 200}, 92, 100, {0, 0, 16, 16}, 0);
+    EXPECT_EQ(CountBack(0x00FF0000u), 32);
+    EXPECT_EQ(Back(99, 105), 0u);
+    EXPECT_EQ(Back(100, 105), 0x00FF0000u);
+    Draw_SpriteClipped({100, 100, 200, 200}, 300, 300, {0, 0, 16, 16}, 0);
+    Draw_SpriteClipped({100, 100, 200, 200}, 60, 60, {0, 0, 16, 16}, 0);
+    EXPECT_EQ(CountBack(0x00FF0000u), 32);
+
+    // Sprites past the back buffer's edges are cut, empty and unknown slots draw nothing.
+    Draw_Sprite(-8, 190, {0, 0, 16, 16}, 0);
+    Draw_Sprite(5, 5, {0, 0, 16, 16}, 9);
+    Draw_Sprite(5, 5, {0, 0, 16, 16}, 64);
+    EXPECT_EQ(CountBack(0x00FF0000u), 32 + 4 * 6);
+}
+
+TEST_F(SurfaceTest, FillsClipToTheirRectangles)
+{
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_FillClipped({10, 10, 20, 20}, {15, 0, 100, 15}, 7);
+    EXPECT_EQ(CountBack(7), 5 * 5);
+    Draw_FillClipped({10, 10, 20, 20}, {30, 30, 40, 40}, 8);
+    EXPECT_EQ(CountBack(8), 0);
+    Draw_Fill({-10, -10, 5, 5}, 9);
+    EXPECT_EQ(CountBack(9), 25);
+    ASSERT_EQ(Surface_CreateBlank(8, 8, 5, 1), 1);
+    Draw_FillSlot({0, 0, 8, 8}, 3, 5);
+    Draw_Sprite(0, 100, {0, 0, 8, 8}, 5);
+    EXPECT_EQ(CountBack(3), 64);
+}
+
+TEST_F(SurfaceTest, TilingRunsAcrossTheDestination)
+{
+    ASSERT_EQ(Surface_LoadResource("STRIP", 2, 0), 1);
+    const Rect source = {0, 0, 128, 8};
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_TileHorizontal({10, 20, 210, 28}, &source, 1, 0, 2);
+    EXPECT_EQ(Back(10, 20), 1u);      // first copy from its start
+    EXPECT_EQ(Back(137, 20), 128u);
+    EXPECT_EQ(Back(138, 20), 1u);     // second copy
+    EXPECT_EQ(Back(209, 20), 72u);    // clipped at the right edge
+    EXPECT_EQ(Back(210, 20), 0u);
+
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_TileHorizontal({10, 20, 210, 28}, &source, 1, 100, 2);
+    EXPECT_EQ(Back(10, 20), 101u);    // the first copy starts 100 pixels left of the rectangle
+    EXPECT_EQ(Back(9, 20), 0u);
+    EXPECT_EQ(Back(38, 20), 1u);
+
+    const Rect run[2] = {{0, 0, 4, 8}, {4, 0, 8, 8}};
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_TileHorizontal({0, 0, 16, 8}, run, 2, 6, 2);  // starts in the second source, 2 in
+    EXPECT_EQ(Back(0, 0), 7u);
+    EXPECT_EQ(Back(2, 0), 1u);
+    const Rect vertical_source = {0, 0, 1, 4};
+    Draw_TileVertical({50, 50, 51, 60}, &vertical_source, 1, 0, 2);
+    EXPECT_EQ(Back(50, 59), 1u);
+
+    const Rect empty = {5, 0, 5, 8};
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_TileHorizontal({0, 0, 100, 8}, &empty, 1, 0, 2);
+    Draw_TileVertical({0, 0, 100, 8}, &empty, 1, 0, 2);
+    EXPECT_EQ(CountBack(0), 320 * 200);
+}
+
+TEST_F(SurfaceTest, PixelFromColorKeepsBlackTransparent)
+{
+    EXPECT_EQ(Draw_PixelFromColor(0), 0);
+    EXPECT_EQ(Draw_PixelFromColor(0x00F00000), 0x000000F0);  // RGB(0, 0, 240)
+    EXPECT_EQ(Draw_PixelFromColor(0x00804020), 0x00204080);
+    Surface_End(nullptr);
+    EXPECT_EQ(Draw_PixelFromColor(0x00FFFFFF), -1);
+}
+
+TEST_F(SurfaceTest, TextIntoSlotsUsesTheColourAndKeepsTheKey)
+{
+    ASSERT_EQ(Surface_CreateBlank(152, 16, 20, 0), 1);
+    Draw_TextToSlot(4, 3, "tune", 0x0080F000, 20);  // before the font exists: nothing
+    int width = 0, height = 0;
+    const uint32_t* p = Surface_GetPixels(20, &width, &height);
+    int set = 0;
+    for (int i = 0; i < width * height; i++) set += p[i] != 0;
+    EXPECT_EQ(set, 0);
+    Font_Create(nullptr, 6, 12);
+    Draw_TextToSlot(4, 3, "tune", 0x0080F000, 20);
+    Draw_TextToSlot(4, 3, "", 0x00FFFFFF, 20);
+    Draw_TextToSlot(4, 3, "x", 0x00FFFFFF, 21);  // empty slot
+    for (int i = 0; i < width * height; i++) {
+        EXPECT_TRUE(p[i] == 0 || p[i] == 0x0000F080u);
+        set += p[i] != 0;
+        if (p[i]) {
+            EXPECT_GE(i % width, 4);
+            EXPECT_LT(i % width, 4 + 24);
+        }
+    }
+    EXPECT_GT(set, 10);
+}
+
+TEST_F(SurfaceTest, MagnificationDoublesEverySurface)
+{
+    Surface_End(nullptr);
+    ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+    ASSERT_EQ(Surface_CreateScreen(nullptr, 100, 50, 2), 1);
+    EXPECT_EQ(Surface_GetMagnification(), 2);
+    ASSERT_EQ(Surface_LoadResource("SPRITE", 0, 0), 1);
+    Draw_Sprite(10, 10, {4, 4, 12, 12}, 0);
+    int width = 0, height = 0;
+    Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(CountBack(0x00FF0000u), 16 * 16);
+    EXPECT_EQ(Back(20, 20), 0x00FF0000u);
+    EXPECT_EQ(Back(19, 20), 0u);
+    EXPECT_EQ(Surface_CreateScreen(nullptr, 100, 50, 3), 0);
+}
+
+TEST_F(SurfaceTest, FlipShowsTheBackBufferInTheWindow)
+{
+    WindowDesc desc{"flip", 120, 80, false, nullptr, nullptr};
+    Window* window = Window_Create(&desc);
+    Window_Show(window, SHOW_NORMAL);
+    Draw_Fill({0, 0, 320, 200}, 0);
+    Draw_Fill({0, 0, 60, 80}, 0x0000FF00);
+    EXPECT_EQ(Surface_Flip(window), 1);
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(TestHook_GrabClient(window, &shown, &width, &height));
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(shown[static_cast<size_t>(10 * width + 10)], 0x0000FF00u);
+    EXPECT_EQ(shown[static_cast<size_t>(10 * width + 100)], 0u);
+    Surface_End(window);
+    EXPECT_EQ(Surface_Flip(window), 0);
+    Window_Destroy(window);
+}
