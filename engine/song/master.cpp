@@ -2,6 +2,7 @@
 
 #include "engine/song/delay.h"
 #include "engine/song/overdrive.h"
+#include "engine/song/unit.h"
 
 #include <cmath>
 #include <memory>
@@ -142,13 +143,29 @@ void Song_Reset()
 {
     Song_SetName("no name");
     Song_SetComment("");
+    Units_Clear();
     Delays_Reset();
     Overdrives_Reset();
     Master_Reset();
 }
 
+bool Song_Create()
+{
+    Groups_Set(GROUP_MAX);
+    if (!Units_Create(UNIT_MAX, EVENT_POOL_SIZE) || !Delays_Create(DELAY_MAX) ||
+        !Overdrives_Create(OVERDRIVE_MAX)) {
+        Song_Release();
+        return false;
+    }
+    Song_Reset();
+    return true;
+}
+
 void Song_Release()
 {
+    Units_Release();
+    Delays_Release();
+    Overdrives_Release();
     song_name.reset();
     song_comment.reset();
 }

@@ -67,5 +67,8 @@ const char* Song_GetComment();
 // Project initialisation: name "no name", no comment, no units, empty effect tables, master
 // defaults.
 void Song_Reset();
-// Frees the two texts (process end).
+// Creates the song's tables at their fixed sizes (4 groups, 32 units, 65536 events, 2 delays,
+// 2 overdrives) and resets the song. False, with nothing left allocated, when memory runs out.
+bool Song_Create();
+// Frees the tables and the two texts (process end).
 void Song_Release();

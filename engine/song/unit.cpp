@@ -1,0 +1,307 @@
+#include "engine/song/unit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/materials/noise.h"
+#include "engine/materials/wav.h"
+
+static std::vector<std::unique_ptr<UnitRecord>> units;  // the slots; filled from the front
+static EventPool song_pool;
+
+bool Units_Create(int32_t maximum, int32_t pool_size)
+{
+    Units_Release();
+    if (maximum < 0) return false;
+    try {
+        units.resize(static_cast<size_t>(maximum));
+    } catch (const std::bad_alloc&) {
+        Units_Release();
+        return false;
+    }
+    if (!EventPool_Create(&song_pool, pool_size)) {
+        Units_Release();
+        return false;
+    }
+    return true;
+}
+
+// Frees the unit in `slot` and its events; the slot becomes empty (no shifting).
+static void FreeSlot(size_t slot)
+{
+    UnitRecord* unit = units[slot].get();
+    if (!unit) return;
+    for (EventList& list : unit->lists) EventList_Clear(&song_pool, &list);
+    VoiceMaterial_Release(&unit->material);
+    units[slot].reset();
+}
+
+void Units_Release()
+{
+    Units_Clear();
+    units.clear();
+    units.shrink_to_fit();
+    EventPool_Release(&song_pool);
+}
+
+void Units_Clear()
+{
+    for (auto& unit : units) {
+        if (!unit) continue;
+        // The whole pool is cleared below; only the lists' own bookkeeping needs dropping.
+        for (EventList& list : unit->lists) list = EventList();
+        VoiceMaterial_Release(&unit->material);
+        unit.reset();
+    }
+    EventPool_Clear(&song_pool);
+}
+
+int32_t Units_Count()
+{
+    int32_t count = 0;
+    for (const auto& unit : units) {
+        if (unit && unit->in_use) count++;
+    }
+    return count;
+}
+
+int32_t Units_GetMax() { return static_cast<int32_t>(units.size()); }
+
+UnitRecord* Unit_Get(int32_t index)
+{
+    if (index < 0 || index >= Units_GetMax()) return nullptr;
+    UnitRecord* unit = units[static_cast<size_t>(index)].get();
+    return unit && unit->in_use ? unit : nullptr;
+}
+
+UnitRecord* Unit_FindById(int32_t id)
+{
+    int32_t count = Units_Count();
+    for (int32_t i = 0; i < count; i++) {
+        UnitRecord* unit = units[static_cast<size_t>(i)].get();
+        if (unit && unit->id == id) return unit;
+    }
+    return nullptr;
+}
+
+int32_t Unit_GetIndex(const UnitRecord* unit)
+{
+    for (size_t i = 0; i < units.size(); i++) {
+        if (unit && units[i].get() == unit) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+bool Unit_Remove(int32_t index)
+{
+    if (!Unit_Get(index)) return false;
+    FreeSlot(static_cast<size_t>(index));
+    // Later units move one slot down; the last slot becomes empty.
+    std::rotate(units.begin() + index, units.begin() + index + 1, units.end());
+    return true;
+}
+
+void Unit_Move(int32_t from, int32_t to)
+{
+    int32_t count = Units_Count();
+    if (to > count - 1) to = count - 1;
+    if (from == to || from < 0 || to < 0 || from >= count) return;
+    if (from < to) {
+        std::rotate(units.begin() + from, units.begin() + from + 1, units.begin() + to + 1);
+    } else {
+        std::rotate(units.begin() + to, units.begin() + from, units.begin() + from + 1);
+    }
+}
+
+void Units_SetSelected(int32_t value)
+{
+    for (auto& unit : units) {
+        if (!unit) continue;
+        unit->selected = value;
+        if (value) unit->played = 1;
+    }
+}
+
+int32_t Units_GetLastClock()
+{
+    int32_t last = 0;
+    for (const auto& unit : units) {
+        if (!unit || !unit->in_use) continue;
+        for (const EventList& list : unit->lists) last = std::max(last, EventList_GetLastClock(list.head));
+    }
+    return last;
+}
+
+int32_t Units_GetEventPoolSize() { return EventPool_GetSize(&song_pool); }
+int32_t Units_CountUsedEvents() { return EventPool_CountUsed(&song_pool); }
+EventPool* Units_GetEventPool() { return &song_pool; }
+
+bool Unit_SetVoiceCount(UnitRecord* unit, int32_t count)
+{
+    return VoiceMaterial_SetVoiceCount(&unit->material, count);
+}
+
+// ---- adding -----------------------------------------------------------------------------------
+
+// A new zeroed unit in the first empty slot with the smallest free identity; null when full.
+static UnitRecord* NewUnit()
+{
+    auto slot = std::find(units.begin(), units.end(), nullptr);
+    if (slot == units.end()) return nullptr;
+    int32_t id = 0;
+    while (std::any_of(units.begin(), units.end(), [id](const auto& u) { return u && u->id == id; })) id++;
+    slot->reset(new (std::nothrow) UnitRecord());
+    if (!*slot) return nullptr;
+    (*slot)->id = id;
+    return slot->get();
+}
+
+// Drops a half-built unit so that the table never holds a unit without its material.
+static bool Discard(UnitRecord* unit)
+{
+    int32_t index = Unit_GetIndex(unit);
+    if (index >= 0) FreeSlot(static_cast<size_t>(index));
+    return false;
+}
+
+static void MarkAdded(UnitRecord* unit, int32_t material_kind)
+{
+    unit->in_use = 1;
+    unit->played = 1;
+    unit->correct = 1.0f;
+    unit->material_kind = material_kind;
+}
+
+bool Unit_AddPcmStream(DataStream* stream)
+{
+    UnitRecord* unit = NewUnit();
+    if (!unit) return false;
+    if (!Unit_SetVoiceCount(unit, 1)) return Discard(unit);
+    Voice* voice = &unit->material.voices[0];
+    Voice_InitPcm(voice);
+    if (!Pcm_ReadWavStream(stream, &voice->pcm)) return Discard(unit);
+    // A sound of 5 milliseconds or less is a single cycle meant to repeat.
+    if (voice->pcm.body_samples <= voice->pcm.sample_rate / 200) voice->play_flags |= PLAY_LOOP;
+    else voice->play_flags &= ~PLAY_LOOP;
+    MarkAdded(unit, MATERIAL_PCM);
+    unit->group = 0;
+    unit->material.basic_key = VOICE_DEFAULT_KEY;
+    return true;
+}
+
+bool Unit_AddVoiceStream(DataStream* stream, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    UnitRecord* unit = NewUnit();
+    if (!unit) return false;
+    if (!VoiceMaterial_Read(stream, &unit->material, newer_format)) return Discard(unit);
+    MarkAdded(unit, MATERIAL_VOICE);
+    return true;
+}
+
+bool Unit_AddNoiseStream(DataStream* stream, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    UnitRecord* unit = NewUnit();
+    if (!unit) return false;
+    if (!Unit_SetVoiceCount(unit, 1)) return Discard(unit);
+    Voice* voice = &unit->material.voices[0];
+    Voice_InitNoise(voice);
+    if (!Noise_Read(stream, &voice->noise, newer_format)) return Discard(unit);
+    MarkAdded(unit, MATERIAL_NOISE);
+    unit->material.basic_key = VOICE_DEFAULT_KEY;
+    return true;
+}
+
+// Opens `path` and runs one of the stream adds on it.
+template <typename Add>
+static bool AddFromFile(const char* path, Add add)
+{
+    DataStream stream;
+    if (!DataStream_Open(path, nullptr, &stream)) return false;
+    bool ok = add(&stream);
+    DataStream_Close(&stream);
+    return ok;
+}
+
+bool Unit_AddPcm(const char* wav_path)
+{
+    return AddFromFile(wav_path, [](DataStream* s) { return Unit_AddPcmStream(s); });
+}
+
+bool Unit_AddVoice(const char* path, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    return AddFromFile(path, [newer_format](DataStream* s) { return Unit_AddVoiceStream(s, newer_format); });
+}
+
+bool Unit_AddNoise(const char* path, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    return AddFromFile(path, [newer_format](DataStream* s) { return Unit_AddNoiseStream(s, newer_format); });
+}
+
+bool Unit_AddEmpty(int32_t material_kind, int32_t group)
+{
+    UnitRecord* unit = NewUnit();
+    if (!unit) return false;
+    unit->in_use = 1;
+    unit->played = 1;
+    unit->material_kind = material_kind;
+    unit->group = Groups_Limit(group);
+    return true;
+}
+
+bool Unit_Duplicate(int32_t index)
+{
+    const UnitRecord* source = Unit_Get(index);
+    if (!source) return false;
+    UnitRecord* unit = NewUnit();
+    if (!unit) return false;
+    std::memcpy(unit->name, source->name, sizeof unit->name);
+    unit->in_use = 1;
+    unit->played = 1;
+    unit->material.basic_key = source->material.basic_key;
+    unit->correct = source->correct;
+    unit->group = source->group;
+    unit->material_kind = source->material_kind;
+    if (!Unit_SetVoiceCount(unit, source->material.voice_count)) return Discard(unit);
+    for (int32_t v = 0; v < source->material.voice_count; v++) {
+        if (!Voice_Copy(&unit->material.voices[v], &source->material.voices[v])) return Discard(unit);
+    }
+    return true;
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+int Unit_AddEvent(UnitRecord* unit, int32_t kind, int32_t clock, int32_t value)
+{
+    if (kind < 0 || kind >= EVENTKIND_NUM) return 0;
+    EventUnitKindValue event{static_cast<uint16_t>(unit->id), static_cast<uint16_t>(kind), value};
+    return EventList_Insert(&song_pool, event, &unit->lists[kind], clock);
+}
+
+int32_t Unit_DeleteEvents(UnitRecord* unit, int32_t kind, int32_t from, int32_t to)
+{
+    if (kind < 0 || kind >= EVENTKIND_NUM) return 0;
+    return EventList_DeleteRange(&song_pool, &unit->lists[kind], from, to);
+}
+
+int32_t Unit_AddEventValues(UnitRecord* unit, int32_t kind, int32_t from, int32_t to, int32_t delta)
+{
+    if (kind < 0 || kind >= EVENTKIND_NUM) return 0;
+    int32_t min_value = INT32_MIN;
+    int32_t max_value = INT32_MAX;
+    switch (kind) {
+    case EVENTKIND_KEY: min_value = 0; max_value = 0xBFFF; break;
+    case EVENTKIND_PAN:
+    case EVENTKIND_VELOCITY:
+    case EVENTKIND_VOLUME: min_value = 0; max_value = 128; break;
+    default: break;
+    }
+    return EventList_AddValue(&unit->lists[kind], from, to, delta, max_value, min_value);
+}
