@@ -1,0 +1,155 @@
+// One full frame of a program's window at 1920 × 1080: a full fill, a tiled background, 500
+// sprites of 16 × 16, 50 text slots, and the flip into the window. Target: at most 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/resource.h"
+#include "framework/draw.h"
+#include "framework/font.h"
+#include "framework/surface.h"
+#include "platform/window.h"
+
+namespace {
+constexpr int FRAME_WIDTH = 1920;
+constexpr int FRAME_HEIGHT = 1080;
+constexpr int SPRITES = 500;
+constexpr int TEXTS = 50;
+constexpr int SLOT_TILE = 0, SLOT_SPRITES = 1, SLOT_TEXT = 20;
+
+// A 24-bit BMP whose pixels come from `color(x, y)`.
+template <typename F>
+std::vector<unsigned char> MakeBmp(int width, int height, F color)
+{
+    int row = (width * 3 + 3) & ~3;
+    std::vector<unsigned char> b(static_cast<size_t>(54 + row * height), 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            uint32_t c = color(x, y);
+            size_t at = static_cast<size_t>(54 + (height - 1 - y) * row + x * 3);
+            b[at] = static_cast<unsigned char>(c);
+            b[at + 1] = static_cast<unsigned char>(c >> 8);
+            b[at + 2] = static_cast<unsigned char>(c >> 16);
+        }
+    }
+    return b;
+}
+
+const std::vector<unsigned char> kTile = MakeBmp(128, 128, [](int x, int y) { return ((x ^ y) & 8) ? 0x203040u : 0x102030u; });
+// Sprites with a transparent rim, so every blit takes the colour-key path.
+const std::vector<unsigned char> kSheet = MakeBmp(256, 64, [](int x, int y) {
+    int cx = x % 16, cy = y % 16;
+    return (cx < 2 || cx > 13 || cy < 2 || cy > 13) ? 0u : 0x00F08000u + static_cast<uint32_t>(x);
+});
+
+struct Scene {
+    Window* window = nullptr;
+    std::vector<int> sprite_x, sprite_y;
+};
+
+Scene* SetUpScene()
+{
+    static Scene scene;
+    if (scene.window) return &scene;
+    Resource_Register("BENCH_TILE", "BITMAP", kTile.data(), kTile.size());
+    Resource_Register("BENCH_SHEET", "BITMAP", kSheet.data(), kSheet.size());
+    WindowDesc desc{"bench", FRAME_WIDTH, FRAME_HEIGHT, false, nullptr, nullptr};
+    scene.window = Window_Create(&desc);
+    Window_Show(scene.window, SHOW_NORMAL);
+    Platform_ProcessEvents(0);
+    Surface_Init(scene.window, nullptr);
+    Surface_CreateScreen(scene.window, FRAME_WIDTH, FRAME_HEIGHT, 1);
+    Font_Create(nullptr, 6, 12);
+    Surface_LoadResource("BENCH_TILE", SLOT_TILE, 0);
+    Surface_LoadResource("BENCH_SHEET", SLOT_SPRITES, 0);
+    for (int i = 0; i < TEXTS; i++) {
+        Surface_CreateBlank(152, 16, SLOT_TEXT + i % 40, 1);
+    }
+    unsigned seed = 12345;
+    for (int i = 0; i < SPRITES; i++) {
+        seed = seed * 1103515245u + 12345u;
+        scene.sprite_x.push_back(static_cast<int>((seed >> 8) % (FRAME_WIDTH - 16)));
+        seed = seed * 1103515245u + 12345u;
+        scene.sprite_y.push_back(static_cast<int>((seed >> 8) % (FRAME_HEIGHT - 16)));
+    }
+    return &scene;
+}
+
+void ComposeFrame(const Scene& scene, bool render_texts)
+{
+    Draw_Fill({0, 0, FRAME_WIDTH, FRAME_HEIGHT}, 0);
+    const Rect tile = {0, 0, 128, 128};
+    for (int y = 0; y < FRAME_HEIGHT; y += 128) {
+        Draw_TileHorizontal({0, y, FRAME_WIDTH, y + 128 < FRAME_HEIGHT ? y + 128 : FRAME_HEIGHT}, &tile, 1, 0, SLOT_TILE);
+    }
+    for (int i = 0; i < SPRITES; i++) {
+        int cell = i % 64;
+        Rect source = {(cell % 16) * 16, (cell / 16) * 16, (cell % 16) * 16 + 16, (cell / 16) * 16 + 16};
+        Draw_Sprite(scene.sprite_x[static_cast<size_t>(i)], scene.sprite_y[static_cast<size_t>(i)], source, SLOT_SPRITES);
+    }
+    for (int i = 0; i < TEXTS; i++) {
+        int slot = SLOT_TEXT + i % 40;
+        if (render_texts) {
+            Draw_FillSlot({0, 0, 152, 16}, 0, slot);
+            Draw_TextToSlot(4, 2, "unit name 12345", 0x0080F000, slot);
+        }
+        Draw_Sprite(16 + (i % 10) * 180, 40 + (i / 10) * 200, {0, 0, 152, 16}, slot);
+    }
+    Surface_Flip(scene.window);
+}
+
+// Wall-clock milliseconds per frame, what a user waits for.
+template <typename F>
+void TimeFrames(benchmark::State& state, F frame)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) frame();
+    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["ms_per_frame"] = elapsed.count() / static_cast<double>(state.iterations());
+}
+}  // namespace
+
+// Text slots drawn once, blitted every frame (as the programs keep their name slots).
+static void BM_Frame1080p(benchmark::State& state)
+{
+    Scene* scene = SetUpScene();
+    for (int i = 0; i < TEXTS; i++) Draw_TextToSlot(4, 2, "unit name 12345", 0x0080F000, SLOT_TEXT + i % 40);
+    TimeFrames(state, [scene] { ComposeFrame(*scene, false); });
+}
+BENCHMARK(BM_Frame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with all 50 texts rasterised again in every frame.
+static void BM_Frame1080pTextEveryFrame(benchmark::State& state)
+{
+    Scene* scene = SetUpScene();
+    TimeFrames(state, [scene] { ComposeFrame(*scene, true); });
+}
+BENCHMARK(BM_Frame1080pTextEveryFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // The frame is presented to a window; without a display, to the offscreen platform.
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int toolkit_argc = 1;
+    static char* toolkit_argv[] = {argv[0], nullptr};
+    if (!Platform_Init(&toolkit_argc, toolkit_argv)) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
