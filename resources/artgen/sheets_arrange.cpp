@@ -243,7 +243,7 @@ void Art_DrawControl(Canvas* canvas)
     Style_Well(canvas, {277, 10, 431, 30});
     SheetRect button = {432, 12, 448, 28};
     Style_Button(canvas, button, LOOK_NORMAL);
-    Canvas_Text(canvas, 437, 21, "...", COL_TEXT, FONT_SMALL);
+    Canvas_Text(canvas, 437, 16, "...", COL_TEXT, FONT_SMALL);
     Style_ShadowText(canvas, 234, 40, "BEAT", COL_LABEL, FONT_LARGE);
     DigitWell(canvas, 276, 40, 4);
     Style_ShadowText(canvas, 234, 60, "TEMPO", COL_LABEL, FONT_LARGE);
