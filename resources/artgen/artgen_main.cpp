@@ -1,11 +1,13 @@
-// dorvak_artgen <folder>: draws every sheet into <folder>/<file>.bmp and writes one list per
-// program (<folder>/arrange.list, voice.list, player.list) naming what that program embeds, one
-// "name<TAB>type<TAB>path" line per resource, for dorvak_embed.
+// dorvak_artgen <folder> [--mockups]: draws every sheet into <folder>/<file>.bmp and writes one
+// list per program (<folder>/arrange.list, voice.list, player.list) naming what that program
+// embeds, one "name<TAB>type<TAB>path" line per resource, for dorvak_embed. With --mockups it also
+// writes mock-up screens of the three programs (mockup_*.bmp) for the documentation.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "resources/artgen/art.h"
+#include "resources/artgen/mockup.h"
 
 static bool WriteFile(const std::string& path, const void* data, size_t size)
 {
@@ -18,8 +20,9 @@ static bool WriteFile(const std::string& path, const void* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dorvak_artgen <output folder>\n");
+    const bool mockups = argc == 3 && std::string(argv[2]) == "--mockups";
+    if (argc != 2 && !mockups) {
+        std::fprintf(stderr, "usage: dorvak_artgen <output folder> [--mockups]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -48,6 +51,23 @@ int main(int argc, char** argv)
         if (!WriteFile(path, lists[p].data(), lists[p].size())) {
             std::fprintf(stderr, "dorvak_artgen: cannot write %s\n", path.c_str());
             return 1;
+        }
+    }
+    if (mockups) {
+        static const struct {
+            void (*draw)(Canvas*);
+            const char* file;
+        } MOCKUPS[] = {{Art_MockupArrange, "mockup_arrange"}, {Art_MockupVoice, "mockup_voice"},
+                       {Art_MockupPlayer, "mockup_player"}};
+        for (const auto& m : MOCKUPS) {
+            Canvas canvas;
+            m.draw(&canvas);
+            std::vector<unsigned char> bytes = Bmp_Encode(canvas);
+            const std::string path = folder + "/" + m.file + ".bmp";
+            if (!WriteFile(path, bytes.data(), bytes.size())) {
+                std::fprintf(stderr, "dorvak_artgen: cannot write %s\n", path.c_str());
+                return 1;
+            }
         }
     }
     return 0;

@@ -174,6 +174,8 @@ inline constexpr SheetPiece VSYMBOL_MINUS = Piece("small minus sign", 72, 40, 76
 // "BMP_PRESET" 96 × 216: the column behind the buttons, and the buttons sine, triangle, sawtooth,
 // square, random, flip (one per row) in three looks.
 inline constexpr SheetPiece PRESET_COLUMN = Piece("preset column", 0, 0, 32, 216);
+// The column's lower part, which tiles downward to fill the voice column below the presets.
+inline constexpr SheetPiece PRESET_COLUMN_TILE = Piece("preset column tile", 0, 120, 32, 216);
 inline constexpr SheetPiece PRESET_NORMAL = PieceRun("preset button", 32, 0, 48, 16, 0, 16, 6);
 inline constexpr SheetPiece PRESET_HOVER = PieceRun("preset button hover", 48, 0, 64, 16, 0, 16, 6);
 inline constexpr SheetPiece PRESET_PRESSED = PieceRun("preset button pressed", 64, 0, 80, 16, 0, 16, 6);
@@ -283,8 +285,8 @@ inline constexpr SheetPiece VOICESW_PIECES[] = {VOICESW_FRAME, VOICESW_A, VOICES
 inline constexpr SheetPiece VOICEVOL_PIECES[] = {VOICEVOL_TRACK};
 inline constexpr SheetPiece VSYMBOL_PIECES[] = {VSYMBOL_VALUE_BOX, VSYMBOL_KNOB, VSYMBOL_LAMP,
                                                 VSYMBOL_POINT, VSYMBOL_DIGIT, VSYMBOL_MINUS};
-inline constexpr SheetPiece PRESET_PIECES[] = {PRESET_COLUMN, PRESET_NORMAL, PRESET_HOVER,
-                                               PRESET_PRESSED};
+inline constexpr SheetPiece PRESET_PIECES[] = {PRESET_COLUMN, PRESET_COLUMN_TILE, PRESET_NORMAL,
+                                               PRESET_HOVER, PRESET_PRESSED};
 inline constexpr SheetPiece ETCETERA_PIECES[] = {ETCETERA_RELEASE, ETCETERA_PAN, ETCETERA_CORRECT,
                                                  ETCETERA_PATTERN};
 inline constexpr SheetPiece DVPLAYER_PIECES[] = {DVPLAYER_BACKGROUND, DVPLAYER_PLAY, DVPLAYER_LOAD,

@@ -277,11 +277,15 @@ static void PresetPicture(Canvas* canvas, int x, int y, int preset, Color color)
 
 void Art_DrawPreset(Canvas* canvas)
 {
+    // The column has no bottom edge: its lower part tiles on down the window.
     SheetRect column = PRESET_COLUMN.first;
-    Style_Panel(canvas, column);
+    Canvas_Fill(canvas, column, COL_PANEL);
+    Canvas_HLine(canvas, column.left, column.right, column.top, COL_PANEL_LIGHT);
+    Canvas_VLine(canvas, column.left, column.top, column.bottom, COL_PANEL_LIGHT);
+    Canvas_VLine(canvas, column.right - 1, column.top + 1, column.bottom, COL_PANEL_DARK);
     Canvas_Text(canvas, 7, 2, "WAVE", COL_LABEL, FONT_SMALL);
     Style_Well(canvas, {7, 7, 25, 105});
-    Style_Dots(canvas, {4, 112, 28, 212}, 4, COL_PANEL_DEEP);
+    Style_Dots(canvas, {4, PRESET_COLUMN_TILE.first.top, 28, column.bottom}, 4, COL_PANEL_DEEP);
     const SheetPiece* looks[] = {&PRESET_NORMAL, &PRESET_HOVER, &PRESET_PRESSED};
     static const Look LOOKS[] = {LOOK_NORMAL, LOOK_HOVER, LOOK_PRESSED};
     for (int look = 0; look < 3; look++) {
