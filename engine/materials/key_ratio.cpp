@@ -28,10 +28,12 @@ float KeyRatio_Entry(int32_t index)
     return Table()[static_cast<size_t>(index)];
 }
 
+const float* KeyRatio_Table()
+{
+    return Table().data();
+}
+
 float KeyRatio_Get(int32_t key_difference)
 {
-    const int64_t index = (int64_t{key_difference} + 0x6000) * 16 / 256;
-    if (index < 0) return KeyRatio_Entry(0);
-    if (index >= KEY_RATIO_COUNT) return KeyRatio_Entry(KEY_RATIO_COUNT - 1);
-    return KeyRatio_Entry(static_cast<int32_t>(index));
+    return Table()[static_cast<size_t>(KeyRatio_Index(key_difference))];
 }

@@ -180,7 +180,7 @@ static void PrepareVoice(UnitWork* v, const NoiseUnit* unit, int32_t sample_rate
 
 // The shape's value at the oscillator's phase. Positions outside the table (a phase of exactly
 // 441, or its reversed image -1) read as 0.
-static int32_t ShapeValue(const Oscillator* o)
+[[gnu::always_inline]] static inline int32_t ShapeValue(const Oscillator* o)
 {
     if (o->random) {
         if (o->phase < 0.0) return 0;
@@ -192,7 +192,7 @@ static int32_t ShapeValue(const Oscillator* o)
     return o->table[index];
 }
 
-static void Advance(Oscillator* o, double step)
+[[gnu::always_inline]] static inline void Advance(Oscillator* o, double step)
 {
     o->phase += step;
     if (o->phase > NOISE_SHAPE_LENGTH) {
@@ -206,7 +206,7 @@ static void Advance(Oscillator* o, double step)
     }
 }
 
-static void StepVoice(UnitWork* v)
+static void StepVoice(UnitWork* v, const float* ratios)
 {
     // Pitch first: it sets how far the tone oscillator moves.
     double p;
@@ -216,7 +216,7 @@ static void StepVoice(UnitWork* v)
         p = ShapeValue(&v->pitch) * 12800 / 32767;
     }
     p *= v->pitch.volume;
-    Advance(&v->tone, KeyRatio_Get(static_cast<int32_t>(p)) * v->tone.increment);
+    Advance(&v->tone, ratios[KeyRatio_Index(static_cast<int32_t>(p))] * v->tone.increment);
     Advance(&v->pitch, v->pitch.increment);
     Advance(&v->level, v->level.increment);
 
@@ -265,6 +265,7 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
     *out = OwnedArray_New<uint8_t>(int64_t{frames} * channels * bytes_per_sample);
     if (!*out) return false;
 
+    const float* ratios = KeyRatio_Table();
     uint8_t* dst = out->get();
     for (int32_t f = 0; f < frames; f++) {
         double acc[2] = {0.0, 0.0};
@@ -290,7 +291,7 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
                 *dst++ = static_cast<uint8_t>((s >> 8) + 128);
             }
         }
-        for (UnitWork& v : voices) StepVoice(&v);
+        for (UnitWork& v : voices) StepVoice(&v, ratios);
     }
     return true;
 }
