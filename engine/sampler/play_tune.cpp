@@ -1,0 +1,205 @@
+#include "engine/sampler/play_tune.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
+#include "engine/base/log.h"
+#include "engine/base/safe_save.h"
+#include "engine/materials/wav.h"
+
+enum PlayState { PLAY_STOPPED, PLAY_PLAYING, PLAY_STOPPING };
+enum BuildState { BUILD_IDLE, BUILD_RUNNING, BUILD_CANCEL };
+
+static std::atomic<int> play_state{PLAY_STOPPED};
+static bool mute_unplayed = true;
+static AudioLockHooks audio_lock = {nullptr, nullptr, nullptr};
+
+static std::atomic<int> build_state{BUILD_IDLE};
+static std::thread build_thread;
+static SampleRequest build_request;
+
+void PlayTune_SetAudioLock(const AudioLockHooks* hooks)
+{
+    audio_lock = hooks ? *hooks : AudioLockHooks{nullptr, nullptr, nullptr};
+}
+
+void PlayTune_Init()
+{
+    play_state = PLAY_STOPPED;
+    SampleTune_SetLoop(true);
+    PlayTune_SetMuteUnplayed(true);
+    SampleTune_SetMasterVolume(1.0);
+}
+
+void PlayTune_SetLoop(bool loop) { SampleTune_SetLoop(loop); }
+bool PlayTune_GetLoop() { return SampleTune_GetLoop(); }
+
+void PlayTune_SetMuteUnplayed(bool mute)
+{
+    mute_unplayed = mute;
+    SampleTune_SetMuteUnplayed(mute);
+}
+
+bool PlayTune_GetMuteUnplayed() { return mute_unplayed; }
+void PlayTune_SetVolume(double volume) { SampleTune_SetMasterVolume(volume); }
+
+bool PlayTune_Start(const SampleRequest* request)
+{
+    Log_Write("PlayTune_Start();");
+    if (play_state != PLAY_STOPPED) return false;
+    if (!SampleTune_Prepare(request, true, mute_unplayed)) return false;
+    play_state = PLAY_PLAYING;
+    return true;
+}
+
+int32_t PlayTune_Stop()
+{
+    Log_Write("PlayTune_Stop();");
+    if (play_state == PLAY_PLAYING) {
+        play_state = PLAY_STOPPING;
+        bool locked = audio_lock.is_running && audio_lock.is_running();
+        if (locked) audio_lock.lock();
+        Log_Write("PlayTune_Stop( enter critical );");
+        SampleTune_Release();
+        if (locked) audio_lock.unlock();
+        Log_Write("PlayTune_Stop( leave critical );");
+        play_state = PLAY_STOPPED;
+        Log_Write("PlayTune_Stop( return TRUE );");
+    }
+    return SampleTune_GetSample();
+}
+
+bool PlayTune_IsPlaying() { return play_state != PLAY_STOPPED; }
+
+int32_t PlayTune_Fadeout(int32_t ms)
+{
+    if (play_state == PLAY_PLAYING) {
+        bool locked = audio_lock.is_running && audio_lock.is_running();
+        if (locked) audio_lock.lock();
+        SampleTune_SetFade(-1, ms);
+        if (locked) audio_lock.unlock();
+    }
+    return SampleTune_GetSample();
+}
+
+// ---- WAV build --------------------------------------------------------------------------------
+
+int32_t Build_FrameCount(const SampleRequest* r)
+{
+    if (r->tempo == 0.0f) return 0;
+    double frames = r->samples_per_second * 60.0 * (static_cast<double>(r->end_meas - r->start_meas) * r->beat_num) /
+                    r->tempo;
+    if (!(frames > 0.0)) return 0;
+    return frames >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(frames);
+}
+
+namespace {
+struct BuildJob {
+    SampleRequest* request;
+    bool (*cancel)(void* context);
+    bool cancelled;
+};
+}  // namespace
+
+static void Progress(const SampleRequest* r, int32_t percent)
+{
+    if (r->progress) r->progress(percent, r->context);
+}
+
+// Renders the prepared sampler into `temp_path`; true only when every frame was written.
+static bool WriteBuild(const char* temp_path, void* context)
+{
+    auto* job = static_cast<BuildJob*>(context);
+    SampleRequest* r = job->request;
+    int32_t frames = Build_FrameCount(r);
+    FILE* file = std::fopen(temp_path, "wb");
+    if (!file) return false;
+    bool ok = Wav_WriteHeader(file, r->channels, r->samples_per_second, r->bits_per_sample, frames, BUILD_WAV_TEXT,
+                              nullptr);
+
+    constexpr int32_t BLOCK_FRAMES = 4096;
+    int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
+    std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
+    int32_t last_percent = 0;
+    for (int32_t done = 0; ok && done < frames;) {
+        if (job->cancel && job->cancel(r->context)) {
+            job->cancelled = true;
+            ok = false;
+            break;
+        }
+        int32_t count = std::min(BLOCK_FRAMES, frames - done);
+        SampleTune_RenderFrames(block.data(), count);
+        ok = std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), file) ==
+             static_cast<size_t>(count);
+        done += count;
+        int32_t percent = static_cast<int32_t>(int64_t{done} * 100 / frames);
+        if (percent != last_percent) Progress(r, last_percent = percent);
+    }
+    if (std::fclose(file) != 0) ok = false;
+    return ok;
+}
+
+int32_t Build_Run(SampleRequest* r, bool (*cancel)(void* context))
+{
+    r->status = 1;
+    Progress(r, 0);
+    BuildJob job{r, cancel, false};
+    if (SampleTune_Prepare(r, false, false)) {
+        if (SafeSave_Write(r->output_path.c_str(), WriteBuild, &job)) r->status = 0;
+        else if (job.cancelled) r->status = 2;
+    }
+    SampleTune_Release();
+    Progress(r, 0);
+    return r->status;
+}
+
+static bool BuildCancelRequested(void*) { return build_state == BUILD_CANCEL; }
+
+static void BuildThread()
+{
+#ifdef __linux__
+    // The build yields to everything else, the user interface first.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
+    Build_Run(&build_request, BuildCancelRequested);
+    if (build_request.completion) build_request.completion(&build_request);
+    build_state = BUILD_IDLE;
+}
+
+bool Build_Start(const SampleRequest* request)
+{
+    if (build_state != BUILD_IDLE) return false;
+    if (build_thread.joinable()) build_thread.join();
+    build_request = *request;
+    build_state = BUILD_RUNNING;
+    try {
+        build_thread = std::thread(BuildThread);
+    } catch (const std::system_error&) {
+        build_state = BUILD_IDLE;
+        return false;
+    }
+    return true;
+}
+
+bool Build_Cancel()
+{
+    int expected = BUILD_RUNNING;
+    return build_state.compare_exchange_strong(expected, BUILD_CANCEL);
+}
+
+bool Build_IsCancelled() { return build_state == BUILD_CANCEL; }
+bool Build_IsRunning() { return build_state != BUILD_IDLE; }
+
+void Build_Wait()
+{
+    if (build_thread.joinable()) build_thread.join();
+}

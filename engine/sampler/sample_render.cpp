@@ -1,0 +1,363 @@
+// Rendering, one sample frame at a time: envelopes, due events, the mix, the advance.
+#include "engine/sampler/sample_tune.h"
+#include "engine/sampler/sample_tune_local.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/materials/key_ratio.h"
+
+// 32-bit sample arithmetic wraps like the integers it was designed for.
+static inline int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+static inline int32_t WrapMul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+static inline int32_t Truncate(double value)
+{
+    if (!(value > -2147483648.0)) return std::isnan(value) ? 0 : INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+static inline int32_t CurrentClock()
+{
+    return Truncate(sampler.smp_now / sampler.samples_per_clock);
+}
+
+// ---- envelopes --------------------------------------------------------------------------------
+
+static void StepEnvelope(Tone* t, int32_t on)
+{
+    if (!t->playing || t->env_head + t->env_body + t->env_tail == 0) return;
+    const Point32* points = t->env_points.get();
+    if (on) {
+        while (t->env_index < t->env_head && t->env_count >= points[t->env_index].x) {
+            t->env_count = 0;
+            t->env_start = points[t->env_index].y;
+            t->env_index++;
+        }
+        if (t->env_index < t->env_head + t->env_body) {
+            // The loop above leaves env_count below a positive length here.
+            const Point32& p = points[t->env_index];
+            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
+        } else {
+            t->env_volume = t->env_start;
+        }
+    } else {
+        int32_t release = t->env_head + t->env_body;
+        if (t->env_index == release && t->env_count < points[release].x) {
+            const Point32& p = points[release];
+            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
+        } else if (t->env_index == release) {
+            t->env_count = 0;
+            t->env_start = t->env_volume = points[release].y;
+            t->env_index++;
+            t->playing = 0;
+        } else {
+            // Past the release point: the tone has ended.
+            t->playing = 0;
+        }
+    }
+    t->env_count++;
+}
+
+void SampleTune_StepEnvelopes()
+{
+    for (SampledUnit& s : sampler.units) {
+        UnitRecord* u = s.unit;
+        if (!u || !u->active) continue;
+        bool any_playing = false;
+        for (int32_t i = 0; i < u->material.voice_count; i++) {
+            Tone* t = &u->material.tones[i];
+            StepEnvelope(t, u->on);
+            any_playing |= t->playing != 0;
+        }
+        if (!any_playing) u->active = 0;
+    }
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+static void StartNote(UnitRecord* u, const EventRecord* e, int32_t now)
+{
+    double spc = sampler.samples_per_clock;
+    u->on = 1;
+    u->active = 1;
+    u->on_elapsed = 0;
+    u->on_length = Truncate(WrapAdd(WrapAdd(e->clock, e->value), -now) * spc);
+    u->key_now = WrapAdd(u->key_start, u->key_delta);
+    u->key_start = u->key_now;
+    u->key_delta = 0;
+    for (int32_t i = 0; i < u->material.voice_count; i++) {
+        Tone* t = &u->material.tones[i];
+        int32_t life;
+        if (t->env_tail != 0 && e->next) {
+            life = Truncate(WrapAdd(WrapAdd(e->clock, -now), WrapAdd(e->next->clock, -now)) * spc);
+        } else if (t->env_tail != 0) {
+            life = WrapAdd(sampler.smp_end, -Truncate(now * spc));
+        } else {
+            life = Truncate(WrapAdd(WrapAdd(e->clock, e->value), -now) * spc);
+        }
+        t->life = life;
+        if (life <= 0) continue;
+        t->pos = 0.0;
+        t->playing = 1;
+        t->env_count = 0;
+        t->env_index = 0;
+        t->env_volume = t->env_start = t->env_head != 0 ? 0 : 128;
+    }
+}
+
+void SampleTune_DispatchEvents()
+{
+    if (sampler.samples_per_clock == 0.0) return;
+    int32_t now = CurrentClock();
+    double spc = sampler.samples_per_clock;
+    for (SampledUnit& s : sampler.units) {
+        UnitRecord* u = s.unit;
+        if (!u) continue;
+        EventRecord** cursor = u->cursor;
+        for (EventRecord*& e = cursor[EVENTKIND_PORTAMENTO]; e && e->clock <= now; e = e->next) {
+            u->porta_length = Truncate(e->value * spc);
+        }
+        for (EventRecord*& e = cursor[EVENTKIND_KEY]; e && e->clock <= now; e = e->next) {
+            u->key_start = u->key_now;
+            u->porta_count = 0;
+            u->key_delta = WrapAdd(e->value, -u->key_start);
+        }
+        for (EventRecord*& e = cursor[EVENTKIND_ON]; e && e->clock <= now; e = e->next) StartNote(u, e, now);
+        for (EventRecord*& e = cursor[EVENTKIND_PAN]; e && e->clock <= now; e = e->next) u->pan = e->value;
+        for (EventRecord*& e = cursor[EVENTKIND_VELOCITY]; e && e->clock <= now; e = e->next) u->velocity = e->value;
+        for (EventRecord*& e = cursor[EVENTKIND_VOLUME]; e && e->clock <= now; e = e->next) u->volume = e->value;
+    }
+}
+
+// ---- mix --------------------------------------------------------------------------------------
+
+static inline int32_t ReadSample(const Tone* t, int32_t channel)
+{
+    size_t at = static_cast<size_t>(static_cast<int64_t>(t->pos)) * static_cast<size_t>(sampler.channels) +
+                static_cast<size_t>(channel);
+    if (sampler.bits_per_sample == 8) return (static_cast<int32_t>(t->data[at]) - 128) * 256;
+    int16_t s;
+    std::memcpy(&s, &t->data[at * 2], 2);
+    return s;
+}
+
+void SampleTune_MixFrame(uint8_t* frame)
+{
+    const bool mute = sampler_mute_unplayed;
+    const double master_volume = sampler_master_volume;
+    const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
+    for (int32_t c = 0; c < sampler.channels; c++) {
+        for (int32_t& g : sampler.group_sample) g = 0;
+        for (SampledUnit& su : sampler.units) {
+            const UnitRecord* u = su.unit;
+            if (!u || (mute && !u->played) || u->group < 0 || u->group >= groups) continue;
+            for (int32_t i = 0; i < u->material.voice_count; i++) {
+                const Tone* t = &u->material.tones[i];
+                if (!t->playing || !t->data) continue;
+                int32_t s = ReadSample(t, c);
+                s = WrapMul(s, u->velocity) / 128;
+                s = WrapMul(s, u->volume) / 128;
+                if (sampler.channels == 2) {
+                    if (c == 0 && u->pan > 64) s = WrapMul(s, 128 - u->pan) / 64;
+                    if (c == 1 && u->pan < 64) s = WrapMul(s, u->pan) / 64;
+                }
+                if (t->env_head != 0) s = WrapMul(s, t->env_volume) / 128;
+                if ((u->material.voices[i].play_flags & PLAY_SMOOTH) &&
+                    int64_t{u->on_elapsed} + sampler.smooth_length > t->life) {
+                    s = u->on_elapsed >= t->life
+                            ? 0
+                            : static_cast<int32_t>(int64_t{t->life - u->on_elapsed} * s / sampler.smooth_length);
+                }
+                sampler.group_sample[static_cast<size_t>(u->group)] =
+                    WrapAdd(sampler.group_sample[static_cast<size_t>(u->group)], s);
+            }
+        }
+        for (DelayRecord* d : sampler.delays) {
+            if (d->buffer_length == 0 || d->group < 0 || d->group >= groups) continue;
+            int32_t* b = d->buffers[sampler.channels == 2 ? c : 0].get();
+            if (!b) continue;
+            int32_t& echo = b[d->position];
+            echo = WrapMul(echo, d->rate_int) / 100;
+            int32_t& group = sampler.group_sample[static_cast<size_t>(d->group)];
+            group = WrapAdd(group, echo);
+            echo = group;
+        }
+        int32_t sum = 0;
+        for (int32_t g : sampler.group_sample) sum = WrapAdd(sum, g);
+        if (sampler.fade_dir != 0) {
+            // A fade too short to have a step is immediate silence.
+            sum = sampler.fade_steps == 0
+                      ? 0
+                      : static_cast<int32_t>(WrapMul(sampler.fade_count >> 8, sum) / sampler.fade_steps);
+        }
+        sum = Truncate(sum * master_volume);
+        if (sampler.bits_per_sample == 8) sum >>= 8;
+        if (sum > sampler.clip_max) sum = sampler.clip_max;
+        if (sum < -sampler.clip_max) sum = -sampler.clip_max;
+        if (sampler.bits_per_sample == 8) {
+            frame[c] = static_cast<uint8_t>(sum + 128);
+        } else {
+            auto v = static_cast<int16_t>(sum);
+            std::memcpy(frame + 2 * c, &v, 2);
+        }
+    }
+}
+
+// ---- advance ----------------------------------------------------------------------------------
+
+static void AdvanceUnit(UnitRecord* u)
+{
+    if (u->porta_length != 0 && u->key_delta != 0) {
+        if (u->porta_count < u->porta_length) {
+            u->porta_count++;
+            u->key_now = WrapAdd(u->key_start,
+                                 static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count / u->porta_length));
+        }
+        if (u->porta_count >= u->porta_length) {
+            u->key_now = WrapAdd(u->key_start, u->key_delta);
+            u->key_start = u->key_now;
+            u->key_delta = 0;
+        }
+    } else {
+        u->key_now = WrapAdd(u->key_start, u->key_delta);
+    }
+    u->on_elapsed = WrapAdd(u->on_elapsed, 1);
+
+    float ratio = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+    bool any_playing = false;
+    for (int32_t i = 0; i < u->material.voice_count; i++) {
+        Tone* t = &u->material.tones[i];
+        if (!t->playing) continue;
+        t->pos += ratio * t->step;
+        if (t->pos >= t->smp_body) {
+            if (u->material.voices[i].play_flags & PLAY_LOOP) {
+                t->pos -= t->smp_body;
+                if (t->pos >= t->smp_body) t->pos = 0.0;
+            } else {
+                t->playing = 0;
+            }
+        }
+        any_playing |= t->playing != 0;
+    }
+    if (!any_playing) u->active = 0;
+
+    if (u->material_kind == MATERIAL_VOICE) {
+        if (u->on && u->on_elapsed >= u->on_length) {
+            u->on = 0;
+            for (int32_t i = 0; i < u->material.voice_count; i++) {
+                Tone* t = &u->material.tones[i];
+                t->env_start = t->env_volume;
+                t->env_count = 0;
+                t->env_index = t->env_head + t->env_body;
+            }
+        }
+    } else if (u->on_elapsed >= u->on_length) {
+        u->on = 0;
+        for (int32_t i = 0; i < u->material.voice_count; i++) u->material.tones[i].playing = 0;
+    }
+}
+
+bool SampleTune_Advance()
+{
+    sampler.smp_now = WrapAdd(sampler.smp_now, 1);
+    for (SampledUnit& s : sampler.units) {
+        if (s.unit) AdvanceUnit(s.unit);
+    }
+    for (DelayRecord* d : sampler.delays) {
+        if (d->buffer_length != 0) d->position = (d->position + 1) % d->buffer_length;
+    }
+    if (sampler.fade_dir < 0) {
+        if (sampler.fade_count > 0) sampler.fade_count--;
+    } else if (sampler.fade_dir > 0) {
+        if (sampler.fade_count < sampler.fade_steps * 256) sampler.fade_count++;
+        if (sampler.fade_count >= sampler.fade_steps * 256) sampler.fade_dir = 0;
+    }
+    return sampler.smp_now < sampler.smp_end;
+}
+
+// ---- positions --------------------------------------------------------------------------------
+
+void SampleTune_JumpToRepeat()
+{
+    sampler.smp_now = sampler.smp_repeat;
+    SampleTune_Rewind();
+}
+
+bool SampleTune_IsEnd()
+{
+    return (sampler.fade_dir < 0 && sampler.fade_count <= 0) || sampler.smp_now >= sampler.smp_end;
+}
+
+int32_t SampleTune_GetClock()
+{
+    return sampler.samples_per_clock == 0.0 ? 0 : CurrentClock();
+}
+
+int32_t SampleTune_GetSample() { return sampler.smp_now; }
+int32_t SampleTune_GetEndSample() { return sampler.smp_end; }
+
+// ---- blocks -----------------------------------------------------------------------------------
+
+int32_t SampleTune_RenderFrames(uint8_t* out, int32_t frames)
+{
+    int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
+    for (int32_t i = 0; i < frames; i++) {
+        SampleTune_StepEnvelopes();
+        SampleTune_DispatchEvents();
+        SampleTune_MixFrame(out + static_cast<size_t>(i) * static_cast<size_t>(frame_bytes));
+        SampleTune_Advance();
+    }
+    return frames;
+}
+
+// Frame counters of the playback offset, one per sample width; the operation sounds share them.
+static uint32_t offset_count_8 = 0;
+static uint32_t offset_count_16 = 0;
+
+void SampleTune_AlternateOffset(uint8_t* frame, int32_t channels, int32_t bits_per_sample)
+{
+    if (bits_per_sample == 8) {
+        if ((++offset_count_8 & 1) == 0) return;
+        for (int32_t c = 0; c < channels; c++) {
+            if (frame[c] < 255) frame[c]++;
+        }
+    } else {
+        if ((++offset_count_16 & 1) == 0) return;
+        for (int32_t c = 0; c < channels; c++) {
+            int16_t v;
+            std::memcpy(&v, frame + 2 * c, 2);
+            if (v < 32511) v = static_cast<int16_t>(v + 256);
+            std::memcpy(frame + 2 * c, &v, 2);
+        }
+    }
+}
+
+void SampleTune_RenderBlock(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes)
+{
+    int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
+    uint8_t scratch[4] = {};
+    int32_t counter = 0;
+    uint8_t* ranges[2] = {first, second};
+    int32_t sizes[2] = {first_bytes, second_bytes};
+    for (int r = 0; r < 2; r++) {
+        for (int32_t i = 0; i < sizes[r]; i++, counter++) {
+            if (counter % frame_bytes == 0) {
+                SampleTune_StepEnvelopes();
+                SampleTune_DispatchEvents();
+                SampleTune_MixFrame(scratch);
+                SampleTune_AlternateOffset(scratch, sampler.channels, sampler.bits_per_sample);
+                if (!SampleTune_Advance() && sampler_loop) SampleTune_JumpToRepeat();
+            }
+            ranges[r][i] = scratch[counter % frame_bytes];
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// Tones: each voice of a unit made ready to play at an output format — its sample data, its
+// envelope in samples and its pitch step. The composer keeps the song's tones prepared for the
+// sound device's format; the WAV build prepares private copies for the build's format.
+//
+// User-interface thread (or the build thread, on private copies only).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/materials/tone.h"
+#include "engine/song/unit.h"
+
+// One cycle of a wave voice, in points, at a sample rate: 400 at 44100, 200 at 22050, 100 at
+// 11025; 0 for other rates.
+int32_t Tone_WaveLength(int32_t samples_per_second);
+
+// Builds tones, envelopes and steps for the song's unit in slot `index`. False when the slot is
+// empty or building fails (the unit then has no tone data).
+bool Unit_PrepareTones(int32_t index, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
+// Renders every voice's sound at the format into its tone. On failure all the unit's tone data is
+// freed and the result is false.
+bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
+// Converts every voice's envelope to (samples, level) points in its tone.
+bool Unit_BuildEnvelopes(UnitRecord* unit, int32_t samples_per_second);
+// Sets every tone's step from the keys, tuning and `correct` (or, beat-fitted, from the tempo).
+void Unit_UpdateSteps(UnitRecord* unit, int32_t samples_per_second);
+// Refills in place the tables of the unit's coordinate and overtone voices (the buffers from the
+// last Unit_BuildTones at the same format). Returns the number of voices refilled.
+int32_t Tone_RefreshWaves(UnitRecord* unit, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
+// Frees each tone's data and envelope and zeroes their sizes.
+void Tones_Release(Tone* tones, int32_t count);
