@@ -20,6 +20,13 @@ static int InstanceChild(char** argv)
     return may_start ? 3 : 0;
 }
 
+// Leaks inside the font library the toolkit loads are not ours; the leak checker of sanitizer
+// builds asks for this list.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
