@@ -16,7 +16,8 @@ InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock);
 void InstanceLock_Release(InstanceLock* lock);
 
 // Listens on the socket `name`; a peer's request brings `window` to the front (shown normally)
-// and, when it carries a message, sends that message to the window procedure before answering.
+// and, when it carries a message, sends that message to the window procedure before answering;
+// while the window is hidden the request is answered without either.
 // Only MSG_USER is passed on; other numbers are treated as 0. Null on failure.
 InstanceServer* InstanceServer_Start(const char* name, Window* window);
 void InstanceServer_Stop(InstanceServer* server);

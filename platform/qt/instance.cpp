@@ -74,8 +74,11 @@ static void Serve(InstanceServer* instance, QLocalSocket* socket)
     socket->read(reinterpret_cast<char*>(request), 4);
     unsigned message = request[0] | (request[1] << 8) | (request[2] << 16) | (static_cast<unsigned>(request[3]) << 24);
     if (message != MSG_USER) message = 0;
-    Window_BringToFront(instance->window);
-    if (message) Window_Send(instance->window, message, 0, 0);
+    // A hidden window (the composer hides itself while it builds a WAV file) takes no requests.
+    if (Window_IsVisible(instance->window)) {
+        Window_BringToFront(instance->window);
+        if (message) Window_Send(instance->window, message, 0, 0);
+    }
     socket->write("k", 1);
     socket->flush();
     socket->disconnectFromServer();

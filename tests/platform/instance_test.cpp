@@ -69,6 +69,12 @@ TEST(InstanceTest, SecondStartHandsItsPathToTheFirst)
     Window* window = Window_Create(&desc);
     ASSERT_EQ(Instance_Publish(&guard, lock.c_str(), socket.c_str(), window), 1);
 
+    // Hidden (as while a WAV file is built): the second start still ends, and nothing is handed over.
+    EXPECT_EQ(RunSecondStart(folder.path(), "/music/early.dvtune", lock, socket), 0);
+    EXPECT_EQ(g_handovers, 0);
+    EXPECT_FALSE(Window_IsVisible(window));
+    Window_Show(window, SHOW_MINIMIZED);
+
     EXPECT_EQ(RunSecondStart(folder.path(), "/music/a song.dvtune", lock, socket), 0);
     EXPECT_EQ(g_handovers, 1);
     EXPECT_EQ(g_handed_over, "/music/a song.dvtune");
