@@ -57,7 +57,9 @@ int main(int argc, char** argv)
         static const struct {
             void (*draw)(Canvas*);
             const char* file;
-        } MOCKUPS[] = {{Art_MockupArrange, "mockup_arrange"}, {Art_MockupVoice, "mockup_voice"},
+        } MOCKUPS[] = {{Art_MockupArrange, "mockup_arrange"},
+                       {Art_MockupArrangeKeyboard, "mockup_arrange_keyboard"},
+                       {Art_MockupVoice, "mockup_voice"},
                        {Art_MockupPlayer, "mockup_player"}};
         for (const auto& m : MOCKUPS) {
             Canvas canvas;

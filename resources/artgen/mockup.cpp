@@ -109,22 +109,15 @@ void ScrollBar(Canvas* screen, const Canvas& sheet, SheetRect view, bool vertica
     Sprite(screen, sheet, SheetPiece_At(SCROLL_ARROW2, 1), a2.left, a2.top);
 }
 
-}  // namespace
-
-void Art_MockupArrange(Canvas* screen)
+// The composer's grid background, marker strip, grid lines and selection strip: a song of 6
+// measures of 4 beats at 48 pixels, repeat at 1, play range 2 … 4, measure 1 selected.
+void Ruler(Canvas* screen, const Sheets& s, SheetRect grid)
 {
-    const int R = 640, B = 480, W = 192;  // measure width: 4 beats of 48 pixels
-    Canvas_Init(screen, R, B);
-    Sheets s(ART_ARRANGE);
-    const Canvas& unit = s.Get("Unit");
+    const int R = screen->width, W = 192;
     const Canvas& tenkey = s.Get("Tenkey");
     const Canvas& symbol = s.Get("SYMBOL");
-    const Canvas& volume = s.Get("Volume");
-    const SheetRect grid = {144, 80, R - 16, B - 16};
     auto xm = [&](int m) { return grid.left + m * W; };
-
     Canvas_Fill(screen, grid, COL_GRID_BG);
-    // Marker strip: song of 6 measures, repeat at 1, last at 5, play range 2 … 4.
     SheetRect marker = {144, 90, R - 16, 106};
     Canvas_Fill(screen, Clip({xm(0), 90, xm(6), 106}, marker), Rgb(128, 0, 0));
     Canvas_Fill(screen, Clip({xm(6), 90, R, 106}, marker), Rgb(64, 0, 0));
@@ -149,6 +142,24 @@ void Art_MockupArrange(Canvas* screen)
     SheetRect selection = {144, 107, R - 16, 121};
     Canvas_Fill(screen, selection, Rgb(0, 64, 32));
     Canvas_Fill(screen, {xm(1), 112, xm(1) + W, 116}, COL_GREEN);
+
+}
+
+}  // namespace
+
+void Art_MockupArrange(Canvas* screen)
+{
+    const int R = 640, B = 480, W = 192;  // measure width: 4 beats of 48 pixels
+    Canvas_Init(screen, R, B);
+    Sheets s(ART_ARRANGE);
+    const Canvas& unit = s.Get("Unit");
+    const Canvas& tenkey = s.Get("Tenkey");
+    const Canvas& symbol = s.Get("SYMBOL");
+    const Canvas& volume = s.Get("Volume");
+    const SheetRect grid = {144, 80, R - 16, B - 16};
+    auto xm = [&](int m) { return grid.left + m * W; };
+
+    Ruler(screen, s, grid);
 
     // Unit rows and the unit list: four units, unit 1 current and selected.
     const SheetRect rows = {144, 128, R - 16, B - 144};
@@ -335,4 +346,80 @@ void Art_MockupPlayer(Canvas* screen)
     Sprite(screen, player, DVPLAYER_LOOP.first, 24, 50);
     Canvas_Fill(screen, {80, 35, 82, 41}, COL_GREEN);
     Canvas_Text(screen, 20, 17, "MY FIRST SONG", COL_GREEN, FONT_LARGE);
+}
+
+void Art_MockupArrangeKeyboard(Canvas* screen)
+{
+    const int R = 640, B = 480;
+    Canvas_Init(screen, R, B);
+    Sheets s(ART_ARRANGE);
+    const Canvas& unit = s.Get("Unit");
+    const Canvas& tenkey = s.Get("Tenkey");
+    const Canvas& keyboard = s.Get("Keyboard");
+    const SheetRect grid = {144, 80, R - 16, B - 16};
+    Ruler(screen, s, grid);
+
+    // One-row unit area with the current unit, the separator strips below it.
+    TileV(screen, unit, UNIT_LIST_TILE.first, {0, 128, 144, 144}, 0);
+    Canvas_Fill(screen, {144, 129, R - 16, 143}, Rgb(64, 0, 112));
+    Sprite(screen, unit, SheetPiece_At(UNIT_ROW, 1), 16, 128);
+    Sprite(screen, unit, UNIT_CURRENT_FRAME.first, 16, 128);
+    Canvas_Text(screen, 36, 132, "BASS", COL_YELLOW, FONT_LARGE);
+    Sprite(screen, unit, UNIT_CORNER_SCROLL.first, R - 16, 128);
+    Sprite(screen, unit, UNIT_SEPARATOR_LEFT.first, 0, 144);
+    Sprite(screen, unit, UNIT_SEPARATOR_RIGHT.first, R - 16, 144);
+
+    // Roll and keyboard, scrolled to row 36 (C4 at the top).
+    const int scroll = 36 * 16;
+    const SheetRect roll = {144, 152, R - 16, B - 16};
+    const SheetRect keys = {0, 152, 144, B - 16};
+    for (int r = scroll / 16; r <= (scroll + roll.bottom - roll.top) / 16; r++) {
+        int y = roll.top + 16 * r - scroll;
+        int k = r % 12;
+        bool black = k == 2 || k == 4 || k == 6 || k == 9 || k == 11;
+        Canvas_Fill(screen, Clip({roll.left, y + 1, roll.right, y + 15}, roll), black ? Rgb(32, 32, 32) : Rgb(64, 64, 64));
+    }
+    for (int b = 0; b * 48 < roll.right - roll.left; b++) {
+        Canvas_VLine(screen, roll.left + b * 48, roll.top, roll.bottom, b % 4 ? Rgb(128, 128, 128) : COL_WHITE);
+    }
+    static const int NOTES[][3] = {{0, 48, 40}, {48, 96, 44}, {96, 144, 47}, {144, 240, 43}, {288, 336, 40}};
+    for (const auto& n : NOTES) {
+        int y = roll.top + 16 * n[2] - scroll + 8;
+        Canvas_Fill(screen, Clip({roll.left + n[0] + 24, y - 4, roll.left + n[1] + 24, y + 4}, roll), COL_ORANGE);
+        Canvas_Fill(screen, Clip({roll.left + n[0] + 24, y - 4, roll.left + n[0] + 26, y + 4}, roll), Rgb(240, 128, 0));
+    }
+    Canvas_Fill(screen, Clip({roll.left + 120, roll.top + 16 * 52 - scroll + 4, roll.left + 264,
+                              roll.top + 16 * 52 - scroll + 12}, roll), Rgb(32, 80, 128));
+    ScrollBar(screen, s.Get("Scroll_V"), roll, true, 1408, scroll);
+    TileV(screen, keyboard, KEYBOARD_TILE.first, keys, scroll);
+    for (int b = 0; b <= 8; b++) {
+        int y = keys.top + 192 * b - scroll + 4;
+        if (y >= keys.top - 12 && y <= keys.bottom + 4) Number(screen, tenkey, 32, y, 7 - b, 2, keys);
+    }
+    Sprite(screen, keyboard, SheetPiece_At(KEYBOARD_PRESSED, 44 % 12), 56, keys.top + 16 * 44 - scroll, keys);
+    Sprite(screen, keyboard, KEYBOARD_BASIC_KEY.first, 128, keys.top + 16 * (108 - 60) - scroll, keys);
+
+    ScrollBar(screen, s.Get("Scroll_H"), grid, false, 8 * 192, 0);
+    const int x0 = R - 472;
+    TileH(screen, s.Get("FREE"), FREE_TILE.first, {0, 0, x0, 80}, 0);
+    Sprite(screen, s.Get("Control"), CONTROL_PANEL.first, x0, 0);
+    Sprite(screen, unit, UNIT_CHECK_MARK.first, x0 + 24, 24 + 12 * 1);
+    Sprite(screen, unit, UNIT_CHECK_MARK.first, x0 + 144, 24 + 12 * 1);
+    Canvas_Text(screen, x0 + 284, 17, "MY FIRST SONG", COL_GREEN, FONT_LARGE);
+    Number(screen, tenkey, x0 + 276, 40, 4, 4, {0, 0, R, B});
+    Number(screen, tenkey, x0 + 276, 60, 96, 4, {0, 0, R, B});
+    Number(screen, tenkey, x0 + 412, 40, 6, 4, {0, 0, R, B});
+    Sprite(screen, unit, SheetPiece_At(UNIT_TAB_PANEL, 1), 0, 80);
+    Sprite(screen, unit, SheetPiece_At(UNIT_TOGGLE, 0), 0, B - 16);
+    Sprite(screen, unit, UNIT_CORNER_RULER.first, R - 16, 80);
+    Sprite(screen, unit, UNIT_CORNER_SCROLL.first, R - 16, B - 16);
+    const Canvas& menu = s.Get("Menu");
+    Sprite(screen, menu, MENU_REPEAT.first, 144 + 192 + 40, 106);
+    Sprite(screen, menu, MENU_HI_SET_LAST.first, 144 + 192 + 48, 106 + 8 + 16);
+    const Canvas& player = s.Get("Player");
+    Sprite(screen, player, PLAYER_PANEL.first, 40, B - 140);
+    Sprite(screen, player, SheetPiece_At(PLAYER_BUTTON, 1), 40 + 80, B - 140 + 48);
+    Sprite(screen, player, PLAYER_OPTION_MARK.first, 40 + 16, B - 140 + 18);
+    Sprite(screen, s.Get("Tenkey"), TENKEY_FPS.first, R - 44, 2);
+    Number(screen, tenkey, R - 20, 2, 48, 2, {0, 0, R, B});
 }
