@@ -28,6 +28,8 @@ void TestHook_Clear();
 // Acting on a dialog as the user would (the procedure is notified as for real input).
 void TestHook_Click(Window* dialog, int id);
 void TestHook_Type(Window* dialog, int id, const char* text);
+// Clicks the up (positive) or down (negative) arrow of an up-down control |steps| times.
+void TestHook_Step(Window* dialog, int id, int steps);
 void TestHook_Select(Window* dialog, int id, int index);
 void TestHook_Activate(Window* dialog, int id, int index);
 // Escape / the close button.

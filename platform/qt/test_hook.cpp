@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +52,16 @@ void TestHook_Click(Window* dialog, int id)
     } else if (dialog && id == IDCANCEL) {
         Dialog_DeliverCommand(dialog, IDCANCEL, NOTIFY_CLICKED);
     }
+}
+
+void TestHook_Step(Window* dialog, int id, int steps)
+{
+    QWidget* box = Control(dialog, id);
+    if (!box) return;
+    QList<QToolButton*> arrows = box->findChildren<QToolButton*>();
+    if (arrows.size() != 2) return;
+    QToolButton* arrow = arrows[0]->arrowType() == (steps > 0 ? Qt::UpArrow : Qt::DownArrow) ? arrows[0] : arrows[1];
+    for (int i = 0; i < (steps > 0 ? steps : -steps); i++) arrow->click();
 }
 
 void TestHook_Type(Window* dialog, int id, const char* text)
@@ -119,6 +131,8 @@ void TestHook_Mouse(Window* window, unsigned message, int x, int y)
     if (type == QEvent::MouseButtonRelease) g_buttons &= ~Qt::MouseButtons(button);
     QPointF local(x, y);
     QPointF global = window->client->mapToGlobal(local);
+    // The frame pass reads the cursor position itself: it must be where the event says.
+    QCursor::setPos(global.toPoint());
     QMouseEvent event(type, local, global, button, g_buttons, Qt::NoModifier);
     QApplication::sendEvent(window->client, &event);
 }
@@ -127,6 +141,7 @@ void TestHook_Wheel(Window* window, int delta, int x, int y)
 {
     if (!window || !window->client) return;
     QPointF local(x, y);
+    QCursor::setPos(window->client->mapToGlobal(local).toPoint());
     QWheelEvent event(local, window->client->mapToGlobal(local), QPoint(), QPoint(0, delta), g_buttons,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window->client, &event);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/message_box.h"
@@ -116,7 +117,6 @@ TEST_F(DialogTest, HookFillsEveryControlKindAndConfirms)
         TestHook_Type(dialog, ID_NAME, "a name longer than sixteen");
         TestHook_Type(dialog, ID_VALUE, "x12");  // refused by the number field
         TestHook_Type(dialog, ID_VALUE, "95");
-        TestHook_Click(dialog, ID_UPDOWN);        // no effect: the arrows are inside
         TestHook_Type(dialog, ID_COMMENT, "line 1\nline 2");
         TestHook_Click(dialog, ID_LOOP);
         TestHook_Select(dialog, ID_BEAT, 2);
@@ -175,13 +175,22 @@ TEST_F(DialogTest, TimersAndPostsFromOtherThreadsReachTheProcedure)
 
 TEST_F(DialogTest, UpDownStepsItsBuddyWithinRange)
 {
-    // The arrows are buttons inside the up-down control; step them through the text they set.
-    TestHook_SetDialogHandler([](Window* dialog, const char*) {
-        TestHook_Type(dialog, ID_VALUE, "96");
+    std::vector<std::string> values;
+    TestHook_SetDialogHandler([&](Window* dialog, const char*) {
+        char text[32];
+        TestHook_Step(dialog, ID_UPDOWN, 2);  // an empty field counts as 0
+        Dialog_GetItemText(dialog, ID_VALUE, text, sizeof(text));
+        values.push_back(text);
+        TestHook_Type(dialog, ID_VALUE, "95");
+        TestHook_Step(dialog, ID_UPDOWN, 3);
+        Dialog_GetItemText(dialog, ID_VALUE, text, sizeof(text));
+        values.push_back(text);
+        TestHook_Step(dialog, ID_UPDOWN, -500);
         TestHook_Click(dialog, IDOK);
     });
     EXPECT_EQ(Dialog_Run(nullptr, &kTemplate, TestProc, 0), IDOK);
-    EXPECT_EQ(g_seen.value, "96");
+    EXPECT_EQ(values, (std::vector<std::string>{"2", "96"}));
+    EXPECT_EQ(g_seen.value, "-96");
 }
 
 TEST_F(DialogTest, MessageBoxAndFileDialogAnswersComeFromTheHooks)

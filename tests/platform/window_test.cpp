@@ -105,6 +105,12 @@ TEST_F(WindowTest, MouseAndWheelCarryClientCoordinates)
     EXPECT_EQ(LowWordSigned(static_cast<uintptr_t>(g_received[4].lparam)), 250);
     EXPECT_EQ(HighWordSigned(static_cast<uintptr_t>(g_received[4].lparam)), -3);
     EXPECT_EQ(HighWordSigned(g_received[5].wparam), -120);
+    // The frame pass asks for the cursor itself.
+    TestHook_Mouse(window, MSG_MOUSEMOVE, 77, 33);
+    int x = 0, y = 0;
+    Window_GetCursorPos(window, &x, &y);
+    EXPECT_EQ(x, 77);
+    EXPECT_EQ(y, 33);
 }
 
 TEST_F(WindowTest, DroppedFilesOnlyWhenAccepted)
@@ -130,6 +136,12 @@ TEST_F(WindowTest, PresentedPixelsReachTheClientArea)
     ASSERT_EQ(height, 100);
     EXPECT_EQ(shown[static_cast<size_t>(50 * 200 + 10)], 0x00FF8000u);
     EXPECT_EQ(shown[static_cast<size_t>(10 * 200 + 10)], 0u);
+    // A buffer at twice the density shows at the window's size.
+    std::vector<uint32_t> dense(400 * 200, 0x000000FF);
+    Window_Present(window, dense.data(), 400, 200, 400, 2);
+    ASSERT_TRUE(TestHook_GrabClient(window, &shown, &width, &height));
+    ASSERT_EQ(width, 200);
+    EXPECT_EQ(shown[static_cast<size_t>(99 * 200 + 199)], 0x000000FFu);
     Window_Present(window, nullptr, 0, 0, 0, 1);
 }
 
