@@ -2,6 +2,7 @@
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/sample_tune_local.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -307,16 +308,12 @@ int32_t SampleTune_GetEndSample() { return sampler.smp_end; }
 
 // ---- blocks -----------------------------------------------------------------------------------
 
-int32_t SampleTune_RenderFrames(uint8_t* out, int32_t frames)
+void SampleTune_RenderOneFrame(uint8_t* frame)
 {
-    int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
-    for (int32_t i = 0; i < frames; i++) {
-        SampleTune_StepEnvelopes();
-        SampleTune_DispatchEvents();
-        SampleTune_MixFrame(out + static_cast<size_t>(i) * static_cast<size_t>(frame_bytes));
-        SampleTune_Advance();
-    }
-    return frames;
+    SampleTune_StepEnvelopes();
+    SampleTune_DispatchEvents();
+    SampleTune_MixFrame(frame);
+    SampleTune_Advance();
 }
 
 // Frame counters of the playback offset, one per sample width; the operation sounds share them.
@@ -343,21 +340,30 @@ void SampleTune_AlternateOffset(uint8_t* frame, int32_t channels, int32_t bits_p
 
 void SampleTune_RenderBlock(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes)
 {
-    int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
-    uint8_t scratch[4] = {};
-    int32_t counter = 0;
+    // Frames are rendered in runs into a fixed buffer (no allocation on the audio thread), then
+    // offset and copied byte by byte across the two ranges, which need not split at a frame.
+    constexpr int32_t RUN = 512;
+    static uint8_t frames[RUN * 4];
+    const int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
     uint8_t* ranges[2] = {first, second};
-    int32_t sizes[2] = {first_bytes, second_bytes};
-    for (int r = 0; r < 2; r++) {
-        for (int32_t i = 0; i < sizes[r]; i++, counter++) {
-            if (counter % frame_bytes == 0) {
-                SampleTune_StepEnvelopes();
-                SampleTune_DispatchEvents();
-                SampleTune_MixFrame(scratch);
-                SampleTune_AlternateOffset(scratch, sampler.channels, sampler.bits_per_sample);
-                if (!SampleTune_Advance() && sampler_loop) SampleTune_JumpToRepeat();
+    int32_t sizes[2] = {first_bytes > 0 ? first_bytes : 0, second_bytes > 0 ? second_bytes : 0};
+    int32_t total = sizes[0] + sizes[1];
+    int32_t range = 0, at = 0;
+    for (int32_t byte = 0; byte < total;) {
+        int32_t want = std::min(RUN, (total - byte + frame_bytes - 1) / frame_bytes);
+        // A run never crosses the end, so that the loop jump comes between frames as it should.
+        if (sampler_loop) want = std::min(want, std::max(1, sampler.smp_end - sampler.smp_now));
+        SampleTune_RenderFrames(frames, want);
+        for (int32_t f = 0; f < want; f++) {
+            SampleTune_AlternateOffset(frames + f * frame_bytes, sampler.channels, sampler.bits_per_sample);
+        }
+        if (sampler_loop && sampler.smp_now >= sampler.smp_end) SampleTune_JumpToRepeat();
+        for (int32_t i = 0; i < want * frame_bytes && byte < total; i++, byte++) {
+            while (at >= sizes[range]) {
+                range++;
+                at = 0;
             }
-            ranges[r][i] = scratch[counter % frame_bytes];
+            ranges[range][at++] = frames[i];
         }
     }
 }

@@ -29,13 +29,22 @@ struct SamplerState {
     int32_t clip_max = 32767;
     int32_t smooth_length = 0;
     int32_t fade_dir = 0, fade_count = 0, fade_steps = 0;
+
+    // The span renderer's per-frame group sums: [group][channel][frame], SAMPLER_SPAN_MAX frames.
+    std::vector<int32_t> span_sums;
+    std::vector<float> span_ratios;  // per-frame pitch ratio of a gliding unit
 };
+
+constexpr int32_t SAMPLER_SPAN_MAX = 256;
 
 extern SamplerState sampler;
 // Settings other threads may change while a song plays.
 extern std::atomic<bool> sampler_mute_unplayed;
 extern std::atomic<double> sampler_master_volume;
 extern std::atomic<bool> sampler_loop;
+
+// The frame-by-frame renderer's steps that the span renderer reuses for frames with events.
+void SampleTune_RenderOneFrame(uint8_t* frame);
 
 // The unit's start state (cursors at `events`' list heads, defaults, tones stopped).
 void SampleTune_RewindUnit(UnitRecord* unit, const UnitRecord* events);

@@ -1,0 +1,133 @@
+// The renderer: what one sounding tone costs per stereo frame, and how many times faster than
+// real time a busy song renders (44100 Hz, 16-bit stereo, one core).
+#include "engine/materials/owned_array.h"
+#include "engine/sampler/sample_tune.h"
+#include "engine/sampler/tone_build.h"
+#include "engine/song/delay.h"
+#include "engine/song/master.h"
+#include "engine/song/unit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// A voice unit of `voices` overtone voices with an attack/release envelope.
+UnitRecord* AddVoiceUnit(int voices, int group)
+{
+    Unit_AddEmpty(MATERIAL_VOICE, group);
+    UnitRecord* unit = Unit_Get(Units_Count() - 1);
+    unit->correct = 1.0f;
+    unit->material.basic_key = 0x4500;
+    Unit_SetVoiceCount(unit, voices);
+    for (int i = 0; i < voices; i++) {
+        Voice& v = unit->material.voices[i];
+        v.basic_key = 0x4500 - i * 0x0C00;
+        v.volume = 96;
+        v.pan = 32 + 64 * i;
+        v.tuning = 1.0f;
+        v.play_flags = PLAY_LOOP | PLAY_SMOOTH;
+        v.content_flags = HAS_WAVE | HAS_ENVELOPE;
+        v.wave_type = WAVE_OVERTONE;
+        v.wave_point_count = 3;
+        v.wave_points = OwnedArray_New<Point32>(3);
+        v.wave_points[0] = {1, 128};
+        v.wave_points[1] = {2, 64};
+        v.wave_points[2] = {3, 32};
+        v.env_rate = 1000;
+        v.env_attack_count = 2;
+        v.env_release_count = 1;
+        v.env_points = OwnedArray_New<Point32>(3);
+        v.env_points[0] = {20, 128};
+        v.env_points[1] = {200, 96};
+        v.env_points[2] = {300, 0};
+    }
+    return unit;
+}
+
+// 32 units, all sounding all the time: long notes, a melody of key changes, controller events,
+// both delays on. `voices_per_unit` 1 or 2 (0 alternates).
+void BuildStressSong(int voices_per_unit, int measures)
+{
+    Song_Create();
+    Master_SetMeasNum(measures);
+    for (int u = 0; u < UNIT_MAX; u++) {
+        int voices = voices_per_unit ? voices_per_unit : 1 + u % 2;
+        UnitRecord* unit = AddVoiceUnit(voices, u % GROUP_MAX);
+        for (int m = 0; m < measures; m++) {
+            int32_t start = m * 1920;
+            Unit_AddEvent(unit, EVENTKIND_ON, start, 1920);
+            for (int b = 0; b < 4; b++) {
+                Unit_AddEvent(unit, EVENTKIND_KEY, start + b * 480, 0x6000 + ((u + m + b) % 12) * 256);
+                Unit_AddEvent(unit, EVENTKIND_VELOCITY, start + b * 480, 60 + (b * 13) % 60);
+            }
+            Unit_AddEvent(unit, EVENTKIND_PAN, start, (u * 17 + m * 5) % 129);
+            Unit_AddEvent(unit, EVENTKIND_PORTAMENTO, start, 120);
+        }
+    }
+    Delay_Set(0, DELAYSCALE_BEAT, 2.0f, 40.0f, 0);
+    Delay_Set(1, DELAYSCALE_SECOND, 7.0f, 30.0f, 1);
+}
+
+void PrepareLive(int32_t measures)
+{
+    for (int i = 0; i < Units_Count(); i++) Unit_PrepareTones(i, 2, 44100, 16);
+    Delays_PrepareAll(2, 44100, 16);
+    SampleRequest r = SampleRequest_ForSong(2, 44100, 16);
+    r.end_meas = measures;
+    SampleTune_Prepare(&r, true, true);
+}
+
+int CountSoundingTones()
+{
+    int count = 0;
+    for (int i = 0; i < Units_Count(); i++) {
+        const UnitRecord* u = Unit_Get(i);
+        for (int t = 0; t < u->material.voice_count; t++) count += u->material.tones[t].playing;
+    }
+    return count;
+}
+
+void RenderBench(benchmark::State& state, int voices_per_unit)
+{
+    constexpr int kMeasures = 8;
+    constexpr int32_t kBlock = 4410;
+    BuildStressSong(voices_per_unit, kMeasures);
+    PrepareLive(kMeasures);
+    std::vector<uint8_t> out(kBlock * 4);
+    SampleTune_RenderFrames(out.data(), kBlock);  // every tone sounding from here on
+    int tones = CountSoundingTones();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (SampleTune_GetSample() + kBlock >= SampleTune_GetEndSample()) {
+            state.PauseTiming();
+            SampleTune_JumpToRepeat();
+            SampleTune_RenderFrames(out.data(), kBlock);
+            state.ResumeTiming();
+        }
+        SampleTune_RenderFrames(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        frames += kBlock;
+    }
+    double seconds_of_sound = frames / 44100.0;
+    state.counters["x_realtime"] = benchmark::Counter(seconds_of_sound, benchmark::Counter::kIsRate);
+    state.counters["ns_per_tone_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * tones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+    state.counters["tones"] = tones;
+    state.counters["ns_per_tone_frame"] = benchmark::Counter(
+        static_cast<double>(frames) * tones * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SampleTune_Release();
+    Song_Release();
+}
+
+void BM_StressSong32UnitsOneOrTwoVoices(benchmark::State& state) { RenderBench(state, 0); }
+BENCHMARK(BM_StressSong32UnitsOneOrTwoVoices)->Unit(benchmark::kMillisecond);
+
+void BM_ToneCost32Tones(benchmark::State& state) { RenderBench(state, 1); }
+BENCHMARK(BM_ToneCost32Tones)->Unit(benchmark::kMillisecond);
+
+void BM_ToneCost64Tones(benchmark::State& state) { RenderBench(state, 2); }
+BENCHMARK(BM_ToneCost64Tones)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,465 @@
+// The span renderer: the same frames as the frame-by-frame steps, byte for byte, in less time.
+//
+// Between two frames at which events are due nothing outside a unit changes the unit, so every
+// unit can run through such a span on its own, tone by tone, adding into per-frame group sums;
+// a last pass per frame then runs the delays, the fade, the master volume and the clipping in
+// the same order as the frame-by-frame mix. Integer sums wrap, so the order in which tones add
+// into a group does not change the result. Frames at which events are due go through the
+// frame-by-frame steps.
+#include "engine/sampler/sample_tune.h"
+#include "engine/sampler/sample_tune_local.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/materials/key_ratio.h"
+
+namespace {
+
+inline int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t WrapMul(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+inline int32_t ClockAt(int32_t sample)
+{
+    double clock = sample / sampler.samples_per_clock;
+    if (clock >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(clock);
+}
+
+// The earliest clock of an event the dispatcher has not applied yet.
+int32_t NextEventClock()
+{
+    static const int kinds[] = {EVENTKIND_PORTAMENTO, EVENTKIND_KEY, EVENTKIND_ON,
+                                EVENTKIND_PAN, EVENTKIND_VELOCITY, EVENTKIND_VOLUME};
+    int32_t next = INT32_MAX;
+    for (const SampledUnit& s : sampler.units) {
+        if (!s.unit) continue;
+        for (int k : kinds) {
+            if (s.unit->cursor[k]) next = std::min(next, s.unit->cursor[k]->clock);
+        }
+    }
+    return next;
+}
+
+// Frames from now (at least 1, at most `limit`) before the first frame at which an event clock
+// is reached, when none is due at the current frame.
+int32_t FramesBeforeEvent(int32_t next_clock, int32_t limit)
+{
+    if (next_clock == INT32_MAX) return limit;
+    int64_t now = sampler.smp_now;
+    int64_t last = now + limit;  // the span may run up to, not including, this sample
+    double estimate = std::ceil(static_cast<double>(next_clock) * sampler.samples_per_clock);
+    int64_t s = estimate >= static_cast<double>(last) ? last : std::max<int64_t>(now + 1, static_cast<int64_t>(estimate));
+    // The estimate may be a sample off either way: settle it with the dispatcher's own clock.
+    while (s > now + 1 && ClockAt(static_cast<int32_t>(s - 1)) >= next_clock) s--;
+    while (s < last && ClockAt(static_cast<int32_t>(s)) < next_clock) s++;
+    return static_cast<int32_t>(s - now);
+}
+
+// One tone's envelope step (as the frame-by-frame renderer does it), on the tone or on a copy of
+// its envelope state.
+template <typename State>
+inline void StepEnvelope(State* t, const Point32* points, bool on)
+{
+    if (on) {
+        while (t->env_index < t->env_head && t->env_count >= points[t->env_index].x) {
+            t->env_count = 0;
+            t->env_start = points[t->env_index].y;
+            t->env_index++;
+        }
+        if (t->env_index < t->env_head + t->env_body) {
+            const Point32& p = points[t->env_index];
+            int32_t rise = p.y - t->env_start;
+            // Both fit 32 bits for real envelopes; the wide form only serves odd files.
+            t->env_volume = rise > -65536 && rise < 65536 && t->env_count < 32768
+                                ? t->env_start + rise * t->env_count / p.x
+                                : t->env_start + static_cast<int32_t>(int64_t{rise} * t->env_count / p.x);
+        } else {
+            t->env_volume = t->env_start;
+        }
+    } else {
+        int32_t release = t->env_head + t->env_body;
+        if (t->env_index == release && t->env_count < points[release].x) {
+            const Point32& p = points[release];
+            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
+        } else if (t->env_index == release) {
+            t->env_count = 0;
+            t->env_start = t->env_volume = points[release].y;
+            t->env_index++;
+            t->playing = 0;
+        } else {
+            t->playing = 0;
+        }
+    }
+    t->env_count++;
+}
+
+// What a unit does over a span, worked out once for all its tones.
+struct UnitSpan {
+    int32_t frames;
+    int32_t off_frame;         // frame whose advance ends the note (-1: none in the span)
+    bool ratio_constant;
+    float ratio;               // when constant
+    const float* ratios;       // per frame otherwise
+    int32_t elapsed0;          // on_elapsed at the first frame's mix
+    bool on0;                  // on at the first frame
+    bool mix;                  // audible and in a valid group
+    int32_t velocity, volume;
+    int32_t pan_left, pan_right;  // gain numerators over 64; 64 = untouched
+    int32_t* sums[2];          // the group's per-frame sums, per channel
+};
+
+// A tone's envelope and play state, copied out while a span runs.
+struct EnvelopeState {
+    int32_t playing;
+    int32_t env_volume;
+    int32_t env_count;
+    int32_t env_index;
+    int32_t env_start;
+    int32_t env_head;
+    int32_t env_body;
+};
+
+// Per-span scratch of one tone: the frame's sample index and envelope level.
+struct ToneFrames {
+    int32_t index[SAMPLER_SPAN_MAX];
+    int32_t level[SAMPLER_SPAN_MAX];
+    int32_t sample[SAMPLER_SPAN_MAX];
+    int32_t sample_right[SAMPLER_SPAN_MAX];
+};
+ToneFrames tone_frames;
+
+template <int BITS>
+inline int32_t LoadSample(const uint8_t* data, int32_t at)
+{
+    if constexpr (BITS == 8) {
+        return (static_cast<int32_t>(data[at]) - 128) * 256;
+    } else {
+        int16_t v;
+        std::memcpy(&v, data + static_cast<size_t>(at) * 2, 2);
+        return v;
+    }
+}
+
+// Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
+// gathered samples lets the compiler work on several frames at once.
+template <bool SCALE_ENV>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void MixChannel(const int32_t* samples, const int32_t* levels, int32_t count, int32_t velocity,
+                int32_t volume, int32_t pan, int32_t* sums)
+{
+    for (int32_t f = 0; f < count; f++) {
+        int32_t s = WrapMul(samples[f], velocity) / 128;
+        s = WrapMul(s, volume) / 128;
+        if (pan != 64) s = WrapMul(s, pan) / 64;
+        if constexpr (SCALE_ENV) s = WrapMul(s, levels[f]) / 128;
+        sums[f] = WrapAdd(sums[f], s);
+    }
+}
+
+template <int CHANNELS, int BITS>
+void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
+{
+    Tone* tone = &u->material.tones[index];
+    const bool has_env = tone->env_head + tone->env_body + tone->env_tail != 0;
+    const bool smooth = (u->material.voices[index].play_flags & PLAY_SMOOTH) != 0;
+    const bool loop = (u->material.voices[index].play_flags & PLAY_LOOP) != 0;
+    const bool voice_kind = u->material_kind == MATERIAL_VOICE;
+    const bool scale_env = tone->env_head != 0;
+    const double body = tone->smp_body;
+    int32_t* frame_index = tone_frames.index;
+    int32_t* levels = tone_frames.level;
+
+    // The tone's own course through the span: envelope, position, end. `count` frames sound.
+    // An attack segment's level is carried from frame to frame as quotient and remainder of the
+    // division the envelope step makes, which gives the same levels without dividing. The state
+    // lives in a local copy while the span runs, apart from the buffers being written.
+    EnvelopeState state = {tone->playing, tone->env_volume, tone->env_count, tone->env_index, tone->env_start,
+                           tone->env_head, tone->env_body};
+    EnvelopeState* t = &state;
+    const Point32* points = tone->env_points.get();
+    const int32_t env_end = state.env_head + state.env_body;
+    const int32_t on_until = span.on0 ? (span.off_frame < 0 ? span.frames : span.off_frame + 1) : 0;
+    const float constant_step = span.ratio * tone->step;
+    double pos = tone->pos;
+    int32_t count = 0;
+    int32_t ramp_left = 0, ramp_q = 0, ramp_r = 0, ramp_rise = 0, ramp_length = 1;
+    for (int32_t f = 0; f < span.frames; f++) {
+        if (has_env) {
+            const bool on = f < on_until;
+            if (on && t->env_index >= env_end) {
+                // Sustaining: the level holds.
+                t->env_volume = t->env_start;
+                t->env_count++;
+            } else if (on && ramp_left > 0) {
+                t->env_volume = t->env_start + ramp_q;
+                t->env_count++;
+                ramp_r += ramp_rise;
+                if (ramp_rise >= 0 && ramp_r >= ramp_length) {
+                    ramp_r -= ramp_length;
+                    ramp_q++;
+                } else if (ramp_rise < 0 && ramp_r <= -ramp_length) {
+                    ramp_r += ramp_length;
+                    ramp_q--;
+                }
+                ramp_left--;
+            } else {
+                StepEnvelope(t, points, on);
+                if (!t->playing) break;
+                ramp_left = 0;
+                if (on && t->env_index < env_end) {
+                    const Point32& p = points[t->env_index];
+                    int32_t rise = p.y - t->env_start;
+                    if (p.x > 0 && t->env_count < p.x && rise >= -p.x && rise <= p.x) {
+                        int64_t n = int64_t{rise} * t->env_count;
+                        ramp_q = static_cast<int32_t>(n / p.x);
+                        ramp_r = static_cast<int32_t>(n % p.x);
+                        ramp_rise = rise;
+                        ramp_length = p.x;
+                        ramp_left = p.x - t->env_count;
+                    }
+                }
+            }
+        }
+        frame_index[f] = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
+        if (scale_env) levels[f] = t->env_volume;
+        count = f + 1;
+        pos += span.ratio_constant ? constant_step : span.ratios[f] * tone->step;
+        if (pos >= body) {
+            if (loop) {
+                pos -= body;
+                if (pos >= body) pos = 0.0;
+            } else {
+                t->playing = 0;
+            }
+        }
+        if (f == span.off_frame) {
+            if (voice_kind) {
+                t->env_start = t->env_volume;
+                t->env_count = 0;
+                t->env_index = t->env_head + t->env_body;
+            } else {
+                t->playing = 0;
+            }
+        }
+        if (!t->playing) break;
+    }
+    tone->playing = state.playing;
+    tone->env_volume = state.env_volume;
+    tone->env_count = state.env_count;
+    tone->env_index = state.env_index;
+    tone->env_start = state.env_start;
+    tone->pos = pos;
+    if (!span.mix || !tone->data) return;
+
+    // The last 1/250 second of the tone's life fades out: those frames take the long way.
+    int32_t plain = count;
+    if (smooth) {
+        int64_t first = int64_t{tone->life} - sampler.smooth_length - span.elapsed0 + 1;
+        plain = static_cast<int32_t>(std::clamp<int64_t>(first, 0, count));
+    }
+    const uint8_t* data = tone->data.get();
+    int32_t* gathered[2] = {tone_frames.sample, tone_frames.sample_right};
+    for (int32_t f = 0; f < count; f++) {
+        gathered[0][f] = LoadSample<BITS>(data, frame_index[f]);
+        if constexpr (CHANNELS == 2) gathered[1][f] = LoadSample<BITS>(data, frame_index[f] + 1);
+    }
+    for (int c = 0; c < CHANNELS; c++) {
+        int32_t pan = 64;
+        if constexpr (CHANNELS == 2) pan = c == 0 ? span.pan_left : span.pan_right;
+        const int32_t* samples = gathered[c];
+        if (scale_env) MixChannel<true>(samples, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
+        else MixChannel<false>(samples, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
+        for (int32_t f = plain; f < count; f++) {
+            int32_t s = WrapMul(samples[f], span.velocity) / 128;
+            s = WrapMul(s, span.volume) / 128;
+            if (pan != 64) s = WrapMul(s, pan) / 64;
+            if (scale_env) s = WrapMul(s, levels[f]) / 128;
+            const int32_t elapsed = WrapAdd(span.elapsed0, f);
+            if (int64_t{elapsed} + sampler.smooth_length > tone->life) {
+                s = elapsed >= tone->life ? 0 : static_cast<int32_t>(int64_t{tone->life - elapsed} * s / sampler.smooth_length);
+            }
+            span.sums[c][f] = WrapAdd(span.sums[c][f], s);
+        }
+    }
+}
+
+// Runs one unit through `frames` frames: its glide, note length and tones.
+void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
+{
+    UnitSpan span{};
+    span.frames = frames;
+    span.elapsed0 = u->on_elapsed;
+    span.on0 = u->on != 0;
+    span.off_frame = -1;
+
+    // Glide: the key of every frame's advance.
+    if (u->porta_length != 0 && u->key_delta != 0) {
+        span.ratio_constant = false;
+        span.ratios = sampler.span_ratios.data();
+        float* ratios = sampler.span_ratios.data();
+        for (int32_t f = 0; f < frames; f++) {
+            if (u->porta_length != 0 && u->key_delta != 0) {
+                if (u->porta_count < u->porta_length) {
+                    u->porta_count++;
+                    u->key_now = WrapAdd(u->key_start, static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count /
+                                                                             u->porta_length));
+                }
+                if (u->porta_count >= u->porta_length) {
+                    u->key_now = WrapAdd(u->key_start, u->key_delta);
+                    u->key_start = u->key_now;
+                    u->key_delta = 0;
+                }
+            } else {
+                u->key_now = WrapAdd(u->key_start, u->key_delta);
+            }
+            ratios[f] = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+        }
+    } else {
+        u->key_now = WrapAdd(u->key_start, u->key_delta);
+        span.ratio_constant = true;
+        span.ratio = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+    }
+
+    // The note-off: the frame whose advance brings on_elapsed to on_length.
+    int64_t reach = int64_t{u->on_length} - u->on_elapsed - 1;  // frame index at which it happens
+    bool voice_kind = u->material_kind == MATERIAL_VOICE;
+    if ((!voice_kind || u->on) && reach < frames) span.off_frame = static_cast<int32_t>(std::max<int64_t>(reach, 0));
+    u->on_elapsed = WrapAdd(u->on_elapsed, frames);
+    if (span.off_frame >= 0) u->on = 0;
+
+    span.mix = !(mute && !u->played) && u->group >= 0 && u->group < groups;
+    span.velocity = u->velocity;
+    span.volume = u->volume;
+    span.pan_left = u->pan > 64 ? 128 - u->pan : 64;
+    span.pan_right = u->pan < 64 ? u->pan : 64;
+    if (span.mix) {
+        for (int c = 0; c < 2; c++) {
+            span.sums[c] = sampler.span_sums.data() +
+                           (static_cast<size_t>(u->group) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
+        }
+    }
+
+    bool any_playing = false;
+    for (int32_t i = 0; i < u->material.voice_count; i++) {
+        if (u->material.tones[i].playing) {
+            if (sampler.channels == 2) {
+                if (sampler.bits_per_sample == 16) RenderTone<2, 16>(u, i, span);
+                else RenderTone<2, 8>(u, i, span);
+            } else {
+                if (sampler.bits_per_sample == 16) RenderTone<1, 16>(u, i, span);
+                else RenderTone<1, 8>(u, i, span);
+            }
+        }
+        any_playing |= u->material.tones[i].playing != 0;
+    }
+    if (!any_playing) u->active = 0;
+}
+
+// The per-frame tail of the mix: delays, group sum, fade, volume, clipping, storing.
+void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
+{
+    const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
+    const int32_t channels = sampler.channels;
+    const bool eight = sampler.bits_per_sample == 8;
+    const int32_t clip = sampler.clip_max;
+    for (int32_t f = 0; f < frames; f++) {
+        for (int32_t c = 0; c < channels; c++) {
+            int32_t* g = sampler.group_sample.data();
+            for (int32_t i = 0; i < groups; i++) {
+                g[i] = sampler.span_sums[(static_cast<size_t>(i) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX +
+                                         static_cast<size_t>(f)];
+            }
+            for (DelayRecord* d : sampler.delays) {
+                if (d->buffer_length == 0 || d->group < 0 || d->group >= groups) continue;
+                int32_t* b = d->buffers[channels == 2 ? c : 0].get();
+                if (!b) continue;
+                int32_t& echo = b[d->position];
+                echo = WrapMul(echo, d->rate_int) / 100;
+                g[d->group] = WrapAdd(g[d->group], echo);
+                echo = g[d->group];
+            }
+            int32_t sum = 0;
+            for (int32_t i = 0; i < groups; i++) sum = WrapAdd(sum, g[i]);
+            if (sampler.fade_dir != 0) {
+                sum = sampler.fade_steps == 0 ? 0 : WrapMul(sampler.fade_count >> 8, sum) / sampler.fade_steps;
+            }
+            if (master_volume != 1.0) {
+                double scaled = sum * master_volume;
+                sum = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
+            }
+            if (eight) sum >>= 8;
+            sum = std::clamp(sum, -clip, clip);
+            if (eight) {
+                *out++ = static_cast<uint8_t>(sum + 128);
+            } else {
+                auto v = static_cast<int16_t>(sum);
+                std::memcpy(out, &v, 2);
+                out += 2;
+            }
+        }
+        for (DelayRecord* d : sampler.delays) {
+            if (d->buffer_length != 0) d->position = (d->position + 1) % d->buffer_length;
+        }
+        if (sampler.fade_dir < 0) {
+            if (sampler.fade_count > 0) sampler.fade_count--;
+        } else if (sampler.fade_dir > 0) {
+            if (sampler.fade_count < sampler.fade_steps * 256) sampler.fade_count++;
+            if (sampler.fade_count >= sampler.fade_steps * 256) sampler.fade_dir = 0;
+        }
+    }
+}
+
+void RenderSpan(uint8_t* out, int32_t frames)
+{
+    const bool mute = sampler_mute_unplayed;
+    const double master_volume = sampler_master_volume;
+    const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
+    for (int32_t g = 0; g < groups; g++) {
+        for (int c = 0; c < 2; c++) {
+            std::memset(sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX,
+                        0, sizeof(int32_t) * static_cast<size_t>(frames));
+        }
+    }
+    for (SampledUnit& s : sampler.units) {
+        if (s.unit) RenderUnit(s.unit, frames, mute, groups);
+    }
+    FinishFrames(out, frames, master_volume);
+    sampler.smp_now = WrapAdd(sampler.smp_now, frames);
+}
+
+}  // namespace
+
+int32_t SampleTune_RenderFrames(uint8_t* out, int32_t frames)
+{
+    const int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
+    const double spc = sampler.samples_per_clock;
+    const bool timed = spc > 0.0 && std::isfinite(spc);
+    // Timing from a damaged song (negative or endless clocks) renders frame by frame.
+    const bool one_by_one = !timed && spc != 0.0;
+    for (int32_t done = 0; done < frames;) {
+        uint8_t* at = out + static_cast<size_t>(done) * static_cast<size_t>(frame_bytes);
+        int32_t next = timed ? NextEventClock() : INT32_MAX;
+        // Frames with events due, and positions near the end of the 32-bit range, go one by one.
+        if (one_by_one || (timed && next <= ClockAt(sampler.smp_now)) ||
+            sampler.smp_now > INT32_MAX - SAMPLER_SPAN_MAX) {
+            SampleTune_RenderOneFrame(at);
+            done++;
+            continue;
+        }
+        int32_t span = FramesBeforeEvent(next, std::min(frames - done, SAMPLER_SPAN_MAX));
+        RenderSpan(at, span);
+        done += span;
+    }
+    return frames;
+}
