@@ -21,6 +21,12 @@ void Language_SetTables(const TextTables* tables) { g_tables = tables; }
 void Language_Set(int japanese) { g_japanese = japanese ? 1 : 0; }
 int Language_IsJapanese() { return g_japanese; }
 
+const char* Language_GetTitle()
+{
+    if (!g_tables) return "";
+    return g_japanese ? g_tables->title_japanese : g_tables->title_english;
+}
+
 void Language_TranslateDialog(Window* dialog)
 {
     if (!g_tables) return;

@@ -11,6 +11,8 @@ void Language_SetTables(const TextTables* tables);
 // 0 English, 1 Japanese; set once at start-up.
 void Language_Set(int japanese);
 int Language_IsJapanese();
+// The program's title in the chosen language ("" without tables).
+const char* Language_GetTitle();
 // Sets each control of the dialog that has a row in the table to the row's text in the chosen
 // language, rows in order (a later row with the same control wins).
 void Language_TranslateDialog(Window* dialog);

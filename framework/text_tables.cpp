@@ -222,9 +222,9 @@ static const TextPair kPlayerMessage[] = {
     {"Playing Now..", "再生中です"},
 };
 
-const TextTables ARRANGE_TEXTS = {kArrangeDialog, CountOf(kArrangeDialog), kArrangeMenu,
+const TextTables ARRANGE_TEXTS = {"dorvak Arrange", "ドルヴァクアレンジ", kArrangeDialog, CountOf(kArrangeDialog), kArrangeMenu,
                                   CountOf(kArrangeMenu), kArrangeMessage, CountOf(kArrangeMessage)};
-const TextTables VOICE_TEXTS = {kVoiceDialog, CountOf(kVoiceDialog), kVoiceMenu,
+const TextTables VOICE_TEXTS = {"dorvak Voice", "ドルヴァクボイス", kVoiceDialog, CountOf(kVoiceDialog), kVoiceMenu,
                                 CountOf(kVoiceMenu), kVoiceMessage, CountOf(kVoiceMessage)};
-const TextTables PLAYER_TEXTS = {kPlayerDialog, CountOf(kPlayerDialog), kPlayerMenu,
+const TextTables PLAYER_TEXTS = {"dorvak Player", "ドルヴァクプレイヤー", kPlayerDialog, CountOf(kPlayerDialog), kPlayerMenu,
                                  CountOf(kPlayerMenu), kPlayerMessage, CountOf(kPlayerMessage)};

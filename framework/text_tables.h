@@ -14,6 +14,8 @@ struct TextPair {
 };
 
 struct TextTables {
+    const char* title_english;    // the main window's title
+    const char* title_japanese;
     const DialogText* dialog;
     int dialog_count;
     const TextPair* menu;

@@ -46,6 +46,7 @@ TEST_F(LanguageTest, MenuFollowsTheChosenLanguage)
         Menu* edit = Menu_GetSubmenu(menu, 1);
         EXPECT_EQ(ItemText(edit, 0), japanese ? "コピー( A -> B )" : "Copy A to B");
         EXPECT_EQ(ItemText(menu, 0), japanese ? "ファイル" : "File");
+        EXPECT_STREQ(Language_GetTitle(), japanese ? "ドルヴァクボイス" : "dorvak Voice");
         EXPECT_EQ(Menu_GetItemCommand(edit, 0), 40010);
         // Found in neither column: left alone, and so is its submenu.
         EXPECT_EQ(ItemText(menu, 2), "Fadeout");
@@ -79,7 +80,7 @@ TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 
 namespace {
 const DialogText kRows[] = {{1001, "first", "最初"}, {1002, "absent", "無"}, {1001, "second", "二番"}};
-const TextTables kTables = {kRows, 3, nullptr, 0, nullptr, 0};
+const TextTables kTables = {"t", "t", kRows, 3, nullptr, 0, nullptr, 0};
 const ControlTemplate kControls[] = {
     {CONTROL_STATIC, 1001, "---", 0, 0, 50, 10, 0},
     {CONTROL_BUTTON, IDOK, "Ok", 0, 20, 30, 12, 0},

@@ -1,7 +1,11 @@
 // The scroll bar's layout and state machine: paging, dragging, arrow repeat and the limits.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/base/resource.h"
 #include "framework/input.h"
+#include "framework/surface.h"
 #include "framework/scroll_bar.h"
 #include "platform/window.h"
 
@@ -154,4 +158,53 @@ TEST_F(ScrollBarTest, WheelAndScrollBy)
     EXPECT_EQ(bar.offset, 768);
     ScrollBar_SetOffset(&bar, -5);
     EXPECT_EQ(bar.offset, 0);
+}
+
+namespace {
+// A scroll bar sheet of 200 × 64 whose 16-pixel cells have the colour row × 16 + column + 1.
+std::vector<unsigned char> CellSheet()
+{
+    const int width = 200, height = 64, row = width * 3;
+    std::vector<unsigned char> b(static_cast<size_t>(54 + row * height), 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            b[static_cast<size_t>(54 + (height - 1 - y) * row + x * 3)] = static_cast<unsigned char>((y / 16) * 16 + x / 16 + 1);
+        }
+    }
+    return b;
+}
+const std::vector<unsigned char> kCells = CellSheet();
+}  // namespace
+
+TEST_F(ScrollBarTest, DrawsTrackThumbAndArrowsOfTheLook)
+{
+    Resource_Register("SCROLL_CELLS", "BITMAP", kCells.data(), kCells.size());
+    ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+    ASSERT_EQ(Surface_CreateScreen(nullptr, 300, 140, 1), 1);
+    ASSERT_EQ(Surface_LoadResource("SCROLL_CELLS", 3, 0), 1);
+    ScrollBar_SetOffset(&bar, 500);
+    Frame(0, 0, false);  // ready: look 1
+    ScrollBar_Layout(&bar, kView);
+    ScrollBar_Draw(&bar);
+    int width = 0, height = 0;
+    const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+    auto at = [&](int x, int y) { return p[static_cast<size_t>(y * width + x)]; };
+    EXPECT_EQ(at(0, 100), 1u * 16 + 0 + 1);     // arrow 1, look 1: cell (0, 1)
+    EXPECT_EQ(at(216, 100), 1u * 16 + 1 + 1);   // arrow 2, look 1: cell (1, 1)
+    EXPECT_EQ(at(16, 100), 0u * 16 + 3 + 1);    // track: cell (3, 0)
+    EXPECT_EQ(at(116, 100), 1u * 16 + 3 + 1);   // thumb, look 1, one pixel in from its edge
+    EXPECT_EQ(at(115, 100), 0u * 16 + 9 + 1);   // the thumb's edge pixel keeps the track (x 147 of the sheet)
+    Surface_End(nullptr);
 }

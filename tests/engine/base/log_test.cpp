@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/base/log.h"
 
@@ -70,6 +72,27 @@ TEST_F(LogTest, RotatesOnlyBeyondTheLimit)
     std::string fresh = Read("debug.txt");
     EXPECT_EQ(fresh.size(), 14u);  // no date line in the new file
     EXPECT_EQ(fresh.substr(7), ",fresh\n");
+}
+
+TEST_F(LogTest, LinesFromTwoThreadsStayWholeAcrossRotations)
+{
+    ASSERT_TRUE(Log_Open(2000, "%s/debug.txt", folder.c_str()));
+    auto writer = [](char name) {
+        for (int i = 0; i < 300; i++) Log_Write("%c%04d", name, i);
+    };
+    std::thread a(writer, 'a');
+    std::thread b(writer, 'b');
+    a.join();
+    b.join();
+    for (const char* file : {"debug.txt", "debug_old.txt"}) {
+        std::istringstream lines(Read(file));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.size() == 8) continue;  // the date line
+            ASSERT_EQ(line.size(), 13u) << line;
+            EXPECT_TRUE(line[8] == 'a' || line[8] == 'b') << line;
+        }
+    }
 }
 
 TEST_F(LogTest, TooLongPathLeavesTheLogClosed)
