@@ -112,6 +112,7 @@ struct UnitSpan {
     int32_t elapsed0;          // on_elapsed at the first frame's mix
     bool on0;                  // on at the first frame
     bool mix;                  // audible and in a valid group
+    bool voice_kind;           // a note-off releases the envelopes (otherwise it stops the tones)
     int32_t velocity, volume;
     int32_t pan_left, pan_right;  // gain numerators over 64; 64 = untouched
     int32_t* sums[2];          // the group's per-frame sums, per channel
@@ -128,9 +129,8 @@ struct EnvelopeState {
     int32_t env_body;
 };
 
-// Per-span scratch of one tone: the frame's sample index and envelope level.
+// Per-span scratch of one tone: each frame's envelope level and samples.
 struct ToneFrames {
-    int32_t index[SAMPLER_SPAN_MAX];
     int32_t level[SAMPLER_SPAN_MAX];
     int32_t sample[SAMPLER_SPAN_MAX];
     int32_t sample_right[SAMPLER_SPAN_MAX];
@@ -167,112 +167,152 @@ void MixChannel(const int32_t* samples, const int32_t* levels, int32_t count, in
     }
 }
 
-template <int CHANNELS, int BITS>
-void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
+// A tone's course through the span, envelope first: how many frames sound (the envelope may
+// end the tone), and the level of each. An attack segment's level is carried from frame to frame
+// as quotient and remainder of the division the envelope step makes: the same levels without
+// dividing. Returns the frames that sound; `levels` is filled when `want_levels`.
+int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t* levels)
 {
-    Tone* tone = &u->material.tones[index];
-    const bool has_env = tone->env_head + tone->env_body + tone->env_tail != 0;
-    const bool smooth = (u->material.voices[index].play_flags & PLAY_SMOOTH) != 0;
-    const bool loop = (u->material.voices[index].play_flags & PLAY_LOOP) != 0;
-    const bool voice_kind = u->material_kind == MATERIAL_VOICE;
-    const bool scale_env = tone->env_head != 0;
-    const double body = tone->smp_body;
-    int32_t* frame_index = tone_frames.index;
-    int32_t* levels = tone_frames.level;
-
-    // The tone's own course through the span: envelope, position, end. `count` frames sound.
-    // An attack segment's level is carried from frame to frame as quotient and remainder of the
-    // division the envelope step makes, which gives the same levels without dividing. The state
-    // lives in a local copy while the span runs, apart from the buffers being written.
     EnvelopeState state = {tone->playing, tone->env_volume, tone->env_count, tone->env_index, tone->env_start,
                            tone->env_head, tone->env_body};
     EnvelopeState* t = &state;
     const Point32* points = tone->env_points.get();
     const int32_t env_end = state.env_head + state.env_body;
-    const int32_t on_until = span.on0 ? (span.off_frame < 0 ? span.frames : span.off_frame + 1) : 0;
-    const float constant_step = span.ratio * tone->step;
-    double pos = tone->pos;
-    int32_t count = 0;
+    const int32_t frames = span.frames;
+    const int32_t on_until = span.on0 ? (span.off_frame < 0 ? frames : span.off_frame + 1) : 0;
+    const bool voice_kind_release = span.voice_kind && span.off_frame >= 0;
     int32_t ramp_left = 0, ramp_q = 0, ramp_r = 0, ramp_rise = 0, ramp_length = 1;
-    for (int32_t f = 0; f < span.frames; f++) {
-        if (has_env) {
-            const bool on = f < on_until;
-            if (on && t->env_index >= env_end) {
-                // Sustaining: the level holds.
-                t->env_volume = t->env_start;
-                t->env_count++;
-            } else if (on && ramp_left > 0) {
-                t->env_volume = t->env_start + ramp_q;
-                t->env_count++;
-                ramp_r += ramp_rise;
-                if (ramp_rise >= 0 && ramp_r >= ramp_length) {
-                    ramp_r -= ramp_length;
-                    ramp_q++;
-                } else if (ramp_rise < 0 && ramp_r <= -ramp_length) {
-                    ramp_r += ramp_length;
-                    ramp_q--;
-                }
-                ramp_left--;
-            } else {
-                StepEnvelope(t, points, on);
-                if (!t->playing) break;
-                ramp_left = 0;
-                if (on && t->env_index < env_end) {
-                    const Point32& p = points[t->env_index];
-                    int32_t rise = p.y - t->env_start;
-                    if (p.x > 0 && t->env_count < p.x && rise >= -p.x && rise <= p.x) {
-                        int64_t n = int64_t{rise} * t->env_count;
-                        ramp_q = static_cast<int32_t>(n / p.x);
-                        ramp_r = static_cast<int32_t>(n % p.x);
-                        ramp_rise = rise;
-                        ramp_length = p.x;
-                        ramp_left = p.x - t->env_count;
-                    }
+    int32_t f = 0;
+    while (f < frames) {
+        const bool on = f < on_until;
+        if (on && t->env_index >= env_end) {
+            // Sustaining up to the note-off: the level holds.
+            int32_t n = std::min(on_until, frames) - f;
+            t->env_volume = t->env_start;
+            t->env_count += n;
+            if (want_levels) std::fill(levels + f, levels + f + n, t->env_start);
+            f += n;
+        } else if (on && ramp_left > 0) {
+            // Within one attack segment, up to its end or the note-off.
+            int32_t n = std::min({ramp_left, on_until - f, frames - f});
+            int32_t q = ramp_q, r = ramp_r, volume = t->env_volume;
+            const int32_t start = t->env_start, rise = ramp_rise, length = ramp_length;
+            for (int32_t k = 0; k < n; k++) {
+                volume = start + q;
+                if (want_levels) levels[f + k] = volume;
+                r += rise;
+                if (rise >= 0 ? r >= length : r <= -length) {
+                    r += rise >= 0 ? -length : length;
+                    q += rise >= 0 ? 1 : -1;
                 }
             }
-        }
-        frame_index[f] = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
-        if (scale_env) levels[f] = t->env_volume;
-        count = f + 1;
-        pos += span.ratio_constant ? constant_step : span.ratios[f] * tone->step;
-        if (pos >= body) {
-            if (loop) {
-                pos -= body;
-                if (pos >= body) pos = 0.0;
-            } else {
-                t->playing = 0;
+            ramp_q = q;
+            ramp_r = r;
+            t->env_volume = volume;
+            t->env_count += n;
+            ramp_left -= n;
+            f += n;
+        } else {
+            StepEnvelope(t, points, on);
+            if (!t->playing) break;
+            ramp_left = 0;
+            if (on && t->env_index < env_end) {
+                const Point32& p = points[t->env_index];
+                int32_t rise = p.y - t->env_start;
+                if (p.x > 0 && t->env_count < p.x && rise >= -p.x && rise <= p.x) {
+                    int64_t n = int64_t{rise} * t->env_count;
+                    ramp_q = static_cast<int32_t>(n / p.x);
+                    ramp_r = static_cast<int32_t>(n % p.x);
+                    ramp_rise = rise;
+                    ramp_length = p.x;
+                    ramp_left = p.x - t->env_count;
+                }
             }
+            if (want_levels) levels[f] = t->env_volume;
+            f++;
         }
-        if (f == span.off_frame) {
-            if (voice_kind) {
-                t->env_start = t->env_volume;
-                t->env_count = 0;
-                t->env_index = t->env_head + t->env_body;
-            } else {
-                t->playing = 0;
-            }
+        if (voice_kind_release && f == span.off_frame + 1) {
+            // The note ended with this frame: the release starts from the level reached.
+            t->env_start = t->env_volume;
+            t->env_count = 0;
+            t->env_index = env_end;
+            ramp_left = 0;
         }
-        if (!t->playing) break;
     }
     tone->playing = state.playing;
     tone->env_volume = state.env_volume;
     tone->env_count = state.env_count;
     tone->env_index = state.env_index;
     tone->env_start = state.env_start;
+    return f;
+}
+
+// Steps the position through `limit` frames and, when `samples` are given, gathers each frame's
+// samples (per channel) on the way; returns the frames that sound (a tone that does not loop
+// ends on passing its body).
+template <int CHANNELS, int BITS, bool CONSTANT>
+int32_t RunPosition(Tone* tone, bool loop, int32_t limit, const UnitSpan& span, int32_t* const* samples)
+{
+    const double body = tone->smp_body;
+    const float step = tone->step;
+    const float constant_step = span.ratio * step;
+    const uint8_t* data = tone->data.get();
+    int32_t* left = samples ? samples[0] : nullptr;
+    int32_t* right = samples ? samples[1] : nullptr;
+    double pos = tone->pos;
+    int32_t f = 0;
+    while (f < limit) {
+        if (left) {
+            const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
+            left[f] = LoadSample<BITS>(data, at);
+            if constexpr (CHANNELS == 2) right[f] = LoadSample<BITS>(data, at + 1);
+        }
+        if constexpr (CONSTANT) pos += constant_step;
+        else pos += span.ratios[f] * step;
+        f++;
+        if (pos >= body) {
+            if (!loop) {
+                tone->playing = 0;
+                break;
+            }
+            pos -= body;
+            if (pos >= body) pos = 0.0;
+        }
+    }
     tone->pos = pos;
-    if (!span.mix || !tone->data) return;
+    return f;
+}
+
+template <int CHANNELS, int BITS>
+void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
+{
+    Tone* tone = &u->material.tones[index];
+    const int32_t flags = u->material.voices[index].play_flags;
+    const bool has_env = tone->env_head + tone->env_body + tone->env_tail != 0;
+    const bool scale_env = tone->env_head != 0;
+    int32_t* levels = tone_frames.level;
+
+    int32_t count = span.frames;
+    if (has_env) count = RunEnvelope(tone, span, scale_env, levels);
+    // Note-off of a sample or noise: the tone stops after that frame.
+    bool cut = !span.voice_kind && span.off_frame >= 0 && span.off_frame + 1 <= count;
+    if (cut) count = span.off_frame + 1;
+    bool ended_by_envelope = tone->playing == 0;
+    tone->playing = 1;
+    const bool mix = span.mix && tone->data;
+    int32_t* gathered[2] = {tone_frames.sample, tone_frames.sample_right};
+    int32_t* const* samples = mix ? gathered : nullptr;
+    const bool loop = flags & PLAY_LOOP;
+    count = span.ratio_constant ? RunPosition<CHANNELS, BITS, true>(tone, loop, count, span, samples)
+                                : RunPosition<CHANNELS, BITS, false>(tone, loop, count, span, samples);
+    if (cut || ended_by_envelope) tone->playing = 0;
+    if (!mix || count == 0) return;
 
     // The last 1/250 second of the tone's life fades out: those frames take the long way.
     int32_t plain = count;
-    if (smooth) {
+    if (flags & PLAY_SMOOTH) {
         int64_t first = int64_t{tone->life} - sampler.smooth_length - span.elapsed0 + 1;
         plain = static_cast<int32_t>(std::clamp<int64_t>(first, 0, count));
-    }
-    const uint8_t* data = tone->data.get();
-    int32_t* gathered[2] = {tone_frames.sample, tone_frames.sample_right};
-    for (int32_t f = 0; f < count; f++) {
-        gathered[0][f] = LoadSample<BITS>(data, frame_index[f]);
-        if constexpr (CHANNELS == 2) gathered[1][f] = LoadSample<BITS>(data, frame_index[f] + 1);
     }
     for (int c = 0; c < CHANNELS; c++) {
         int32_t pan = 64;
@@ -287,7 +327,8 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
             if (scale_env) s = WrapMul(s, levels[f]) / 128;
             const int32_t elapsed = WrapAdd(span.elapsed0, f);
             if (int64_t{elapsed} + sampler.smooth_length > tone->life) {
-                s = elapsed >= tone->life ? 0 : static_cast<int32_t>(int64_t{tone->life - elapsed} * s / sampler.smooth_length);
+                s = elapsed >= tone->life ? 0
+                                          : static_cast<int32_t>(int64_t{tone->life - elapsed} * s / sampler.smooth_length);
             }
             span.sums[c][f] = WrapAdd(span.sums[c][f], s);
         }
@@ -334,6 +375,7 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     // The note-off: the frame whose advance brings on_elapsed to on_length.
     int64_t reach = int64_t{u->on_length} - u->on_elapsed - 1;  // frame index at which it happens
     bool voice_kind = u->material_kind == MATERIAL_VOICE;
+    span.voice_kind = voice_kind;
     if ((!voice_kind || u->on) && reach < frames) span.off_frame = static_cast<int32_t>(std::max<int64_t>(reach, 0));
     u->on_elapsed = WrapAdd(u->on_elapsed, frames);
     if (span.off_frame >= 0) u->on = 0;
@@ -366,57 +408,73 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     if (!any_playing) u->active = 0;
 }
 
-// The per-frame tail of the mix: delays, group sum, fade, volume, clipping, storing.
+// The tail of the mix, frame by frame within each channel: the delays in table order, the sum
+// of the groups, fade, master volume, clipping and storing. Channels do not meet here, so one
+// channel's frames run before the other's; the delays' positions and the fade then advance.
 void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
 {
     const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
     const int32_t channels = sampler.channels;
     const bool eight = sampler.bits_per_sample == 8;
     const int32_t clip = sampler.clip_max;
-    for (int32_t f = 0; f < frames; f++) {
-        for (int32_t c = 0; c < channels; c++) {
-            int32_t* g = sampler.group_sample.data();
-            for (int32_t i = 0; i < groups; i++) {
-                g[i] = sampler.span_sums[(static_cast<size_t>(i) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX +
-                                         static_cast<size_t>(f)];
+    const int32_t bytes = eight ? 1 : 2;
+    int32_t* sum = tone_frames.sample;  // free again once the tones are mixed
+
+    for (int32_t c = 0; c < channels; c++) {
+        auto group_sums = [c](int32_t g) {
+            return sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
+        };
+        for (DelayRecord* d : sampler.delays) {
+            if (d->buffer_length == 0 || d->group < 0 || d->group >= groups) continue;
+            int32_t* b = d->buffers[channels == 2 ? c : 0].get();
+            if (!b) continue;
+            int32_t* g = group_sums(d->group);
+            int32_t p = d->position;
+            for (int32_t f = 0; f < frames; f++) {
+                int32_t echo = WrapMul(b[p], d->rate_int) / 100;
+                g[f] = WrapAdd(g[f], echo);
+                b[p] = g[f];
+                if (++p == d->buffer_length) p = 0;
             }
-            for (DelayRecord* d : sampler.delays) {
-                if (d->buffer_length == 0 || d->group < 0 || d->group >= groups) continue;
-                int32_t* b = d->buffers[channels == 2 ? c : 0].get();
-                if (!b) continue;
-                int32_t& echo = b[d->position];
-                echo = WrapMul(echo, d->rate_int) / 100;
-                g[d->group] = WrapAdd(g[d->group], echo);
-                echo = g[d->group];
-            }
-            int32_t sum = 0;
-            for (int32_t i = 0; i < groups; i++) sum = WrapAdd(sum, g[i]);
-            if (sampler.fade_dir != 0) {
-                sum = sampler.fade_steps == 0 ? 0 : WrapMul(sampler.fade_count >> 8, sum) / sampler.fade_steps;
+        }
+        std::memcpy(sum, group_sums(0), sizeof(int32_t) * static_cast<size_t>(frames));
+        for (int32_t g = 1; g < groups; g++) {
+            const int32_t* add = group_sums(g);
+            for (int32_t f = 0; f < frames; f++) sum[f] = WrapAdd(sum[f], add[f]);
+        }
+        int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
+        uint8_t* at = out + c * bytes;
+        for (int32_t f = 0; f < frames; f++, at += channels * bytes) {
+            int32_t v = sum[f];
+            if (fade_dir != 0) {
+                v = sampler.fade_steps == 0 ? 0 : WrapMul(fade_count >> 8, v) / sampler.fade_steps;
+                if (fade_dir < 0) {
+                    if (fade_count > 0) fade_count--;
+                } else {
+                    if (fade_count < sampler.fade_steps * 256) fade_count++;
+                    if (fade_count >= sampler.fade_steps * 256) fade_dir = 0;
+                }
             }
             if (master_volume != 1.0) {
-                double scaled = sum * master_volume;
-                sum = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
+                double scaled = v * master_volume;
+                v = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
             }
-            if (eight) sum >>= 8;
-            sum = std::clamp(sum, -clip, clip);
+            if (eight) v >>= 8;
+            v = std::clamp(v, -clip, clip);
             if (eight) {
-                *out++ = static_cast<uint8_t>(sum + 128);
+                *at = static_cast<uint8_t>(v + 128);
             } else {
-                auto v = static_cast<int16_t>(sum);
-                std::memcpy(out, &v, 2);
-                out += 2;
+                auto sample = static_cast<int16_t>(v);
+                std::memcpy(at, &sample, 2);
             }
         }
-        for (DelayRecord* d : sampler.delays) {
-            if (d->buffer_length != 0) d->position = (d->position + 1) % d->buffer_length;
+        if (c == channels - 1) {
+            sampler.fade_dir = fade_dir;
+            sampler.fade_count = fade_count;
         }
-        if (sampler.fade_dir < 0) {
-            if (sampler.fade_count > 0) sampler.fade_count--;
-        } else if (sampler.fade_dir > 0) {
-            if (sampler.fade_count < sampler.fade_steps * 256) sampler.fade_count++;
-            if (sampler.fade_count >= sampler.fade_steps * 256) sampler.fade_dir = 0;
-        }
+    }
+    for (DelayRecord* d : sampler.delays) {
+        if (d->buffer_length != 0) d->position = static_cast<int32_t>((int64_t{d->position} + frames) % d->buffer_length);
     }
 }
 
