@@ -1,0 +1,92 @@
+// dvtool info: what a project, tune, voice, noise or WAV file holds.
+
+#include "tools/dvtool/cli.h"
+#include "tools/dvtool/commands.h"
+#include "tools/dvtool/info_local.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+const char* const INFO_HELP =
+    "Usage: dvtool info FILE [--json]\n"
+    "\n"
+    "Shows what a file holds. The kind is told by the file's contents, not by its name:\n"
+    "  project (.dvarp), tune (.dvtune)  name, comment, timing (beats per measure, tempo,\n"
+    "        clocks per beat), measures (count, repeat, last, where playback ends), length\n"
+    "        in seconds, delays and overdrives, and each unit with its name, material kind,\n"
+    "        group, voice count, basic key and event counts per kind\n"
+    "  voice (.dvvoice)   the basic key and each voice: key, volume, pan, tuning, flags, wave\n"
+    "        type, wave point count and resolution, envelope\n"
+    "  noise (.dvnoise)   the length and each noise unit: envelope, pan and its tone, pitch\n"
+    "        and level oscillators\n"
+    "  WAV                channels, bits, sample rate, frames and seconds\n"
+    "\n"
+    "Options:\n"
+    "  --json   print the same as one JSON object, for programs\n"
+    "  --help   show this help\n"
+    "\n"
+    "Exit status: 0 shown, 1 the file could not be read or is of no known kind,\n"
+    "2 bad command line.\n";
+
+static const char* const COMMAND = "info";
+
+int Info_Command(int argc, char** argv)
+{
+    CliArgs cli;
+    Cli_Start(&cli, argc, argv);
+    std::vector<std::string> operands;
+    bool json = false;
+    std::string arg;
+    bool is_option;
+    while (Cli_Next(&cli, &arg, &is_option)) {
+        if (!is_option) {
+            operands.push_back(arg);
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(INFO_HELP, stdout);
+            return CLI_OK;
+        } else if (arg == "--json") {
+            json = true;
+        } else {
+            return Cli_Usage(COMMAND, "unknown option '%s'", arg.c_str());
+        }
+    }
+    if (operands.size() != 1) return Cli_Usage(COMMAND, "needs exactly one file");
+    const char* path = operands[0].c_str();
+
+    InputKind kind;
+    std::string error;
+    if (!Input_Detect(path, &kind, &error)) return Cli_Fail(COMMAND, "cannot read '%s': %s", path, error.c_str());
+    if (kind == INPUT_UNKNOWN)
+        return Cli_Fail(COMMAND, "'%s' is not a project, tune, voice, noise or WAV file", path);
+
+    // The report goes to a buffer first, so that a file that fails half-way prints nothing but
+    // the error (and never half a JSON document).
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* buffer = open_memstream(&text, &size);
+    if (!buffer) return Cli_Fail(COMMAND, "out of memory");
+    Report report;
+    Report_Start(&report, buffer, json);
+    Report_Text(&report, "file", path, std::strlen(path));
+    Report_Word(&report, "kind", Input_KindName(kind));
+    bool ok = false;
+    switch (kind) {
+    case INPUT_PROJECT:
+    case INPUT_OLD_PROJECT:
+    case INPUT_TUNE: ok = InfoSong_Report(&report, path, kind, &error); break;
+    case INPUT_VOICE: ok = InfoVoice_Report(&report, path, &error); break;
+    case INPUT_NOISE: ok = InfoNoise_Report(&report, path, &error); break;
+    case INPUT_WAV: ok = InfoWav_Report(&report, path, &error); break;
+    case INPUT_UNKNOWN: break;
+    }
+    if (ok) Report_Finish(&report);
+    std::fclose(buffer);
+    bool written = ok && std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    std::free(text);
+    if (!ok) return Cli_Fail(COMMAND, "cannot read '%s': %s", path, error.c_str());
+    if (!written) return Cli_Fail(COMMAND, "cannot write to standard output");
+    return CLI_OK;
+}

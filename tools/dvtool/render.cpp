@@ -1,0 +1,248 @@
+// dvtool render: a project or tune to a WAV file, exactly as the composer's WAV build writes it.
+
+#include "tools/dvtool/cli.h"
+#include "tools/dvtool/commands.h"
+#include "tools/dvtool/input.h"
+
+#include "engine/materials/wav.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+const char* const RENDER_HELP =
+    "Usage: dvtool render IN OUT.wav [--rate 11025|22050|44100] [--bits 8|16]\n"
+    "                     [--channels 1|2] [--quiet]\n"
+    "\n"
+    "Renders a project (.dvarp) or tune (.dvtune) to a WAV file, exactly as the composer's\n"
+    "WAV build does: from the start of the song to its play end (the last measure when one is\n"
+    "set, otherwise the end of the song), once, without looping and without fading. The kind\n"
+    "of IN is told by its contents, not by its name.\n"
+    "\n"
+    "OUT is written through a temporary file beside it and replaces it only when the whole\n"
+    "song was written; a failed or interrupted render leaves an existing OUT as it was.\n"
+    "OUT may be - to write the WAV to standard output (not to a terminal).\n"
+    "\n"
+    "Options:\n"
+    "  --rate N       samples per second: 11025, 22050 or 44100 (default 44100)\n"
+    "  --bits N       bits per sample: 8 or 16 (default 16)\n"
+    "  --channels N   1 (mono) or 2 (stereo) (default 2)\n"
+    "  --quiet        no progress bar (it is shown only when standard error is a terminal)\n"
+    "  --help         show this help\n"
+    "\n"
+    "Exit status: 0 written, 1 the song could not be read or rendered, 2 bad command line,\n"
+    "130 interrupted.\n";
+
+static const char* const COMMAND = "render";
+
+namespace {
+struct RenderOptions {
+    std::string in;
+    std::string out;
+    int32_t rate = 44100;
+    int32_t bits = 16;
+    int32_t channels = 2;
+    bool quiet = false;
+};
+
+struct ProgressBar {
+    int32_t shown = -1;  // the percentage on screen; -1 before the first
+};
+}  // namespace
+
+static volatile std::sig_atomic_t interrupted = 0;
+
+static void OnInterrupt(int) { interrupted = 1; }
+static bool InterruptRequested(void*) { return interrupted != 0; }
+
+// The request's progress callback: a bar redrawn in place on standard error.
+static void ShowProgress(int32_t percent, void* context)
+{
+    auto* bar = static_cast<ProgressBar*>(context);
+    // The build reports 0 again once it is done; the bar never runs backwards.
+    if (percent <= bar->shown) return;
+    bar->shown = std::min(percent, 100);
+    constexpr int32_t WIDTH = 40;
+    char cells[WIDTH + 1];
+    int32_t filled = bar->shown * WIDTH / 100;
+    for (int32_t i = 0; i < WIDTH; i++) cells[i] = i < filled ? '#' : '.';
+    cells[WIDTH] = '\0';
+    std::fprintf(stderr, "\rrendering [%s] %3d%%", cells, static_cast<int>(bar->shown));
+    std::fflush(stderr);
+}
+
+static int ParseOptions(int argc, char** argv, RenderOptions* options, bool* help)
+{
+    CliArgs cli;
+    Cli_Start(&cli, argc, argv);
+    std::vector<std::string> operands;
+    std::string arg, value;
+    bool is_option;
+    while (Cli_Next(&cli, &arg, &is_option)) {
+        if (!is_option) {
+            operands.push_back(arg);
+            continue;
+        }
+        std::string name = Cli_OptionName(arg);
+        if (name == "--help" || name == "-h") {
+            *help = true;
+            return CLI_OK;
+        }
+        if (name == "--quiet" || name == "-q") {
+            options->quiet = true;
+            continue;
+        }
+        struct Choice {
+            const char* name;
+            int32_t* field;
+            int32_t allowed[3];
+        } choices[] = {
+            {"--rate", &options->rate, {11025, 22050, 44100}},
+            {"--bits", &options->bits, {8, 16, 16}},
+            {"--channels", &options->channels, {1, 2, 2}},
+        };
+        Choice* choice = nullptr;
+        for (Choice& c : choices) {
+            if (name == c.name) choice = &c;
+        }
+        if (!choice) return Cli_Usage(COMMAND, "unknown option '%s'", name.c_str());
+        int32_t number;
+        if (!Cli_Value(&cli, arg, &value)) return Cli_Usage(COMMAND, "%s needs a value", choice->name);
+        if (!Cli_ParseInt(value, &number) || std::find(choice->allowed, choice->allowed + 3, number) == choice->allowed + 3)
+            return Cli_Usage(COMMAND, "%s cannot be '%s'", choice->name, value.c_str());
+        *choice->field = number;
+    }
+    if (operands.size() != 2) return Cli_Usage(COMMAND, "needs an input file and an output file");
+    options->in = operands[0];
+    options->out = operands[1];
+    return CLI_OK;
+}
+
+// The output must be a file in a folder we may write to: checked first so that the message can
+// say why, which the build's status alone cannot.
+static bool CheckOutputPath(const std::string& out, std::string* error)
+{
+    struct stat info;
+    if (stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        *error = "is a directory";
+        return false;
+    }
+    std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK) != 0) {
+        *error = std::string(folder.string()) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+static void Progress(const SampleRequest* r, int32_t percent)
+{
+    if (r->progress) r->progress(percent, r->context);
+}
+
+// Standard output cannot be replaced through a temporary file, so the frames go straight to it.
+// Everything else is the build's: the same preparation of private copies with every unit
+// audible, the same frame count and header, the same frames block by block. Returns the build
+// status (0 written, 1 failed, 2 cancelled).
+static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context))
+{
+    r->status = 1;
+    Progress(r, 0);
+    if (SampleTune_Prepare(r, false, false)) {
+        int32_t frames = Build_FrameCount(r);
+        bool ok = Wav_WriteHeader(out, r->channels, r->samples_per_second, r->bits_per_sample, frames,
+                                  BUILD_WAV_TEXT, nullptr);
+        constexpr int32_t BLOCK_FRAMES = 4096;
+        int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
+        std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
+        for (int32_t done = 0; ok && done < frames;) {
+            if (cancel(r->context)) {
+                r->status = 2;
+                break;
+            }
+            int32_t count = std::min(BLOCK_FRAMES, frames - done);
+            SampleTune_RenderFrames(block.data(), count);
+            ok = std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), out) ==
+                 static_cast<size_t>(count);
+            done += count;
+            Progress(r, static_cast<int32_t>(int64_t{done} * 100 / frames));
+        }
+        if (ok && r->status == 1 && std::fflush(out) == 0) r->status = 0;
+    }
+    SampleTune_Release();
+    Progress(r, 0);
+    return r->status;
+}
+
+int Render_Command(int argc, char** argv)
+{
+    RenderOptions options;
+    bool help = false;
+    int status = ParseOptions(argc, argv, &options, &help);
+    if (status != CLI_OK) return status;
+    if (help) {
+        std::fputs(RENDER_HELP, stdout);
+        return CLI_OK;
+    }
+    bool to_stdout = options.out == "-";
+    if (to_stdout && isatty(STDOUT_FILENO))
+        return Cli_Usage(COMMAND, "will not write a WAV file to a terminal; give a file or redirect");
+
+    InputKind kind;
+    std::string error;
+    if (!Input_Detect(options.in.c_str(), &kind, &error))
+        return Cli_Fail(COMMAND, "cannot read '%s': %s", options.in.c_str(), error.c_str());
+    if (!Input_IsSong(kind))
+        return Cli_Fail(COMMAND, "'%s' is not a project or tune file (it is %s)", options.in.c_str(),
+                        kind == INPUT_UNKNOWN ? "of no known kind" : Input_KindName(kind));
+    if (!to_stdout && !CheckOutputPath(options.out, &error))
+        return Cli_Fail(COMMAND, "cannot write '%s': %s", options.out.c_str(), error.c_str());
+    if (!Input_LoadSong(options.in.c_str(), kind, &error))
+        return Cli_Fail(COMMAND, "cannot read '%s': %s", options.in.c_str(), error.c_str());
+
+    SampleRequest request = SampleRequest_ForSong(options.channels, options.rate, options.bits);
+    int64_t data_bytes = int64_t{Build_FrameCount(&request)} * options.channels * options.bits / 8;
+    if (data_bytes + static_cast<int64_t>(std::strlen(BUILD_WAV_TEXT)) + 58 > INT32_MAX)
+        return Cli_Fail(COMMAND, "'%s' lasts too long for a WAV file at this format", options.in.c_str());
+
+    ProgressBar bar;
+    if (!options.quiet && isatty(STDERR_FILENO)) {
+        request.progress = ShowProgress;
+        request.context = &bar;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away shows as a failed write, not as a silent death.
+    if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
+
+    int32_t result;
+    if (to_stdout) {
+        result = RenderToStream(&request, stdout, InterruptRequested);
+    } else {
+        request.output_path = options.out;
+        result = Build_Run(&request, InterruptRequested);
+    }
+    if (bar.shown >= 0) std::fputc('\n', stderr);
+
+    if (result == 2) {
+        std::fprintf(stderr, "dvtool %s: interrupted; %s\n", COMMAND,
+                     to_stdout ? "the output is incomplete" : "nothing was written");
+        return CLI_CANCELLED;
+    }
+    if (result != 0)
+        return Cli_Fail(COMMAND, "cannot render '%s' to '%s' (the song could not be prepared or written)",
+                        options.in.c_str(), to_stdout ? "standard output" : options.out.c_str());
+    return CLI_OK;
+}
