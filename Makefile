@@ -39,7 +39,7 @@ clean:
 # new inputs go to $(BUILD_FUZZ)/work, the committed seeds in fuzz/corpus stay as they are.
 BUILD_FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise
+FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise fuzz_songfile
 .PHONY: fuzz
 fuzz: bootstrap
 	@cmake -S . -B $(BUILD_FUZZ) -DDORVAK_FUZZ=ON -DDORVAK_SANITIZE=ON -DBUILD_TESTING=OFF \

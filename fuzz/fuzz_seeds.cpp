@@ -1,9 +1,14 @@
 // Writes the fuzzers' seed corpus with the engine's own writers:
-//   fuzz_seeds <corpus dir>   ->   <dir>/fuzz_wav/*, <dir>/fuzz_dvvoice/*, <dir>/fuzz_dvnoise/*
+//   fuzz_seeds <corpus dir>   ->   <dir>/fuzz_wav/*, <dir>/fuzz_dvvoice/*, <dir>/fuzz_dvnoise/*,
+//                                  <dir>/fuzz_songfile/*
 #include "engine/materials/noise.h"
 #include "engine/materials/owned_array.h"
 #include "engine/materials/voice.h"
 #include "engine/materials/wav.h"
+#include "engine/files/song_file.h"
+#include "engine/song/delay.h"
+#include "engine/song/master.h"
+#include "engine/song/unit.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +85,51 @@ static bool WriteNoise(FILE* file)
     return Noise_Write(file, nullptr, &d);
 }
 
+// A project and a tune of three units, one of each material kind read from the seeds above, with
+// events of every kind and a delay; and a project in the older layout, put together by hand.
+static bool WriteSongs(const fs::path& root)
+{
+    const fs::path dir = root / "fuzz_songfile";
+    if (!Song_Create()) return false;
+    bool ok = Unit_AddVoice((root / "fuzz_dvvoice" / "two_voices.dvvoice").c_str(), nullptr) &&
+              Unit_AddNoise((root / "fuzz_dvnoise" / "three_units.dvnoise").c_str(), nullptr) &&
+              Unit_AddPcm((root / "fuzz_wav" / "mono8.wav").c_str());
+    for (int32_t u = 0; ok && u < Units_Count(); u++) {
+        for (int32_t kind = 0; kind < 7; kind++) {
+            ok = ok && Unit_AddEvent(Unit_Get(u), kind, 120 * kind, kind == 2 ? 0x6000 : 64 + kind) &&
+                 Unit_AddEvent(Unit_Get(u), kind, 2000 + 40 * u, 100);
+        }
+    }
+    std::snprintf(Unit_Get(0)->name, UNIT_NAME_SIZE, "lead");
+    Song_SetComment("seed");
+    Master_SetMeasNum(4);
+    Master_SetRepeatMeas(1);
+    Master_SetLastMeas(3);
+    Delay_Set(0, DELAYSCALE_BEAT, 2.0f, 40.0f, 1);
+    ok = ok && SongFile_Write((dir / "three_units.dvarp").c_str(), false) &&
+         SongFile_Write((dir / "three_units.dvtune").c_str(), true);
+    Song_Release();
+
+    // Older layout: version, "PROJECT=", "UNIT====", "matePCM=", "EVENT===", "END=====".
+    std::string old = "DVARRANGE-050227";
+    auto chunk = [&old](const char* code, const std::string& body) {
+        old += code;
+        uint32_t size = static_cast<uint32_t>(body.size());
+        for (int i = 0; i < 4; i++) old += static_cast<char>((size >> (8 * i)) & 0xFF);
+        old += body;
+    };
+    using namespace std::string_literals;
+    chunk("PROJECT=", "old song\0\0\0\0\0\0\0\0"s + "\0\0\xf0\x42"s + "\xe0\x01\x04\0"s + std::string(12, '\0'));
+    chunk("UNIT====", "old unit\0\0\0\0\0\0\0\0"s + "\x01\0\x01\0"s);
+    chunk("matePCM=", "\0\0\0\x45\x02\0\0\0\x01\0\x08\0\x44\xac\0\0\0\0\x80\x3f\x04\0\0\0"s + "\x10\x80\xf0\x80"s);
+    chunk("EVENT===", "\0\0\x01\0\x02\0\0\0\x02\0\0\0"s + "\0\xe0\x03\0\xe0\x03"s);
+    old += "END=====";
+    FILE* file = std::fopen((dir / "old_layout.dvarp").c_str(), "wb");
+    ok = ok && file && std::fwrite(old.data(), 1, old.size(), file) == old.size();
+    if (file) ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -87,7 +137,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* name : {"fuzz_wav", "fuzz_dvvoice", "fuzz_dvnoise"}) fs::create_directories(root / name);
+    for (const char* name : {"fuzz_wav", "fuzz_dvvoice", "fuzz_dvnoise", "fuzz_songfile"}) {
+        fs::create_directories(root / name);
+    }
 
     bool ok = WriteWith(root / "fuzz_dvvoice" / "two_voices.dvvoice", WriteVoices) &&
               WriteWith(root / "fuzz_dvnoise" / "three_units.dvnoise", WriteNoise);
@@ -102,6 +154,7 @@ int main(int argc, char** argv)
         for (int32_t i = 0; ok && i < Pcm_ByteSize(&pcm); i++) pcm.data[i] = static_cast<uint8_t>(i * 37);
         ok = ok && Pcm_WriteWav((root / "fuzz_wav" / w.file).c_str(), &pcm, w.comment);
     }
+    ok = ok && WriteSongs(root);
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: could not write the corpus under %s\n", argv[1]);
         return 1;

@@ -173,7 +173,7 @@ ChunkResult SongFile_ReadPcmChunk(DataStream* stream)
     READ(SongFile_ReadFloat(&correct, stream) && DataStream_ReadInt32(&data_bytes, stream));
     if (play_flags & ~PLAY_FLAGS_KNOWN) return ChunkResult::newer;
     UnitRecord* unit = Unit_FindById(number);
-    READ(unit);
+    READ(unit && unit->material_kind == MATERIAL_PCM);
     // Checked before the frame count divides by them, and before anything is allocated.
     if (channels == 0 || bits < 8 || (bits != 8 && bits != 16)) return ChunkResult::failed;
     if (data_bytes < 0 || data_bytes > DataStream_Remaining(stream)) return ChunkResult::failed;
@@ -205,7 +205,7 @@ static ChunkResult ReadVoiceMaterial(DataStream* stream)
     READ(SongFile_ReadFloat(&correct, stream) && DataStream_ReadInt32(&length, stream));
     if (reserved != 0) return ChunkResult::newer;
     UnitRecord* unit = Unit_FindById(number);
-    READ(unit);
+    READ(unit && unit->material_kind == MATERIAL_VOICE);
     bool newer = false;
     if (!VoiceMaterial_Read(stream, &unit->material, &newer)) {
         return newer ? ChunkResult::newer : ChunkResult::failed;
@@ -225,7 +225,7 @@ static ChunkResult ReadNoiseMaterial(DataStream* stream)
     READ(SongFile_ReadFloat(&correct, stream) && DataStream_ReadInt32(&reserved, stream));
     if (reserved != 0) return ChunkResult::newer;
     UnitRecord* unit = Unit_FindById(number);
-    READ(unit);
+    READ(unit && unit->material_kind == MATERIAL_NOISE);
     READ(Unit_SetVoiceCount(unit, 1));
     Voice* voice = &unit->material.voices[0];
     Voice_InitNoise(voice);

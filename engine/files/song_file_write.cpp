@@ -273,20 +273,20 @@ static bool WriteUnit(Writer* w, int32_t index)
         }
     }
 
-    bool has_voice = unit->material.voice_count > 0 && unit->material.voices;
-    switch (unit->material_kind) {
-    case MATERIAL_PCM:
-        if (!has_voice) return Fail("write pcm");
-        if (!WritePcm(w, unit, number)) return false;
-        break;
-    case MATERIAL_VOICE:
-        if (!WriteVoiceMaterial(w, unit, number)) return false;
-        break;
-    case MATERIAL_NOISE:
-        if (!has_voice) return Fail("write dvv");
-        if (!WriteNoiseMaterial(w, unit, number)) return false;
-        break;
-    default: break;
+    // A unit that was loaded without its material chunk is saved the same way, without one.
+    if (unit->material.voice_count > 0 && unit->material.voices) {
+        switch (unit->material_kind) {
+        case MATERIAL_PCM:
+            if (!WritePcm(w, unit, number)) return false;
+            break;
+        case MATERIAL_VOICE:
+            if (!WriteVoiceMaterial(w, unit, number)) return false;
+            break;
+        case MATERIAL_NOISE:
+            if (!WriteNoiseMaterial(w, unit, number)) return false;
+            break;
+        default: break;
+        }
     }
 
     for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {

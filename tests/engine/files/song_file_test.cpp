@@ -381,6 +381,10 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
                      with_unit().I16(0).I16(0x4500).I32(8).I16(1).I16(8).I32(44100).F32(1).I32(0)
                          .Chunk("matePCM ").End(),
                      "it's new format"});
+    cases.push_back({"pcm for a voice unit",
+                     Image().Raw("DVARRANGE-050608").Master().I16(2).I16(0).Chunk("dvrkUNIT").I16(0).I16(0x4500)
+                         .I32(0).I16(1).I16(8).I32(44100).F32(1).I32(0).Chunk("matePCM ").End(),
+                     "read pcm."});
     cases.push_back({"name claiming 2 GB", Image().Raw("DVARRANGE-050608").Raw("textNAME").Raw("\xf0\xff\xff\x7f"),
                      "read name."});
     cases.push_back({"unit kind 4", Image().Raw("DVARRANGE-050608").I16(4).I16(0).Chunk("dvrkUNIT").End(),
@@ -435,13 +439,28 @@ TEST_F(SongFileTest, OldProjectLayoutLoads)
     EXPECT_STREQ(SongFile_LastError(), "read unit(old).");
 }
 
+TEST_F(SongFileTest, UnitsWithoutMaterialAreSavedAsTheyWereLoaded)
+{
+    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_NOISE, 1));
+    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 2));
+    Unit_AddEvent(Unit_Get(1), EVENTKIND_ON, 0, 480);
+    std::string path = TempPath("bare.dvarp");
+    ASSERT_TRUE(SongFile_Write(path.c_str(), false)) << SongFile_LastError();
+    ASSERT_TRUE(SongFile_Read(path.c_str(), nullptr, true)) << SongFile_LastError();
+    ASSERT_EQ(Units_Count(), 2);
+    EXPECT_EQ(Unit_Get(1)->material.voice_count, 0);
+    EXPECT_EQ(Unit_Get(1)->group, 2);
+    EXPECT_EQ(Units_CountUsedEvents(), 1);
+}
+
 TEST_F(SongFileTest, FailedSaveKeepsThePreviousFile)
 {
     std::string path = TempPath("keep.dvarp");
     const Bytes previous = {'o', 'l', 'd', 0, 1, 2};
     WriteFile(path, previous);
-    // A PCM unit without sample data cannot be written.
+    // A PCM voice without sample data cannot be written.
     ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
+    ASSERT_TRUE(Unit_SetVoiceCount(Unit_Get(0), 1));
     EXPECT_FALSE(SongFile_Save(path.c_str(), false));
     EXPECT_STREQ(SongFile_LastError(), "write pcm");
     EXPECT_EQ(ReadFile(path), previous);
