@@ -1,5 +1,6 @@
 // The renderer: what one sounding tone costs per stereo frame, and how many times faster than
 // real time a busy song renders (44100 Hz, 16-bit stereo, one core).
+#include "engine/files/song_file.h"
 #include "engine/materials/owned_array.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"
@@ -129,5 +130,36 @@ BENCHMARK(BM_ToneCost32Tones)->Unit(benchmark::kMillisecond);
 
 void BM_ToneCost64Tones(benchmark::State& state) { RenderBench(state, 2); }
 BENCHMARK(BM_ToneCost64Tones)->Unit(benchmark::kMillisecond);
+
+// The demo song as the WAV build renders it: private copies at 44100 Hz, 16-bit stereo, from
+// measure 0 to its end. Preparation is not timed.
+void BM_DemoSong(benchmark::State& state)
+{
+    Song_Create();
+    if (!SongFile_Read(DORVAK_DEMO_PATH, nullptr, true)) {
+        state.SkipWithError("the demo song is not built");
+        Song_Release();
+        return;
+    }
+    SampleRequest request = SampleRequest_ForSong(2, 44100, 16);
+    std::vector<uint8_t> out(4410 * 4);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SampleTune_Prepare(&request, false, false);
+        int32_t total = SampleTune_GetEndSample();
+        state.ResumeTiming();
+        for (int32_t done = 0; done < total; done += 4410) {
+            SampleTune_RenderFrames(out.data(), std::min(4410, total - done));
+        }
+        frames += total;
+        state.PauseTiming();
+        SampleTune_Release();
+        state.ResumeTiming();
+    }
+    state.counters["x_realtime"] = benchmark::Counter(frames / 44100.0, benchmark::Counter::kIsRate);
+    Song_Release();
+}
+BENCHMARK(BM_DemoSong)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -247,11 +247,12 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
     return f;
 }
 
-// Steps the position through `limit` frames and, when `samples` are given, gathers each frame's
-// samples (per channel) on the way; returns the frames that sound (a tone that does not loop
+// Steps the position through `limit` frames and, when `samples` are given, gathers the samples
+// (per channel) of the frames before `gather_limit` on the way; returns the frames that sound (a tone that does not loop
 // ends on passing its body).
 template <int CHANNELS, int BITS, bool CONSTANT>
-int32_t RunPosition(Tone* tone, bool loop, int32_t limit, const UnitSpan& span, int32_t* const* samples)
+int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, const UnitSpan& span,
+                    int32_t* const* samples)
 {
     const double body = tone->smp_body;
     const float step = tone->step;
@@ -262,7 +263,7 @@ int32_t RunPosition(Tone* tone, bool loop, int32_t limit, const UnitSpan& span, 
     double pos = tone->pos;
     int32_t f = 0;
     while (f < limit) {
-        if (left) {
+        if (left && f < gather_limit) {
             const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
             left[f] = LoadSample<BITS>(data, at);
             if constexpr (CHANNELS == 2) right[f] = LoadSample<BITS>(data, at + 1);
@@ -299,13 +300,20 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     if (cut) count = span.off_frame + 1;
     bool ended_by_envelope = tone->playing == 0;
     tone->playing = 1;
-    const bool mix = span.mix && tone->data;
+    bool mix = span.mix && tone->data;
+    // With smoothing, a tone past its life adds silence: such frames need stepping only.
+    int32_t audible = span.frames;
+    if (mix && (flags & PLAY_SMOOTH)) {
+        audible = static_cast<int32_t>(std::clamp<int64_t>(int64_t{tone->life} - span.elapsed0, 0, span.frames));
+        mix = audible > 0;
+    }
     int32_t* gathered[2] = {tone_frames.sample, tone_frames.sample_right};
     int32_t* const* samples = mix ? gathered : nullptr;
     const bool loop = flags & PLAY_LOOP;
-    count = span.ratio_constant ? RunPosition<CHANNELS, BITS, true>(tone, loop, count, span, samples)
-                                : RunPosition<CHANNELS, BITS, false>(tone, loop, count, span, samples);
+    count = span.ratio_constant ? RunPosition<CHANNELS, BITS, true>(tone, loop, count, audible, span, samples)
+                                : RunPosition<CHANNELS, BITS, false>(tone, loop, count, audible, span, samples);
     if (cut || ended_by_envelope) tone->playing = 0;
+    count = std::min(count, audible);
     if (!mix || count == 0) return;
 
     // The last 1/250 second of the tone's life fades out: those frames take the long way.
