@@ -262,25 +262,48 @@ int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, 
     int32_t* right = samples ? samples[1] : nullptr;
     double pos = tone->pos;
     int32_t f = 0;
-    while (f < limit) {
-        if (left && f < gather_limit) {
-            const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
-            left[f] = LoadSample<BITS>(data, at);
-            if constexpr (CHANNELS == 2) right[f] = LoadSample<BITS>(data, at + 1);
-        }
+    bool ended = false;
+    // One walk for the frames that are gathered, one for those only stepped; the same steps.
+    auto advance = [&]() {
         if constexpr (CONSTANT) pos += constant_step;
         else pos += span.ratios[f] * step;
         f++;
         if (pos >= body) {
-            if (!loop) {
-                tone->playing = 0;
-                break;
-            }
+            if (!loop) return ended = true;
             pos -= body;
             if (pos >= body) pos = 0.0;
         }
+        return false;
+    };
+    const int32_t gathered = left ? std::min(limit, gather_limit) : 0;
+    while (f < gathered) {
+        const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
+        if constexpr (CHANNELS == 2 && BITS == 16) {
+            // Both channels in one load; they are parted after the walk.
+            uint32_t pair;
+            std::memcpy(&pair, data + static_cast<size_t>(at) * 2, 4);
+            left[f] = static_cast<int32_t>(pair);
+        } else {
+            left[f] = LoadSample<BITS>(data, at);
+            if constexpr (CHANNELS == 2) right[f] = LoadSample<BITS>(data, at + 1);
+        }
+        if (advance()) break;
     }
+    while (!ended && f < limit) {
+        if (advance()) break;
+    }
+    if (ended) tone->playing = 0;
     tone->pos = pos;
+    if constexpr (CHANNELS == 2 && BITS == 16) {
+        // Little-endian pairs: the left sample is the low half, the right the high half.
+        if (left) {
+            const int32_t n = std::min(f, gather_limit);
+            for (int32_t i = 0; i < n; i++) {
+                right[i] = left[i] >> 16;
+                left[i] = static_cast<int16_t>(left[i] & 0xFFFF);
+            }
+        }
+    }
     return f;
 }
 
