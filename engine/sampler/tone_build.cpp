@@ -162,6 +162,9 @@ void Unit_UpdateSteps(UnitRecord* unit, int32_t sps)
         } else {
             tone.step = KeyRatio_Get(m.basic_key - voice.basic_key) * voice.tuning * unit->correct;
         }
+        // A negative or undefined factor from a damaged file would walk the position out of the
+        // sound; such a tone holds still instead.
+        if (!(tone.step >= 0.0f)) tone.step = 0.0f;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,23 @@ TEST_F(SamplerTest, BeatFitStepFollowsTheTempo)
     UnitRecord* unit = AddConstantPcm(1000, 88200, PLAY_BEAT_FIT);
     ASSERT_TRUE(Unit_PrepareTones(0, 2, 44100, 16));
     EXPECT_FLOAT_EQ(unit->material.tones[0].step, 4.0f);
+}
+
+TEST_F(SamplerTest, DamagedPitchFactorsHoldTheToneStill)
+{
+    UnitRecord* unit = AddConstantPcm(500, 100, PLAY_LOOP);
+    for (float correct : {-1.0f, std::nanf(""), 0.0f}) {
+        unit->correct = correct;
+        ASSERT_TRUE(Unit_PrepareTones(0, 2, 44100, 16));
+        EXPECT_EQ(unit->material.tones[0].step, 0.0f) << correct;
+    }
+    unit->material.voices[0].play_flags |= PLAY_BEAT_FIT;  // divides by `correct`, here 0
+    ASSERT_TRUE(Unit_PrepareTones(0, 2, 44100, 16));
+    Unit_AddEvent(unit, EVENTKIND_ON, 0, 480);
+    ASSERT_TRUE(Prepare(2, 16));
+    std::vector<uint8_t> out(400 * 4);
+    SampleTune_RenderFrames(out.data(), 400);
+    EXPECT_TRUE(unit->material.tones[0].pos >= 0.0 && unit->material.tones[0].pos < 100.0);
 }
 
 TEST_F(SamplerTest, VelocityVolumeAndPanScaleEachSampleWithTruncation)
