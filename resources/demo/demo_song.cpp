@@ -43,24 +43,26 @@ struct Chord {
 
 }  // namespace
 
+// Volumes balance the mix with room to spare in every output format, mono and 8-bit included;
+// the pads start their swell from here (WritePads).
 static const UnitSpec UNITS[] = {
-    {"lead", MATERIAL_VOICE, "lead.dvvoice", GROUP_ECHO, 40, 64},
-    {"bell", MATERIAL_VOICE, "bell.dvvoice", GROUP_ECHO, 36, 88},
-    {"pluck", MATERIAL_VOICE, "pluck.dvvoice", GROUP_HARMONY, 30, 40},
-    {"pad low", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 14, 44},
-    {"pad mid", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 14, 64},
-    {"pad high", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 14, 84},
-    {"bass", MATERIAL_VOICE, "bass.dvvoice", GROUP_BASS, 28, 64},
-    {"piano third", MATERIAL_PCM, "piano.wav", GROUP_HARMONY, 42, 48},
-    {"piano fifth", MATERIAL_PCM, "piano.wav", GROUP_HARMONY, 42, 80},
-    {"kick", MATERIAL_NOISE, "kick.dvnoise", GROUP_DRUMS, 44, 64},
-    {"snare", MATERIAL_NOISE, "snare.dvnoise", GROUP_DRUMS, 42, 60},
-    {"clap", MATERIAL_NOISE, "clap.dvnoise", GROUP_DRUMS, 30, 68},
-    {"hat", MATERIAL_NOISE, "hihat_closed.dvnoise", GROUP_DRUMS, 38, 82},
-    {"open hat", MATERIAL_NOISE, "hihat_open.dvnoise", GROUP_DRUMS, 36, 46},
-    {"tom", MATERIAL_NOISE, "tom.dvnoise", GROUP_DRUMS, 44, 64},
-    {"rim", MATERIAL_PCM, "rim.wav", GROUP_DRUMS, 44, 92},
-    {"block", MATERIAL_PCM, "rim.wav", GROUP_DRUMS, 44, 34},
+    {"lead", MATERIAL_VOICE, "lead.dvvoice", GROUP_ECHO, 36, 64},
+    {"bell", MATERIAL_VOICE, "bell.dvvoice", GROUP_ECHO, 32, 88},
+    {"pluck", MATERIAL_VOICE, "pluck.dvvoice", GROUP_HARMONY, 27, 40},
+    {"pad low", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 12, 44},
+    {"pad mid", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 12, 64},
+    {"pad high", MATERIAL_VOICE, "pad.dvvoice", GROUP_HARMONY, 12, 84},
+    {"bass", MATERIAL_VOICE, "bass.dvvoice", GROUP_BASS, 25, 64},
+    {"piano third", MATERIAL_PCM, "piano.wav", GROUP_HARMONY, 38, 48},
+    {"piano fifth", MATERIAL_PCM, "piano.wav", GROUP_HARMONY, 38, 80},
+    {"kick", MATERIAL_NOISE, "kick.dvnoise", GROUP_DRUMS, 36, 64},
+    {"snare", MATERIAL_NOISE, "snare.dvnoise", GROUP_DRUMS, 34, 60},
+    {"clap", MATERIAL_NOISE, "clap.dvnoise", GROUP_DRUMS, 25, 68},
+    {"hat", MATERIAL_NOISE, "hihat_closed.dvnoise", GROUP_DRUMS, 32, 82},
+    {"open hat", MATERIAL_NOISE, "hihat_open.dvnoise", GROUP_DRUMS, 31, 46},
+    {"tom", MATERIAL_NOISE, "tom.dvnoise", GROUP_DRUMS, 36, 64},
+    {"rim", MATERIAL_PCM, "rim.wav", GROUP_DRUMS, 40, 92},
+    {"block", MATERIAL_PCM, "rim.wav", GROUP_DRUMS, 40, 34},
 };
 
 // A minor, F, C, G, E with the pad's voicing around middle C.
@@ -147,10 +149,10 @@ static void WritePads()
         Note(pad, 0, Clock(15, 8), CHORDS[0]->notes[v], 100);
         for (int32_t m = 1; m < DEMO_MEASURES; m++) Key(pad, Clock(m, 0), CHORDS[m]->notes[v]);
         // Swell in over the first measure, then sit back once the band plays.
-        for (int32_t step = 0; step < 8; step++) Event(pad, EVENTKIND_VOLUME, step * EIGHTH, 14 + step * 3);
-        Event(pad, EVENTKIND_VOLUME, Clock(2, 0), 32);
-        Event(pad, EVENTKIND_VOLUME, Clock(4, 0), 26);
-        Event(pad, EVENTKIND_VOLUME, Clock(12, 0), 30);
+        for (int32_t step = 0; step < 8; step++) Event(pad, EVENTKIND_VOLUME, step * EIGHTH, 12 + step * 3);
+        Event(pad, EVENTKIND_VOLUME, Clock(2, 0), 29);
+        Event(pad, EVENTKIND_VOLUME, Clock(4, 0), 24);
+        Event(pad, EVENTKIND_VOLUME, Clock(12, 0), 27);
     }
 }
 
