@@ -181,8 +181,8 @@ static void WritePiano()
             Note(fifth, Clock(m, s), SIXTEENTH * 3 / 2, CHORDS[m]->notes[2], 74);
         }
     }
-    Note(third, Clock(15, 0), Clock(0, 12), AM.notes[1], 96);
-    Note(fifth, Clock(15, 0), Clock(0, 12), AM.notes[2], 90);
+    Note(third, Clock(15, 0), 12 * SIXTEENTH, AM.notes[1], 96);
+    Note(fifth, Clock(15, 0), 12 * SIXTEENTH, AM.notes[2], 90);
 }
 
 static void WriteBass()
@@ -197,7 +197,7 @@ static void WriteBass()
             Note(bass, Clock(m, g[0]), g[1] * SIXTEENTH - 20, CHORDS[m]->root + g[2], g[0] == 0 ? 112 : 92);
         }
     }
-    Note(bass, Clock(15, 0), Clock(0, 12), AM.root, 112);
+    Note(bass, Clock(15, 0), 12 * SIXTEENTH, AM.root, 112);
 }
 
 // ---- melody -----------------------------------------------------------------------------------
