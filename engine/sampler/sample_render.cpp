@@ -8,23 +8,9 @@
 
 #include "engine/materials/key_ratio.h"
 
-// 32-bit sample arithmetic wraps like the integers it was designed for.
-static inline int32_t WrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-static inline int32_t WrapMul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-static inline int32_t Truncate(double value)
-{
-    if (!(value > -2147483648.0)) return std::isnan(value) ? 0 : INT32_MIN;
-    if (value >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
+static inline int32_t WrapAdd(int32_t a, int32_t b) { return Sampler_WrapAdd(a, b); }
+static inline int32_t WrapMul(int32_t a, int32_t b) { return Sampler_WrapMul(a, b); }
+static inline int32_t Truncate(double value) { return Sampler_Truncate(value); }
 
 static inline int32_t CurrentClock()
 {
@@ -36,36 +22,7 @@ static inline int32_t CurrentClock()
 static void StepEnvelope(Tone* t, int32_t on)
 {
     if (!t->playing || t->env_head + t->env_body + t->env_tail == 0) return;
-    const Point32* points = t->env_points.get();
-    if (on) {
-        while (t->env_index < t->env_head && t->env_count >= points[t->env_index].x) {
-            t->env_count = 0;
-            t->env_start = points[t->env_index].y;
-            t->env_index++;
-        }
-        if (t->env_index < t->env_head + t->env_body) {
-            // The loop above leaves env_count below a positive length here.
-            const Point32& p = points[t->env_index];
-            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
-        } else {
-            t->env_volume = t->env_start;
-        }
-    } else {
-        int32_t release = t->env_head + t->env_body;
-        if (t->env_index == release && t->env_count < points[release].x) {
-            const Point32& p = points[release];
-            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
-        } else if (t->env_index == release) {
-            t->env_count = 0;
-            t->env_start = t->env_volume = points[release].y;
-            t->env_index++;
-            t->playing = 0;
-        } else {
-            // Past the release point: the tone has ended.
-            t->playing = 0;
-        }
-    }
-    t->env_count++;
+    Sampler_StepEnvelope(t, t->env_points.get(), on != 0);
 }
 
 void SampleTune_StepEnvelopes()

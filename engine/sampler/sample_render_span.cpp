@@ -17,15 +17,8 @@
 
 namespace {
 
-inline int32_t WrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-inline int32_t WrapMul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
+inline int32_t WrapAdd(int32_t a, int32_t b) { return Sampler_WrapAdd(a, b); }
+inline int32_t WrapMul(int32_t a, int32_t b) { return Sampler_WrapMul(a, b); }
 
 inline int32_t ClockAt(int32_t sample)
 {
@@ -62,44 +55,6 @@ int32_t FramesBeforeEvent(int32_t next_clock, int32_t limit)
     while (s > now + 1 && ClockAt(static_cast<int32_t>(s - 1)) >= next_clock) s--;
     while (s < last && ClockAt(static_cast<int32_t>(s)) < next_clock) s++;
     return static_cast<int32_t>(s - now);
-}
-
-// One tone's envelope step (as the frame-by-frame renderer does it), on the tone or on a copy of
-// its envelope state.
-template <typename State>
-inline void StepEnvelope(State* t, const Point32* points, bool on)
-{
-    if (on) {
-        while (t->env_index < t->env_head && t->env_count >= points[t->env_index].x) {
-            t->env_count = 0;
-            t->env_start = points[t->env_index].y;
-            t->env_index++;
-        }
-        if (t->env_index < t->env_head + t->env_body) {
-            const Point32& p = points[t->env_index];
-            int32_t rise = p.y - t->env_start;
-            // Both fit 32 bits for real envelopes; the wide form only serves odd files.
-            t->env_volume = rise > -65536 && rise < 65536 && t->env_count < 32768
-                                ? t->env_start + rise * t->env_count / p.x
-                                : t->env_start + static_cast<int32_t>(int64_t{rise} * t->env_count / p.x);
-        } else {
-            t->env_volume = t->env_start;
-        }
-    } else {
-        int32_t release = t->env_head + t->env_body;
-        if (t->env_index == release && t->env_count < points[release].x) {
-            const Point32& p = points[release];
-            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
-        } else if (t->env_index == release) {
-            t->env_count = 0;
-            t->env_start = t->env_volume = points[release].y;
-            t->env_index++;
-            t->playing = 0;
-        } else {
-            t->playing = 0;
-        }
-    }
-    t->env_count++;
 }
 
 // What a unit does over a span, worked out once for all its tones.
@@ -213,7 +168,7 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             ramp_left -= n;
             f += n;
         } else {
-            StepEnvelope(t, points, on);
+            Sampler_StepEnvelope(t, points, on);
             if (!t->playing) break;
             ramp_left = 0;
             if (on && t->env_index < env_end) {

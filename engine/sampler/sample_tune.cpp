@@ -30,14 +30,6 @@ SampleRequest SampleRequest_ForSong(int32_t channels, int32_t samples_per_second
     return r;
 }
 
-static int32_t TruncatePosition(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 void SampleTune_RewindUnit(UnitRecord* unit, const UnitRecord* events)
 {
     for (int32_t k = 0; k < EVENTKIND_NUM; k++) unit->cursor[k] = events->lists[k].head;
@@ -172,9 +164,9 @@ bool SampleTune_Prepare(const SampleRequest* r, bool live, bool mute_unplayed)
     double spc = r->samples_per_second * 60.0 / (static_cast<double>(r->tempo) * r->beat_clock);
     sampler.samples_per_clock = std::isfinite(spc) ? spc : 0.0;
     double measure = static_cast<double>(r->beat_num) * r->beat_clock * sampler.samples_per_clock;
-    sampler.smp_start = TruncatePosition(r->start_meas * measure);
-    sampler.smp_end = TruncatePosition(r->end_meas * measure);
-    sampler.smp_repeat = TruncatePosition(r->repeat_meas * measure);
+    sampler.smp_start = Sampler_Truncate(r->start_meas * measure);
+    sampler.smp_end = Sampler_Truncate(r->end_meas * measure);
+    sampler.smp_repeat = Sampler_Truncate(r->repeat_meas * measure);
     if (r->start_sample != 0 && r->start_sample < sampler.smp_end) sampler.smp_start = r->start_sample;
     sampler.smp_now = sampler.smp_start;
 
