@@ -1,0 +1,264 @@
+#include "engine/audio/audio_out.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
+#include "platform/audio_device.h"
+
+// The refill's byte ranges of one buffer: one or two, as a device lock may wrap.
+struct RefillRanges {
+    uint8_t* first;
+    int32_t first_bytes;
+    uint8_t* second;
+    int32_t second_bytes;
+};
+
+static std::mutex audio_lock;
+static std::atomic<bool> running{false};
+static AudioConfig config;
+static int32_t buffer_bytes = 0;
+static std::thread feeder;
+static AudioLoop* loop_device = nullptr;
+static AudioQueue* queue_device = nullptr;
+static std::unique_ptr<uint8_t[]> queue_buffers[2];
+static std::atomic<int64_t> late_refills{0};
+static std::atomic<int64_t> refills{0};
+// What the notify callback reports while no song plays: the last values seen while one did.
+// Feeder thread only.
+static int32_t last_clock = 0;
+static bool last_ended = false;
+
+int32_t AudioOut_BufferFrames(int32_t samples_per_second, float buffer_seconds)
+{
+    double frames = static_cast<double>(samples_per_second) * buffer_seconds;
+    if (!(frames > 0.0)) return 0;
+    return frames >= 1 << 24 ? 1 << 24 : static_cast<int32_t>(frames);
+}
+
+static bool IsRunning() { return running; }
+static void LockHook() { audio_lock.lock(); }
+static void UnlockHook() { audio_lock.unlock(); }
+
+static void Fill(const RefillRanges& r, uint8_t value)
+{
+    if (r.first_bytes > 0) std::memset(r.first, value, static_cast<size_t>(r.first_bytes));
+    if (r.second_bytes > 0) std::memset(r.second, value, static_cast<size_t>(r.second_bytes));
+}
+
+// One refill, inside the audio lock: the song while one plays, otherwise silence. Leaves the
+// clock and the end for the notify callback in `clock` and `ended`.
+static void Refill(const RefillRanges& r, int32_t* clock, bool* ended)
+{
+    // The play state is checked first: while it says stopped the user-interface thread may be
+    // preparing the sampler without the lock, and the sampler must not be read.
+    if (PlayTune_IsPlaying() && SampleTune_IsPrepared()) {
+        SampleTune_RenderBlock(r.first, r.first_bytes, r.second, r.second_bytes);
+        last_clock = SampleTune_GetClock();
+        last_ended = SampleTune_IsEnd();
+    } else {
+        Fill(r, config.bits_per_sample == 8 ? 128 : 0);
+    }
+    *clock = last_clock;
+    *ended = last_ended;
+    refills++;
+}
+
+static void CountLate()
+{
+    int64_t count = ++late_refills;
+    Log_Write("AudioOut: late refill %lld", static_cast<long long>(count));
+}
+
+static void Notify(int32_t clock, bool ended)
+{
+    if (config.notify) config.notify(clock, ended);
+}
+
+static void LoopFeeder()
+{
+    const char* priority = AudioDevice_RaiseThreadPriority();
+    Log_Write("AudioOut: feeder priority %s", priority);
+    for (;;) {
+        AudioLoopEvent event = AudioLoop_Wait(loop_device);
+        if (event == AUDIOLOOP_STOPPED) break;
+        // Reaching the middle means the first half was played: refill it; reaching the start,
+        // the second.
+        int32_t offset = event == AUDIOLOOP_AT_HALF ? 0 : buffer_bytes;
+        bool refilled = false, late = false;
+        int32_t clock = 0;
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> hold(audio_lock);
+            RefillRanges r;
+            if (running && AudioLoop_Lock(loop_device, offset, buffer_bytes, &r.first, &r.first_bytes, &r.second,
+                                          &r.second_bytes)) {
+                Refill(r, &clock, &ended);
+                late = AudioLoop_Unlock(loop_device, r.first, r.first_bytes, r.second, r.second_bytes);
+                refilled = true;
+            }
+        }
+        if (late) CountLate();
+        if (refilled) Notify(clock, ended);
+    }
+}
+
+static void QueueFeeder()
+{
+    const char* priority = AudioDevice_RaiseThreadPriority();
+    Log_Write("AudioOut: feeder priority %s", priority);
+    int32_t index;
+    while (AudioQueue_Wait(queue_device, &index) == AUDIOQUEUE_DONE) {
+        bool refilled = false, late = false;
+        int32_t clock = 0;
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> hold(audio_lock);
+            if (running && index >= 0 && index < 2) {
+                RefillRanges r = {queue_buffers[index].get(), buffer_bytes, nullptr, 0};
+                Refill(r, &clock, &ended);
+                refilled = AudioQueue_Write(queue_device, index, r.first, buffer_bytes, &late);
+            }
+        }
+        if (late) CountLate();
+        if (refilled) Notify(clock, ended);
+    }
+}
+
+// Frees whatever a start made; accepts a half-made start. The feeder must have ended.
+static void ReleaseDevice()
+{
+    AudioLoop_Close(loop_device);
+    loop_device = nullptr;
+    AudioQueue_Free(queue_device);
+    queue_device = nullptr;
+    for (auto& buffer : queue_buffers) buffer.reset();
+}
+
+static bool StartLoop(const AudioDeviceFormat* format)
+{
+    loop_device = AudioLoop_Open(format, buffer_bytes);
+    if (!loop_device) return false;
+    try {
+        feeder = std::thread(LoopFeeder);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    if (AudioLoop_Play(loop_device)) return true;
+    AudioLoop_Stop(loop_device);
+    feeder.join();
+    return false;
+}
+
+static bool StartQueue(const AudioDeviceFormat* format)
+{
+    if (!AudioDevice_Query(format)) return false;
+    uint8_t silence = format->bits_per_sample == 8 ? 128 : 0;
+    for (auto& buffer : queue_buffers) {
+        buffer.reset(new (std::nothrow) uint8_t[static_cast<size_t>(buffer_bytes)]);
+        if (!buffer) return false;
+        std::memset(buffer.get(), silence, static_cast<size_t>(buffer_bytes));
+    }
+    queue_device = AudioQueue_Open(format);
+    if (!queue_device) return false;
+    try {
+        feeder = std::thread(QueueFeeder);
+    } catch (const std::system_error&) {
+        AudioQueue_Close(queue_device);
+        return false;
+    }
+    bool written = true;
+    for (int32_t i = 0; i < 2; i++) written = written && AudioQueue_Write(queue_device, i, queue_buffers[i].get(), buffer_bytes, nullptr);
+    if (written) return true;
+    AudioQueue_Reset(queue_device);
+    AudioQueue_Close(queue_device);
+    feeder.join();
+    return false;
+}
+
+bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
+{
+    if (running || !c) return false;
+    if ((c->channels != 1 && c->channels != 2) || (c->bits_per_sample != 8 && c->bits_per_sample != 16) ||
+        c->samples_per_second <= 0 || c->buffer_frames <= 0 || c->buffer_frames > 1 << 24 || slots < 0 ||
+        tones_per_slot < 0)
+        return false;
+    config = *c;
+    buffer_bytes = c->buffer_frames * c->channels * c->bits_per_sample / 8;
+    late_refills = 0;
+    refills = 0;
+    last_clock = 0;
+    last_ended = false;
+    (void)slots;
+    (void)tones_per_slot;
+
+    // Running before the device starts, so that the very first refills render.
+    running = true;
+    AudioDeviceFormat format = {c->channels, c->samples_per_second, c->bits_per_sample};
+    bool started = c->use_direct_sound ? StartLoop(&format) : StartQueue(&format);
+    if (!started) {
+        running = false;
+        if (feeder.joinable()) feeder.join();
+        ReleaseDevice();
+        config = AudioConfig();
+        return false;
+    }
+    static const AudioLockHooks hooks = {IsRunning, LockHook, UnlockHook};
+    PlayTune_SetAudioLock(&hooks);
+    return true;
+}
+
+bool AudioOut_Stop()
+{
+    if (!running) return false;
+    {
+        // Cleared inside the lock: once it is dropped no refill is under way or will start.
+        std::lock_guard<std::mutex> hold(audio_lock);
+        running = false;
+    }
+    if (loop_device) {
+        AudioLoop_Stop(loop_device);
+        feeder.join();
+    } else {
+        // The feeder ends when the closed device says so.
+        if (!AudioQueue_Reset(queue_device) || !AudioQueue_Close(queue_device)) Log_Write("release WAVEMAPPER");
+        feeder.join();
+    }
+    ReleaseDevice();
+    PlayTune_SetAudioLock(nullptr);
+    Log_Write("AudioOut: stopped after %lld refills, %lld late", static_cast<long long>(refills.load()),
+              static_cast<long long>(late_refills.load()));
+    config = AudioConfig();
+    return true;
+}
+
+bool AudioOut_IsRunning() { return running; }
+
+bool AudioOut_GetFormat(int32_t* channels, int32_t* samples_per_second, int32_t* bits_per_sample,
+                        int32_t* buffer_frames)
+{
+    bool on = running;
+    if (channels) *channels = on ? config.channels : 0;
+    if (samples_per_second) *samples_per_second = on ? config.samples_per_second : 0;
+    if (bits_per_sample) *bits_per_sample = on ? config.bits_per_sample : 0;
+    if (buffer_frames) *buffer_frames = on ? config.buffer_frames : 0;
+    return on;
+}
+
+bool AudioOut_Lock()
+{
+    audio_lock.lock();
+    return running;
+}
+
+void AudioOut_Unlock() { audio_lock.unlock(); }
+
+int64_t AudioOut_GetLateRefills() { return late_refills; }
+int64_t AudioOut_GetRefills() { return refills; }

@@ -1,0 +1,292 @@
+#include "engine/audio/audio_out.h"
+
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
+#include "tests/audio/audio_test_util.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<int32_t> notified_clock_max{-1};
+std::atomic<int32_t> notified_clocks{0};  // how many times the clock moved on
+std::atomic<bool> notified_end{false};
+std::atomic<int32_t> notify_sleep_ms{0};
+
+void RecordNotify(int32_t clock, bool ended)
+{
+    if (clock > notified_clock_max) {
+        notified_clock_max = clock;
+        notified_clocks++;
+    }
+    if (ended) notified_end = true;
+    if (notify_sleep_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(notify_sleep_ms.load()));
+}
+
+class AudioOutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AudioTest_UseDummyDriver();
+        ASSERT_TRUE(Song_Create());
+        PlayTune_Init();
+        notified_clock_max = -1;
+        notified_clocks = 0;
+        notified_end = false;
+        notify_sleep_ms = 0;
+    }
+    void TearDown() override
+    {
+        PlayTune_Stop();
+        AudioOut_Stop();
+        Song_Release();
+    }
+
+    static AudioConfig Config(int32_t direct_sound, int32_t channels, int32_t bits, float seconds)
+    {
+        AudioConfig c;
+        c.channels = channels;
+        c.samples_per_second = 44100;
+        c.bits_per_sample = bits;
+        c.buffer_frames = AudioOut_BufferFrames(44100, seconds);
+        c.notify = RecordNotify;
+        c.use_direct_sound = direct_sound;
+        return c;
+    }
+};
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
+TEST_F(AudioOutTest, StoppedOutputReportsNothing)
+{
+    int32_t channels = 7, rate = 7, bits = 7, frames = 7;
+    EXPECT_FALSE(AudioOut_GetFormat(&channels, &rate, &bits, &frames));
+    EXPECT_EQ(channels + rate + bits + frames, 0);
+    EXPECT_FALSE(AudioOut_Stop());
+    EXPECT_FALSE(AudioOut_Lock());
+    AudioOut_Unlock();
+}
+
+TEST_F(AudioOutTest, StartsEitherBackEndAndRefillsUntilStopped)
+{
+    for (int32_t direct_sound : {1, 0}) {
+        SCOPED_TRACE(direct_sound);
+        AudioConfig c = Config(direct_sound, 2, 16, 0.1f);
+        ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+        EXPECT_FALSE(AudioOut_Start(&c, 8, 2));
+        int32_t channels, rate, bits, frames;
+        ASSERT_TRUE(AudioOut_GetFormat(&channels, &rate, &bits, &frames));
+        // 0.1 s at 44100 Hz: halves of 4410 frames, 17640 bytes in 16-bit stereo.
+        EXPECT_EQ(frames, 4410);
+        EXPECT_EQ(frames * channels * bits / 8, 17640);
+        EXPECT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 3; }));
+        EXPECT_TRUE(AudioOut_Stop());
+        int64_t refills = AudioOut_GetRefills();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(AudioOut_GetRefills(), refills);
+        EXPECT_FALSE(AudioOut_IsRunning());
+    }
+}
+
+TEST_F(AudioOutTest, RefusesBadFormatsAndAMissingDevice)
+{
+    struct Case {
+        int32_t channels, bits, frames;
+    } cases[] = {{3, 16, 441}, {0, 16, 441}, {2, 12, 441}, {2, 16, 0}, {1, 8, -5}};
+    for (const Case& k : cases) {
+        AudioConfig c = Config(1, k.channels, k.bits, 0.01f);
+        c.buffer_frames = k.frames;
+        EXPECT_FALSE(AudioOut_Start(&c, 8, 2)) << k.channels << " " << k.bits << " " << k.frames;
+    }
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    for (int32_t direct_sound : {1, 0}) {
+        AudioConfig c = Config(direct_sound, 2, 16, 0.05f);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(AudioOut_Start(&c, 8, 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(AudioOut_IsRunning());
+        EXPECT_FALSE(AudioOut_GetFormat(nullptr, nullptr, nullptr, nullptr));
+    }
+}
+
+TEST_F(AudioOutTest, TheLockHoldsOffTheRefills)
+{
+    AudioConfig c = Config(1, 2, 16, 0.01f);
+    ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+    ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 2; }));
+    ASSERT_TRUE(AudioOut_Lock());
+    int64_t refills = AudioOut_GetRefills();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(AudioOut_GetRefills(), refills);
+    AudioOut_Unlock();
+    EXPECT_TRUE(AudioTest_WaitFor([refills] { return AudioOut_GetRefills() > refills; }));
+}
+
+TEST_F(AudioOutTest, SlowRefillsAreCountedLate)
+{
+    for (int32_t direct_sound : {1, 0}) {
+        SCOPED_TRACE(direct_sound);
+        // The notify callback runs on the feeder: sleeping there for three halves makes the
+        // device wait for the next refill.
+        notify_sleep_ms = 30;
+        AudioConfig c = Config(direct_sound, 2, 16, 0.01f);
+        ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+        EXPECT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetLateRefills() >= 2; }));
+        ASSERT_TRUE(AudioOut_Stop());
+        EXPECT_GE(AudioOut_GetLateRefills(), 2);
+        notify_sleep_ms = 0;
+        ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+        EXPECT_EQ(AudioOut_GetLateRefills(), 0);
+        ASSERT_TRUE(AudioOut_Stop());
+    }
+}
+
+// Playback starting and stopping from this thread while the feeder renders: the hand-over of
+// the sampler between the two threads (what the thread sanitizer build watches).
+TEST_F(AudioOutTest, PlaybackStartsAndStopsWhileTheFeederRuns)
+{
+    AudioTest_BuildSong();
+    ASSERT_TRUE(AudioTest_PrepareSong(2, 44100, 16));
+    AudioConfig c = Config(1, 2, 16, 0.01f);
+    ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+    SampleRequest request = SampleRequest_ForSong(2, 44100, 16);
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(PlayTune_Start(&request));
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 4 * 5));
+        PlayTune_Fadeout(20);
+        PlayTune_Stop();
+        EXPECT_FALSE(PlayTune_IsPlaying());
+    }
+    EXPECT_TRUE(AudioOut_Stop());
+}
+
+// End to end through the disk driver: what reached the device is silence until playback starts,
+// then the song's frames exactly as the sampler renders them for playback, then silence again
+// after the stop.
+struct DeviceCase {
+    int32_t direct_sound;
+    int32_t channels;
+    int32_t bits;
+};
+
+class AudioOutDeviceTest : public AudioOutTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(AudioOutDeviceTest, TheDeviceGetsTheSongsFramesThenSilence)
+{
+    const DeviceCase k = GetParam();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("dorvak_audio_" + std::to_string(getpid()) + ".raw")).string();
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+        AudioTest_BuildSong();
+        ASSERT_TRUE(AudioTest_PrepareSong(k.channels, 44100, k.bits));
+        PlayTune_SetLoop(false);
+        AudioConfig c = Config(k.direct_sound, k.channels, k.bits, 0.1f);
+        ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+        ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 2; }));
+        SampleRequest request = SampleRequest_ForSong(k.channels, 44100, k.bits);
+        ASSERT_TRUE(PlayTune_Start(&request));
+        // The composer's part: stop when the feeder reports the end.
+        EXPECT_TRUE(AudioTest_WaitFor([] { return notified_end.load(); }));
+        PlayTune_Stop();
+        int64_t refills = AudioOut_GetRefills();
+        ASSERT_TRUE(AudioTest_WaitFor([refills] { return AudioOut_GetRefills() >= refills + 3; }));
+        ASSERT_TRUE(AudioOut_Stop());
+        EXPECT_EQ(AudioOut_GetLateRefills(), 0);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> device((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(path);
+
+    const int32_t frame_bytes = k.channels * k.bits / 8;
+    const uint8_t silence = k.bits == 8 ? 128 : 0;
+    ASSERT_GT(device.size(), 0u);
+    auto silent = [&](size_t frame) {
+        for (int32_t b = 0; b < frame_bytes; b++) {
+            if (device[frame * frame_bytes + b] != silence) return false;
+        }
+        return true;
+    };
+    size_t frames = device.size() / frame_bytes;
+    size_t first = 0, last = frames;
+    while (first < frames && silent(first)) first++;
+    while (last > first && silent(last - 1)) last--;
+    ASSERT_LT(first, frames) << "only silence reached the device";
+
+    // The song frames the sampler renders, offset every other frame as playback does; which
+    // frames the offset falls on depends on what the output played before.
+    Song_Release();
+    ASSERT_TRUE(Song_Create());
+    AudioTest_BuildSong();
+    ASSERT_TRUE(AudioTest_PrepareSong(k.channels, 44100, k.bits));
+    SampleRequest request = SampleRequest_ForSong(k.channels, 44100, k.bits);
+    ASSERT_TRUE(SampleTune_Prepare(&request, true, true));
+    const int32_t song_frames = SampleTune_GetEndSample();
+    const size_t played = last - first;
+    ASSERT_GE(played + 1, static_cast<size_t>(song_frames)) << "the song was cut short";
+    std::vector<uint8_t> expected(played * frame_bytes);
+    SampleTune_RenderFrames(expected.data(), static_cast<int32_t>(played));
+    SampleTune_Release();
+
+    int matches = 0;
+    for (int parity = 0; parity < 2; parity++) {
+        std::vector<uint8_t> offset = expected;
+        for (size_t f = 0; f < played; f++) {
+            if ((f + parity) % 2 == 0) continue;
+            uint8_t* frame = &offset[f * frame_bytes];
+            for (int32_t c = 0; c < k.channels; c++) {
+                if (k.bits == 8) {
+                    if (frame[c] < 255) frame[c]++;
+                } else {
+                    int16_t v;
+                    std::memcpy(&v, frame + 2 * c, 2);
+                    if (v < 32511) v = static_cast<int16_t>(v + 256);
+                    std::memcpy(frame + 2 * c, &v, 2);
+                }
+            }
+        }
+        // The last frame may be the offset alone, which counts as sound; compare what both have.
+        if (std::equal(offset.begin(), offset.end() - frame_bytes, device.begin() + first * frame_bytes)) matches++;
+    }
+    EXPECT_EQ(matches, 1) << "device frames " << first << ".." << last;
+    EXPECT_GT(notified_clocks.load(), 3);
+    EXPECT_GE(notified_clock_max.load(), 4 * 480 - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, AudioOutDeviceTest,
+                         ::testing::Values(DeviceCase{1, 2, 16}, DeviceCase{0, 2, 16}, DeviceCase{1, 1, 8},
+                                           DeviceCase{0, 1, 8}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return std::string(info.param.direct_sound ? "DirectSound" : "WaveMapper") +
+                                    std::to_string(info.param.channels) + "ch" + std::to_string(info.param.bits);
+                         });
+
+}  // namespace
