@@ -186,6 +186,74 @@ TEST_F(SamplerTest, VelocityVolumeAndPanScaleEachSampleWithTruncation)
     EXPECT_EQ(frames[31 * 46], (std::vector<int>{32767, 32767}));
 }
 
+// A voice unit of one overtone voice with an attack of 441 samples to full level and a release of
+// 4410 samples to silence (44100 points per second).
+UnitRecord* AddEnvelopeVoice()
+{
+    EXPECT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 0));
+    UnitRecord* unit = Unit_Get(Units_Count() - 1);
+    unit->correct = 1.0f;
+    unit->material.basic_key = 0x4500;
+    EXPECT_TRUE(Unit_SetVoiceCount(unit, 1));
+    Voice& v = unit->material.voices[0];
+    v.basic_key = 0x4500;
+    v.volume = 128;
+    v.pan = 64;
+    v.tuning = 1.0f;
+    v.play_flags = PLAY_LOOP;
+    v.content_flags = HAS_WAVE | HAS_ENVELOPE;
+    v.wave_type = WAVE_OVERTONE;
+    v.wave_point_count = 1;
+    v.wave_points = OwnedArray_New<Point32>(1);
+    v.wave_points[0] = {1, 128};
+    v.env_rate = 44100;
+    v.env_attack_count = 1;
+    v.env_release_count = 1;
+    v.env_points = OwnedArray_New<Point32>(2);
+    v.env_points[0] = {441, 128};
+    v.env_points[1] = {4410, 0};
+    return unit;
+}
+
+TEST_F(SamplerTest, VoiceNoteAttacksHoldsAndReleases)
+{
+    UnitRecord* unit = AddEnvelopeVoice();
+    Unit_AddEvent(unit, EVENTKIND_ON, 0, 48);  // 2205 samples
+    ASSERT_TRUE(Prepare(2, 16));
+    const Tone& t = unit->material.tones[0];
+    Render(1);
+    EXPECT_EQ(t.env_volume, 0);  // the first frame sounds at the start level
+    Render(220);
+    EXPECT_EQ(t.env_volume, 128 * 220 / 441);
+    Render(1000);
+    EXPECT_EQ(t.env_volume, 128);
+    Render(2205 - 1221 + 2205);  // into the release, half way
+    EXPECT_EQ(t.env_volume, 128 - 128 * 2204 / 4410);
+    EXPECT_TRUE(t.playing);
+    Render(2210);
+    EXPECT_FALSE(t.playing);
+    EXPECT_FALSE(unit->active);
+}
+
+TEST_F(SamplerTest, PortamentoGlidesBetweenKeysOverItsLength)
+{
+    UnitRecord* unit = AddEnvelopeVoice();
+    Unit_AddEvent(unit, EVENTKIND_PORTAMENTO, 0, 480);
+    Unit_AddEvent(unit, EVENTKIND_KEY, 0, 0x5000);  // with the note: no glide
+    Unit_AddEvent(unit, EVENTKIND_ON, 0, 1920);
+    Unit_AddEvent(unit, EVENTKIND_KEY, 480, 0x5C00);
+    ASSERT_TRUE(Prepare(2, 16));
+    Render(1);
+    EXPECT_EQ(unit->key_now, 0x5000);
+    Render(22049);  // up to the key event at clock 480 = sample 22050
+    EXPECT_EQ(unit->key_now, 0x5000);
+    Render(1 + 11025);
+    EXPECT_EQ(unit->key_now, 0x5000 + 0xC00 * 11026 / 22050);
+    Render(11024);
+    EXPECT_EQ(unit->key_now, 0x5C00);
+    EXPECT_EQ(unit->key_delta, 0);
+}
+
 TEST_F(SamplerTest, PcmNoteStopsOnTimeWithSmoothEnding)
 {
     UnitRecord* unit = AddConstantPcm(12800, 44100, PLAY_SMOOTH);
