@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/audio/op_sound.h"
 #include "engine/base/log.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
@@ -66,6 +67,7 @@ static void Refill(const RefillRanges& r, int32_t* clock, bool* ended)
     } else {
         Fill(r, config.bits_per_sample == 8 ? 128 : 0);
     }
+    OpSound_Mix(r.first, r.first_bytes, r.second, r.second_bytes);
     *clock = last_clock;
     *ended = last_ended;
     refills++;
@@ -196,8 +198,10 @@ bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
     refills = 0;
     last_clock = 0;
     last_ended = false;
-    (void)slots;
-    (void)tones_per_slot;
+    if (!OpSound_Create(slots, tones_per_slot, c->channels, c->samples_per_second, c->bits_per_sample)) {
+        config = AudioConfig();
+        return false;
+    }
 
     // Running before the device starts, so that the very first refills render.
     running = true;
@@ -207,6 +211,7 @@ bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
         running = false;
         if (feeder.joinable()) feeder.join();
         ReleaseDevice();
+        OpSound_Release();
         config = AudioConfig();
         return false;
     }
@@ -232,6 +237,7 @@ bool AudioOut_Stop()
         feeder.join();
     }
     ReleaseDevice();
+    OpSound_Release();
     PlayTune_SetAudioLock(nullptr);
     Log_Write("AudioOut: stopped after %lld refills, %lld late", static_cast<long long>(refills.load()),
               static_cast<long long>(late_refills.load()));

@@ -1,0 +1,250 @@
+#include "engine/audio/op_sound.h"
+
+#include "engine/audio/audio_out.h"
+#include "tests/audio/audio_test_util.h"
+
+#include "engine/sampler/sample_tune.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t RATE = 44100;
+
+// A tone of `frames` frames of one constant value in the format, stepping one frame per sample.
+Tone ConstantTone(int32_t value, int32_t frames, int32_t channels, int32_t bits)
+{
+    Tone t;
+    t.step = 1.0f;
+    t.smp_body = frames;
+    size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    t.data.reset(new uint8_t[samples * static_cast<size_t>(bits / 8)]);
+    for (size_t i = 0; i < samples; i++) {
+        if (bits == 8) {
+            t.data[i] = static_cast<uint8_t>(value + 128);
+        } else {
+            auto v = static_cast<int16_t>(value);
+            std::memcpy(&t.data[2 * i], &v, 2);
+        }
+    }
+    return t;
+}
+
+// Gives the tone an envelope: attack to full level over `attack` samples, release to 0 over
+// `release` samples.
+void AddEnvelope(Tone* t, int32_t attack, int32_t release)
+{
+    t->env_points.reset(new Point32[2]);
+    t->env_points[0] = {attack, 128};
+    t->env_points[1] = {release, 0};
+    t->env_capacity = 2;
+    t->env_head = 1;
+    t->env_tail = 1;
+}
+
+class OpSoundTest : public ::testing::Test {
+protected:
+    void TearDown() override { OpSound_Release(); }
+
+    void Create(int32_t channels, int32_t bits)
+    {
+        channels_ = channels;
+        bits_ = bits;
+        ASSERT_TRUE(OpSound_Create(OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT, channels, RATE, bits));
+        // Which frames the playback offset raises: probe its counter once.
+        uint8_t probe[4] = {};
+        SampleTune_AlternateOffset(probe, 1, bits);
+        first_raised_ = probe[0] == 0 && probe[1] == 0;
+        mixed_ = 0;
+    }
+
+    // Mixes `frames` frames onto a device stream of constant `device` samples; returns the samples.
+    std::vector<int32_t> Mix(int32_t frames, int32_t device = 0)
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(frames * channels_ * bits_ / 8));
+        for (size_t i = 0; i < bytes.size() / (bits_ / 8); i++) {
+            if (bits_ == 8) {
+                bytes[i] = static_cast<uint8_t>(device);
+            } else {
+                auto v = static_cast<int16_t>(device);
+                std::memcpy(&bytes[2 * i], &v, 2);
+            }
+        }
+        // Split unevenly, as a wrapping device lock would.
+        size_t split = bytes.size() / 3;
+        OpSound_Mix(bytes.data(), static_cast<int32_t>(split), bytes.data() + split,
+                    static_cast<int32_t>(bytes.size() - split));
+        std::vector<int32_t> out(bytes.size() / (bits_ / 8));
+        for (size_t i = 0; i < out.size(); i++) {
+            if (bits_ == 8) {
+                out[i] = bytes[i];
+            } else {
+                int16_t v;
+                std::memcpy(&v, &bytes[2 * i], 2);
+                out[i] = v;
+            }
+        }
+        return out;
+    }
+
+    // The sample a sounding frame of silence-based device data carries: the mixed value plus
+    // the playback offset on every other frame (counted over the frames mixed while sounding).
+    int32_t WithOffset(int32_t value, int32_t frame) const
+    {
+        bool raised = (frame % 2 == 0) == first_raised_;
+        if (!raised) return value;
+        return bits_ == 8 ? (value < 255 ? value + 1 : value) : (value < 32511 ? value + 256 : value);
+    }
+
+    int32_t channels_ = 1, bits_ = 16;
+    bool first_raised_ = false;
+    int32_t mixed_ = 0;
+};
+
+TEST_F(OpSoundTest, SlotsRunOutAtTheNinthStartAndComeBackWhenStopped)
+{
+    Create(1, 16);
+    Tone tone = ConstantTone(1000, 100, 1, 16);
+    std::vector<int32_t> serials;
+    for (int i = 0; i < OPSOUND_SLOTS; i++) serials.push_back(OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1));
+    for (int i = 1; i < OPSOUND_SLOTS; i++) EXPECT_GT(serials[i], serials[i - 1]);
+    EXPECT_EQ(OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1), -1);
+    EXPECT_EQ(OpSound_CountActive(), OPSOUND_SLOTS);
+
+    OpSound_Stop(serials[3], false);  // released, still sounding out its duration
+    EXPECT_EQ(OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1), -1);
+    OpSound_Stop(serials[3], true);
+    OpSound_Stop(12345, true);
+    EXPECT_EQ(OpSound_CountActive(), OPSOUND_SLOTS - 1);
+    int32_t again = OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1);
+    EXPECT_GT(again, serials.back());
+
+    OpSound_Release();
+    EXPECT_EQ(OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1), -1);
+    std::vector<int32_t> out = Mix(10);
+    EXPECT_EQ(out, std::vector<int32_t>(10, 0)) << "nothing sounds without slots";
+}
+
+TEST_F(OpSoundTest, VolumePanAndPitchShapeTheMix)
+{
+    Create(2, 16);
+    // 16000 × 64 / 128 = 8000; pan 96 halves channel 0.
+    Tone tone = ConstantTone(16000, 1000, 2, 16);
+    int32_t serial = OpSound_Start(&tone, 1, 0, 1.0f, 100, 96, 64);
+    std::vector<int32_t> out = Mix(4);
+    for (int32_t f = 0; f < 4; f++) {
+        EXPECT_EQ(out[2 * f], WithOffset(4000, f));
+        EXPECT_EQ(out[2 * f + 1], WithOffset(8000, f));
+    }
+    // Pitch 4 runs through the 1000 frames four times as fast: 250 frames in all.
+    OpSound_SetPitch(serial, 4.0f);
+    out = Mix(300);
+    EXPECT_NE(out[2 * (245 - 4)], 0);
+    EXPECT_EQ(OpSound_CountActive(), 0);
+    EXPECT_EQ(out[2 * 299], 0);
+}
+
+TEST_F(OpSoundTest, AOneShotStopsAtItsEndEvenHeldAndSoonAfterRelease)
+{
+    Create(1, 16);
+    Tone short_tone = ConstantTone(1000, 4410, 1, 16);
+    OpSound_Start(&short_tone, 1, 0, 1.0f, 100, -1, -1);
+    std::vector<int32_t> out = Mix(5000);
+    EXPECT_NE(out[4409], 0);
+    EXPECT_EQ(out[4410], 0);
+    EXPECT_EQ(OpSound_CountActive(), 0);
+
+    // A long one released after 1000 frames sounds its 100 ms (4410 samples) more.
+    Tone long_tone = ConstantTone(1000, RATE, 1, 16);
+    int32_t serial = OpSound_Start(&long_tone, 1, 0, 1.0f, 100, -1, -1);
+    Mix(1000);
+    OpSound_Stop(serial, false);
+    out = Mix(5000);
+    EXPECT_NE(out[4409], 0);
+    EXPECT_EQ(out[4410], 0);
+    EXPECT_EQ(OpSound_CountActive(), 0);
+}
+
+TEST_F(OpSoundTest, ALoopWithoutEnvelopeSoundsHeldThenFadesOverItsLastTenMilliseconds)
+{
+    Create(1, 16);
+    Tone tone = ConstantTone(16000, 400, 1, 16);
+    int32_t serial = OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1);
+    std::vector<int32_t> out = Mix(RATE);
+    const int32_t full = 16000 * 104 / 128;  // 13000
+    EXPECT_EQ(out[RATE - 1], WithOffset(full, RATE - 1));
+    EXPECT_EQ(OpSound_CountActive(), 1);
+
+    OpSound_Stop(serial, false);
+    out = Mix(5000);
+    for (int32_t k : {0, 3969, 3970, 4200, 4409}) {
+        int32_t expected = k <= 3969 ? full : static_cast<int32_t>(13000.0f * static_cast<float>(4410 - k) / 441.0f);
+        EXPECT_EQ(out[k], WithOffset(expected, RATE + k)) << k;
+    }
+    EXPECT_EQ(out[4410], 0);
+    EXPECT_EQ(OpSound_CountActive(), 0);
+}
+
+TEST_F(OpSoundTest, AnEnvelopeSoundsUntilItsReleaseEnds)
+{
+    Create(1, 16);
+    Tone tone = ConstantTone(16000, 400, 1, 16);
+    AddEnvelope(&tone, 441, 8820);  // release 200 ms, longer than the 100 ms duration
+    int32_t serial = OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, -1);
+    std::vector<int32_t> out = Mix(1000);
+    EXPECT_EQ(out[0], WithOffset(0, 0)) << "the attack starts from silence";
+    EXPECT_EQ(out[999], WithOffset(13000, 999));
+    OpSound_Stop(serial, false);
+    out = Mix(9000);
+    EXPECT_NE(out[6615], 0);  // 150 ms into the release
+    EXPECT_EQ(OpSound_CountActive(), 0);
+    EXPECT_EQ(out[8900], 0);
+}
+
+TEST_F(OpSoundTest, MixingStaysInsideTheDeviceLimits)
+{
+    struct Case {
+        int32_t bits, device, sound, expected_low, expected_high;
+    } cases[] = {
+        // 8 bits: a silent sound on a device byte of 0 still lifts it to 1; loud sums stop at 255.
+        {8, 0, 0, 1, 1},
+        {8, 200, 100 * 256, 255, 255},
+        {8, 60, -100 * 256, 1, 1},
+        // 16 bits: sums stop at ±32766.
+        {16, 30000, 30000, 32766, 32766},
+        {16, -30000, -30000, -32766, -32766},
+        {16, 1000, 1000, 2000, 2256},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.bits << " bits, device " << k.device << ", sound " << k.sound);
+        Create(1, k.bits);
+        // Volume 128 keeps the tone's value as it is.
+        Tone tone = ConstantTone(k.bits == 8 ? k.sound / 256 : k.sound, 100, 1, k.bits);
+        OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, 128);
+        std::vector<int32_t> out = Mix(2, k.device);
+        for (int32_t v : out) {
+            EXPECT_GE(v, k.expected_low);
+            EXPECT_LE(v, k.expected_high);
+        }
+        OpSound_Release();
+    }
+}
+
+// The output makes the slots and mixes them into its refills: a short preview plays out there.
+TEST(OpSoundOutputTest, TheOutputMixesThePreviews)
+{
+    AudioTest_UseDummyDriver();
+    AudioConfig c;
+    c.buffer_frames = AudioOut_BufferFrames(RATE, 0.01f);
+    ASSERT_TRUE(AudioOut_Start(&c, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT));
+    Tone tone = ConstantTone(1000, RATE / 20, 2, 16);
+    EXPECT_GT(OpSound_Start(&tone, 1, 0, 1.0f, 100, -1, -1), 0);
+    EXPECT_TRUE(AudioTest_WaitFor([] { return OpSound_CountActive() == 0; }));
+    ASSERT_TRUE(AudioOut_Stop());
+    EXPECT_EQ(OpSound_Start(&tone, 1, 0, 1.0f, 100, -1, -1), -1) << "the slots went with the output";
+}
+
+}  // namespace
