@@ -63,7 +63,8 @@ static void StartNote(UnitRecord* u, const EventRecord* e, int32_t now)
             life = Truncate(WrapAdd(WrapAdd(e->clock, e->value), -now) * spc);
         }
         t->life = life;
-        if (life <= 0) continue;
+        // A tone without a single sample (a sound converted down to nothing) never sounds.
+        if (life <= 0 || t->smp_body <= 0 || !t->data) continue;
         t->pos = 0.0;
         t->playing = 1;
         t->env_count = 0;

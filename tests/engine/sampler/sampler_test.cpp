@@ -168,6 +168,22 @@ TEST_F(SamplerTest, DamagedPitchFactorsHoldTheToneStill)
     EXPECT_TRUE(unit->material.tones[0].pos >= 0.0 && unit->material.tones[0].pos < 100.0);
 }
 
+TEST_F(SamplerTest, SoundConvertedToNothingNeverPlays)
+{
+    // 16 samples at an absurd rate become no sample at all at 11025 Hz.
+    UnitRecord* unit = AddConstantPcm(500, 16, PLAY_LOOP);
+    unit->material.voices[0].pcm.sample_rate = 1414090325;
+    Unit_AddEvent(unit, EVENTKIND_ON, 0, 480);
+    ASSERT_TRUE(Unit_PrepareTones(0, 2, 11025, 16));
+    EXPECT_EQ(unit->material.tones[0].smp_body, 0);
+    SampleRequest r = SampleRequest_ForSong(2, 11025, 16);
+    ASSERT_TRUE(SampleTune_Prepare(&r, true, true));
+    std::vector<uint8_t> out(100 * 4, 0xAA);
+    SampleTune_RenderFrames(out.data(), 100);
+    EXPECT_FALSE(unit->material.tones[0].playing);
+    EXPECT_EQ(out[0], 0);
+}
+
 TEST_F(SamplerTest, VelocityVolumeAndPanScaleEachSampleWithTruncation)
 {
     UnitRecord* unit = AddConstantPcm(32767, 100, PLAY_LOOP);
