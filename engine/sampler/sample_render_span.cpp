@@ -106,15 +106,21 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 
 // Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
 // gathered samples lets the compiler work on several frames at once.
+// Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
+// gathered samples lets the compiler work on several frames at once. A sample is taken from its
+// gathered 32-bit word as (word << up) >> 16: up 16 reads the low half (the left sample of a 16-bit
+// stereo pair), up 0 the high half (the right one), and samples gathered one per word are stored
+// pre-shifted by 16 with up 0.
 template <bool SCALE_ENV>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void MixChannel(const int32_t* samples, const int32_t* levels, int32_t count, int32_t velocity,
-                int32_t volume, int32_t pan, int32_t* sums)
+void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t count,
+                int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
 {
     for (int32_t f = 0; f < count; f++) {
-        int32_t s = WrapMul(samples[f], velocity) / 128;
+        int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
+        s = WrapMul(s, velocity) / 128;
         s = WrapMul(s, volume) / 128;
         if (pan != 64) s = WrapMul(s, pan) / 64;
         if constexpr (SCALE_ENV) s = WrapMul(s, levels[f]) / 128;
@@ -218,47 +224,48 @@ int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, 
     double pos = tone->pos;
     int32_t f = 0;
     bool ended = false;
-    // One walk for the frames that are gathered, one for those only stepped; the same steps.
-    auto advance = [&]() {
-        if constexpr (CONSTANT) pos += constant_step;
-        else pos += span.ratios[f] * step;
-        f++;
-        if (pos >= body) {
-            if (!loop) return ended = true;
-            pos -= body;
-            if (pos >= body) pos = 0.0;
-        }
-        return false;
-    };
+    // The frames that are gathered, then those only stepped; the same steps in both walks.
     const int32_t gathered = left ? std::min(limit, gather_limit) : 0;
     while (f < gathered) {
         const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
         if constexpr (CHANNELS == 2 && BITS == 16) {
-            // Both channels in one load; they are parted after the walk.
+            // Both channels in one word: the left sample is its low half, the right its high half.
             uint32_t pair;
             std::memcpy(&pair, data + static_cast<size_t>(at) * 2, 4);
             left[f] = static_cast<int32_t>(pair);
         } else {
-            left[f] = LoadSample<BITS>(data, at);
-            if constexpr (CHANNELS == 2) right[f] = LoadSample<BITS>(data, at + 1);
+            left[f] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at)) << 16);
+            if constexpr (CHANNELS == 2) {
+                right[f] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at + 1)) << 16);
+            }
         }
-        if (advance()) break;
+        if constexpr (CONSTANT) pos += constant_step;
+        else pos += span.ratios[f] * step;
+        f++;
+        if (pos >= body) {
+            if (!loop) {
+                ended = true;
+                break;
+            }
+            pos -= body;
+            if (pos >= body) pos = 0.0;
+        }
     }
     while (!ended && f < limit) {
-        if (advance()) break;
+        if constexpr (CONSTANT) pos += constant_step;
+        else pos += span.ratios[f] * step;
+        f++;
+        if (pos >= body) {
+            if (!loop) {
+                ended = true;
+                break;
+            }
+            pos -= body;
+            if (pos >= body) pos = 0.0;
+        }
     }
     if (ended) tone->playing = 0;
     tone->pos = pos;
-    if constexpr (CHANNELS == 2 && BITS == 16) {
-        // Little-endian pairs: the left sample is the low half, the right the high half.
-        if (left) {
-            const int32_t n = std::min(f, gather_limit);
-            for (int32_t i = 0; i < n; i++) {
-                right[i] = left[i] >> 16;
-                left[i] = static_cast<int16_t>(left[i] & 0xFFFF);
-            }
-        }
-    }
     return f;
 }
 
@@ -303,11 +310,14 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     for (int c = 0; c < CHANNELS; c++) {
         int32_t pan = 64;
         if constexpr (CHANNELS == 2) pan = c == 0 ? span.pan_left : span.pan_right;
-        const int32_t* samples = gathered[c];
-        if (scale_env) MixChannel<true>(samples, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
-        else MixChannel<false>(samples, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
+        const bool paired = CHANNELS == 2 && BITS == 16;
+        const int32_t* words = paired ? gathered[0] : gathered[c];
+        const int32_t up = paired && c == 0 ? 16 : 0;
+        if (scale_env) MixChannel<true>(words, up, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
+        else MixChannel<false>(words, up, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
         for (int32_t f = plain; f < count; f++) {
-            int32_t s = WrapMul(samples[f], span.velocity) / 128;
+            int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
+            s = WrapMul(s, span.velocity) / 128;
             s = WrapMul(s, span.volume) / 128;
             if (pan != 64) s = WrapMul(s, pan) / 64;
             if (scale_env) s = WrapMul(s, levels[f]) / 128;
