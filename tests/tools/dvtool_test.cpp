@@ -9,6 +9,7 @@
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
+#include "tests/engine/materials/material_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,6 @@
 extern char** environ;
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
 uint32_t U16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
@@ -240,6 +227,17 @@ protected:
         u.pitch_osc = {SHAPE_RANDOM, 30.0f, 10.0f, 0.0f, 0};
     }
 
+    // A unit with one zeroed voice, at key 0x4500; null when it cannot be added.
+    static UnitRecord* AddUnit(int32_t kind, int32_t group, const char* name)
+    {
+        if (!Unit_AddEmpty(kind, group)) return nullptr;
+        UnitRecord* unit = Unit_Get(Units_Count() - 1);
+        std::strcpy(unit->name, name);
+        unit->correct = 1.0f;
+        unit->material.basic_key = 0x4500;
+        return Unit_SetVoiceCount(unit, 1) ? unit : nullptr;
+    }
+
     // The song every render and info test uses: a voice, a noise and a PCM unit over two
     // measures at 120 bpm with velocity, pan, a glide and a delay, repeat measure 1.
     void MakeSong()
@@ -249,12 +247,8 @@ protected:
         ASSERT_TRUE(Song_SetComment("line one\n\"two\" \x1b[2J\xff"));
         ASSERT_TRUE(Delay_Add(DELAYSCALE_BEAT, 2.0f, 30.0f, 0));
 
-        ASSERT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 0));
-        UnitRecord* voice = Unit_Get(0);
-        std::strcpy(voice->name, "lead");
-        voice->correct = 1.0f;
-        voice->material.basic_key = 0x4500;
-        ASSERT_TRUE(Unit_SetVoiceCount(voice, 1));
+        UnitRecord* voice = AddUnit(MATERIAL_VOICE, 0, "lead");
+        ASSERT_TRUE(voice);
         FillVoice(&voice->material.voices[0]);
         Unit_AddEvent(voice, EVENTKIND_ON, 0, 900);
         Unit_AddEvent(voice, EVENTKIND_ON, 960, 900);
@@ -262,22 +256,15 @@ protected:
         Unit_AddEvent(voice, EVENTKIND_PORTAMENTO, 960, 240);
         Unit_AddEvent(voice, EVENTKIND_VELOCITY, 0, 120);
 
-        ASSERT_TRUE(Unit_AddEmpty(MATERIAL_NOISE, 1));
-        UnitRecord* noise = Unit_Get(1);
-        std::strcpy(noise->name, "drum");
-        noise->correct = 1.0f;
-        noise->material.basic_key = 0x4500;
-        ASSERT_TRUE(Unit_SetVoiceCount(noise, 1));
+        UnitRecord* noise = AddUnit(MATERIAL_NOISE, 1, "drum");
+        ASSERT_TRUE(noise);
         Voice_InitNoise(&noise->material.voices[0]);
         FillNoise(&noise->material.voices[0].noise);
         for (int32_t clock = 0; clock < 3840; clock += 480) Unit_AddEvent(noise, EVENTKIND_ON, clock, 240);
         Unit_AddEvent(noise, EVENTKIND_PAN, 0, 100);
 
-        ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
-        UnitRecord* pcm = Unit_Get(2);
-        pcm->correct = 1.0f;
-        pcm->material.basic_key = 0x4500;
-        ASSERT_TRUE(Unit_SetVoiceCount(pcm, 1));
+        UnitRecord* pcm = AddUnit(MATERIAL_PCM, 0, "");
+        ASSERT_TRUE(pcm);
         Voice* v = &pcm->material.voices[0];
         Voice_InitPcm(v);
         MakePcm(&v->pcm);
@@ -462,7 +449,8 @@ TEST_F(DvtoolTest, HostileFilesAreRefusedWithAMessage)
 
     WriteFile(Path("keep.wav"), {'o', 'l', 'd'});
     for (const auto& [name, bytes] : files) {
-        WriteFile(Path(name), bytes);
+        if (bytes.empty()) std::ofstream(Path(name), std::ios::binary);  // WriteFile needs a byte to point at
+        else WriteFile(Path(name), bytes);
         bool song = name.rfind("cut-", 0) == 0 && name.find('.') == std::string::npos;
         ExpectRefused(Run({"info", Path(name)}), 1, "info " + name);
         ExpectRefused(Run({"info", Path(name), "--json"}), 1, "info --json " + name);

@@ -1,70 +1,91 @@
 #include "tools/dvtool/cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-static void Message(const char* command, const char* format, va_list args)
+static int Message(int status, const char* command, const char* format, va_list args)
 {
     std::fprintf(stderr, "dvtool %s: ", command);
     std::vfprintf(stderr, format, args);
     std::fputc('\n', stderr);
+    if (status == CLI_USAGE) std::fprintf(stderr, "Try 'dvtool %s --help'.\n", command);
+    return status;
 }
 
 int Cli_Fail(const char* command, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Message(command, format, args);
+    int status = Message(CLI_FAILED, command, format, args);
     va_end(args);
-    return CLI_FAILED;
+    return status;
 }
 
 int Cli_Usage(const char* command, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Message(command, format, args);
+    int status = Message(CLI_USAGE, command, format, args);
     va_end(args);
-    std::fprintf(stderr, "Try 'dvtool %s --help'.\n", command);
-    return CLI_USAGE;
+    return status;
 }
 
-void Cli_Start(CliArgs* cli, int argc, char** argv)
+static const CliOption* FindOption(const CliOption* options, size_t count, const std::string& name)
 {
-    cli->args.assign(argv, argv + argc);
-    cli->next = 0;
-    cli->options_ended = false;
+    for (size_t i = 0; i < count; i++) {
+        if (name == options[i].name || (options[i].short_name && name == options[i].short_name)) return &options[i];
+    }
+    return nullptr;
 }
 
-bool Cli_Next(CliArgs* cli, std::string* arg, bool* is_option)
+int Cli_Parse(int argc, char** argv, const char* command, const char* help, const CliOption* options,
+              size_t option_count, std::vector<std::string>* operands, size_t operand_count,
+              const char* operands_wanted, bool* help_shown)
 {
-    while (cli->next < cli->args.size()) {
-        *arg = cli->args[cli->next++];
-        if (!cli->options_ended && *arg == "--") {
-            cli->options_ended = true;
+    *help_shown = false;
+    operands->clear();
+    bool options_ended = false;
+    for (int i = 0; i < argc; i++) {
+        std::string arg = argv[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            operands->push_back(arg);
             continue;
         }
-        *is_option = !cli->options_ended && arg->size() > 1 && (*arg)[0] == '-';
-        return true;
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        size_t equals = arg.find('=');
+        std::string name = arg.substr(0, equals);
+        if (name == "--help" || name == "-h") {
+            std::fputs(help, stdout);
+            *help_shown = true;
+            return CLI_OK;
+        }
+        const CliOption* option = FindOption(options, option_count, name);
+        if (!option) return Cli_Usage(command, "unknown option '%s'", name.c_str());
+        if (!option->value) {
+            if (equals != std::string::npos) return Cli_Usage(command, "%s takes no value", option->name);
+            *option->flag = true;
+            continue;
+        }
+        std::string text;
+        if (equals != std::string::npos) text = arg.substr(equals + 1);
+        else if (i + 1 < argc) text = argv[++i];
+        else return Cli_Usage(command, "%s needs a value", option->name);
+        int32_t number;
+        const int32_t* end = option->allowed + option->allowed_count;
+        if (!Cli_ParseInt(text, &number) || std::find(option->allowed, end, number) == end)
+            return Cli_Usage(command, "%s cannot be '%s'", option->name, text.c_str());
+        *option->value = number;
     }
-    return false;
+    if (operands->size() != operand_count) return Cli_Usage(command, "needs %s", operands_wanted);
+    return CLI_OK;
 }
-
-bool Cli_Value(CliArgs* cli, const std::string& option, std::string* value)
-{
-    size_t equals = option.find('=');
-    if (equals != std::string::npos) {
-        *value = option.substr(equals + 1);
-        return true;
-    }
-    if (cli->next >= cli->args.size()) return false;
-    *value = cli->args[cli->next++];
-    return true;
-}
-
-std::string Cli_OptionName(const std::string& option) { return option.substr(0, option.find('=')); }
 
 bool Cli_ParseInt(const std::string& text, int32_t* value)
 {

@@ -35,32 +35,18 @@ static const char* const COMMAND = "info";
 
 int Info_Command(int argc, char** argv)
 {
-    CliArgs cli;
-    Cli_Start(&cli, argc, argv);
-    std::vector<std::string> operands;
     bool json = false;
-    std::string arg;
-    bool is_option;
-    while (Cli_Next(&cli, &arg, &is_option)) {
-        if (!is_option) {
-            operands.push_back(arg);
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(INFO_HELP, stdout);
-            return CLI_OK;
-        } else if (arg == "--json") {
-            json = true;
-        } else {
-            return Cli_Usage(COMMAND, "unknown option '%s'", arg.c_str());
-        }
-    }
-    if (operands.size() != 1) return Cli_Usage(COMMAND, "needs exactly one file");
+    const CliOption options[] = {{"--json", nullptr, &json, nullptr, nullptr, 0}};
+    std::vector<std::string> operands;
+    bool help_shown;
+    int status = Cli_Parse(argc, argv, COMMAND, INFO_HELP, options, 1, &operands, 1, "exactly one file", &help_shown);
+    if (status != CLI_OK || help_shown) return status;
     const char* path = operands[0].c_str();
 
     InputKind kind;
+    status = Input_Require(COMMAND, path, Input_IsKnown, "a project, tune, voice, noise or WAV", &kind);
+    if (status != CLI_OK) return status;
     std::string error;
-    if (!Input_Detect(path, &kind, &error)) return Cli_Fail(COMMAND, "cannot read '%s': %s", path, error.c_str());
-    if (kind == INPUT_UNKNOWN)
-        return Cli_Fail(COMMAND, "'%s' is not a project, tune, voice, noise or WAV file", path);
 
     // The report goes to a buffer first, so that a file that fails half-way prints nothing but
     // the error (and never half a JSON document).

@@ -1,4 +1,5 @@
 #include "tools/dvtool/input.h"
+#include "tools/dvtool/cli.h"
 
 #include "engine/files/song_file.h"
 #include "engine/song/master.h"
@@ -75,6 +76,17 @@ const char* Input_KindName(InputKind kind)
 
 bool Input_IsProject(InputKind kind) { return kind == INPUT_PROJECT || kind == INPUT_OLD_PROJECT; }
 bool Input_IsSong(InputKind kind) { return Input_IsProject(kind) || kind == INPUT_TUNE; }
+bool Input_IsKnown(InputKind kind) { return kind != INPUT_UNKNOWN; }
+
+int Input_Require(const char* command, const char* path, bool (*accept)(InputKind), const char* wanted,
+                  InputKind* kind)
+{
+    std::string error;
+    if (!Input_Detect(path, kind, &error)) return Cli_Fail(command, "cannot read '%s': %s", path, error.c_str());
+    if (accept(*kind)) return CLI_OK;
+    if (*kind == INPUT_UNKNOWN) return Cli_Fail(command, "'%s' is not %s file (it is of no known kind)", path, wanted);
+    return Cli_Fail(command, "'%s' is not %s file (it is a %s file)", path, wanted, Input_KindName(*kind));
+}
 
 bool Input_LoadSong(const char* path, InputKind kind, std::string* error)
 {

@@ -21,6 +21,11 @@ bool Input_Detect(const char* path, InputKind* kind, std::string* error);
 const char* Input_KindName(InputKind kind);
 bool Input_IsSong(InputKind kind);
 bool Input_IsProject(InputKind kind);
+bool Input_IsKnown(InputKind kind);
+// Input_Detect for a command that reads only the kinds `accept` takes (`wanted` names them: "a
+// project or tune"). Returns CLI_OK, or CLI_FAILED after the command's message on stderr.
+int Input_Require(const char* command, const char* path, bool (*accept)(InputKind), const char* wanted,
+                  InputKind* kind);
 
 // Creates the song tables (once) and reads the project or tune at `path` into them. False, with
 // the reader's message in *error, when it cannot be read; the song is then empty.

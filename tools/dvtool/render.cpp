@@ -80,48 +80,21 @@ static void ShowProgress(int32_t percent, void* context)
     std::fflush(stderr);
 }
 
-static int ParseOptions(int argc, char** argv, RenderOptions* options, bool* help)
+static int ParseOptions(int argc, char** argv, RenderOptions* options, bool* help_shown)
 {
-    CliArgs cli;
-    Cli_Start(&cli, argc, argv);
+    static const int32_t rates[] = {11025, 22050, 44100};
+    static const int32_t bits[] = {8, 16};
+    static const int32_t channels[] = {1, 2};
+    const CliOption choices[] = {
+        {"--rate", nullptr, nullptr, &options->rate, rates, 3},
+        {"--bits", nullptr, nullptr, &options->bits, bits, 2},
+        {"--channels", nullptr, nullptr, &options->channels, channels, 2},
+        {"--quiet", "-q", &options->quiet, nullptr, nullptr, 0},
+    };
     std::vector<std::string> operands;
-    std::string arg, value;
-    bool is_option;
-    while (Cli_Next(&cli, &arg, &is_option)) {
-        if (!is_option) {
-            operands.push_back(arg);
-            continue;
-        }
-        std::string name = Cli_OptionName(arg);
-        if (name == "--help" || name == "-h") {
-            *help = true;
-            return CLI_OK;
-        }
-        if (name == "--quiet" || name == "-q") {
-            options->quiet = true;
-            continue;
-        }
-        struct Choice {
-            const char* name;
-            int32_t* field;
-            int32_t allowed[3];
-        } choices[] = {
-            {"--rate", &options->rate, {11025, 22050, 44100}},
-            {"--bits", &options->bits, {8, 16, 16}},
-            {"--channels", &options->channels, {1, 2, 2}},
-        };
-        Choice* choice = nullptr;
-        for (Choice& c : choices) {
-            if (name == c.name) choice = &c;
-        }
-        if (!choice) return Cli_Usage(COMMAND, "unknown option '%s'", name.c_str());
-        int32_t number;
-        if (!Cli_Value(&cli, arg, &value)) return Cli_Usage(COMMAND, "%s needs a value", choice->name);
-        if (!Cli_ParseInt(value, &number) || std::find(choice->allowed, choice->allowed + 3, number) == choice->allowed + 3)
-            return Cli_Usage(COMMAND, "%s cannot be '%s'", choice->name, value.c_str());
-        *choice->field = number;
-    }
-    if (operands.size() != 2) return Cli_Usage(COMMAND, "needs an input file and an output file");
+    int status = Cli_Parse(argc, argv, COMMAND, RENDER_HELP, choices, 4, &operands, 2,
+                           "an input file and an output file", help_shown);
+    if (status != CLI_OK || *help_shown) return status;
     options->in = operands[0];
     options->out = operands[1];
     return CLI_OK;
@@ -187,24 +160,17 @@ static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* 
 int Render_Command(int argc, char** argv)
 {
     RenderOptions options;
-    bool help = false;
-    int status = ParseOptions(argc, argv, &options, &help);
-    if (status != CLI_OK) return status;
-    if (help) {
-        std::fputs(RENDER_HELP, stdout);
-        return CLI_OK;
-    }
+    bool help_shown;
+    int status = ParseOptions(argc, argv, &options, &help_shown);
+    if (status != CLI_OK || help_shown) return status;
     bool to_stdout = options.out == "-";
     if (to_stdout && isatty(STDOUT_FILENO))
         return Cli_Usage(COMMAND, "will not write a WAV file to a terminal; give a file or redirect");
 
     InputKind kind;
+    status = Input_Require(COMMAND, options.in.c_str(), Input_IsSong, "a project or tune", &kind);
+    if (status != CLI_OK) return status;
     std::string error;
-    if (!Input_Detect(options.in.c_str(), &kind, &error))
-        return Cli_Fail(COMMAND, "cannot read '%s': %s", options.in.c_str(), error.c_str());
-    if (!Input_IsSong(kind))
-        return Cli_Fail(COMMAND, "'%s' is not a project or tune file (it is %s)", options.in.c_str(),
-                        kind == INPUT_UNKNOWN ? "of no known kind" : Input_KindName(kind));
     if (!to_stdout && !CheckOutputPath(options.out, &error))
         return Cli_Fail(COMMAND, "cannot write '%s': %s", options.out.c_str(), error.c_str());
     if (!Input_LoadSong(options.in.c_str(), kind, &error))

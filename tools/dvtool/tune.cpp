@@ -28,31 +28,18 @@ static const char* const COMMAND = "tune";
 
 int Tune_Command(int argc, char** argv)
 {
-    CliArgs cli;
-    Cli_Start(&cli, argc, argv);
     std::vector<std::string> operands;
-    std::string arg;
-    bool is_option;
-    while (Cli_Next(&cli, &arg, &is_option)) {
-        if (!is_option) {
-            operands.push_back(arg);
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(TUNE_HELP, stdout);
-            return CLI_OK;
-        } else {
-            return Cli_Usage(COMMAND, "unknown option '%s'", arg.c_str());
-        }
-    }
-    if (operands.size() != 2) return Cli_Usage(COMMAND, "needs a project file and an output file");
+    bool help_shown;
+    int status = Cli_Parse(argc, argv, COMMAND, TUNE_HELP, nullptr, 0, &operands, 2,
+                           "a project file and an output file", &help_shown);
+    if (status != CLI_OK || help_shown) return status;
     const char* in = operands[0].c_str();
     const char* out = operands[1].c_str();
 
     InputKind kind;
+    status = Input_Require(COMMAND, in, Input_IsProject, "a project", &kind);
+    if (status != CLI_OK) return status;
     std::string error;
-    if (!Input_Detect(in, &kind, &error)) return Cli_Fail(COMMAND, "cannot read '%s': %s", in, error.c_str());
-    if (!Input_IsProject(kind))
-        return Cli_Fail(COMMAND, "'%s' is not a project file (it is %s)", in,
-                        kind == INPUT_UNKNOWN ? "of no known kind" : Input_KindName(kind));
     if (!Input_LoadSong(in, kind, &error)) return Cli_Fail(COMMAND, "cannot read '%s': %s", in, error.c_str());
     if (!SongFile_Save(out, true)) return Cli_Fail(COMMAND, "cannot write '%s': %s", out, SongFile_LastError());
     return CLI_OK;
