@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -126,11 +127,12 @@ static void Progress(const SampleRequest* r, int32_t percent)
 // Standard output cannot be replaced through a temporary file, so the frames go straight to it.
 // Everything else is the build's: the same preparation of private copies with every unit
 // audible, the same frame count and header, the same frames block by block. Returns the build
-// status (0 written, 1 failed, 2 cancelled).
-static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context))
+// status (0 written, 1 failed, 2 cancelled); on failure *error says why.
+static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), std::string* error)
 {
     r->status = 1;
     Progress(r, 0);
+    *error = "the song could not be prepared";
     if (SampleTune_Prepare(r, false, false)) {
         int32_t frames = Build_FrameCount(r);
         bool ok = Wav_WriteHeader(out, r->channels, r->samples_per_second, r->bits_per_sample, frames,
@@ -151,6 +153,7 @@ static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* 
             Progress(r, static_cast<int32_t>(int64_t{done} * 100 / frames));
         }
         if (ok && r->status == 1 && std::fflush(out) == 0) r->status = 0;
+        else if (r->status == 1) *error = std::strerror(errno);
     }
     SampleTune_Release();
     Progress(r, 0);
@@ -195,20 +198,23 @@ int Render_Command(int argc, char** argv)
 
     int32_t result;
     if (to_stdout) {
-        result = RenderToStream(&request, stdout, InterruptRequested);
+        result = RenderToStream(&request, stdout, InterruptRequested, &error);
     } else {
         request.output_path = options.out;
         result = Build_Run(&request, InterruptRequested);
     }
     if (bar.shown >= 0) std::fputc('\n', stderr);
 
-    if (result == 2) {
+    // A signal can also break a write to a pipe; it still counts as an interruption.
+    if (result == 2 || (result != 0 && interrupted)) {
         std::fprintf(stderr, "dvtool %s: interrupted; %s\n", COMMAND,
                      to_stdout ? "the output is incomplete" : "nothing was written");
         return CLI_CANCELLED;
     }
+    if (result != 0 && to_stdout)
+        return Cli_Fail(COMMAND, "cannot render '%s' to standard output: %s", options.in.c_str(), error.c_str());
     if (result != 0)
-        return Cli_Fail(COMMAND, "cannot render '%s' to '%s' (the song could not be prepared or written)",
-                        options.in.c_str(), to_stdout ? "standard output" : options.out.c_str());
+        return Cli_Fail(COMMAND, "cannot render '%s' to '%s': the song could not be prepared or written",
+                        options.in.c_str(), options.out.c_str());
     return CLI_OK;
 }
