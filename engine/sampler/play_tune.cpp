@@ -101,60 +101,80 @@ int32_t Build_FrameCount(const SampleRequest* r)
     return frames >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(frames);
 }
 
-namespace {
-struct BuildJob {
-    SampleRequest* request;
-    bool (*cancel)(void* context);
-    bool cancelled;
-};
-}  // namespace
-
 static void Progress(const SampleRequest* r, int32_t percent)
 {
     if (r->progress) r->progress(percent, r->context);
 }
 
-// Renders the prepared sampler into `temp_path`; true only when every frame was written.
-static bool WriteBuild(const char* temp_path, void* context)
+// Writes the header and every frame of the prepared sampler to `file`. Returns 0 when all was
+// written, 2 when cancelled, 1 when a write failed.
+static int32_t WriteFrames(SampleRequest* r, FILE* file, bool (*cancel)(void* context))
 {
-    auto* job = static_cast<BuildJob*>(context);
-    SampleRequest* r = job->request;
     int32_t frames = Build_FrameCount(r);
-    FILE* file = std::fopen(temp_path, "wb");
-    if (!file) return false;
-    bool ok = Wav_WriteHeader(file, r->channels, r->samples_per_second, r->bits_per_sample, frames, BUILD_WAV_TEXT,
-                              nullptr);
-
+    if (!Wav_WriteHeader(file, r->channels, r->samples_per_second, r->bits_per_sample, frames, BUILD_WAV_TEXT,
+                         nullptr)) {
+        return 1;
+    }
     constexpr int32_t BLOCK_FRAMES = 4096;
-    int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
+    const int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
     std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
     int32_t last_percent = 0;
-    for (int32_t done = 0; ok && done < frames;) {
-        if (job->cancel && job->cancel(r->context)) {
-            job->cancelled = true;
-            ok = false;
-            break;
-        }
+    for (int32_t done = 0; done < frames;) {
+        if (cancel && cancel(r->context)) return 2;
         int32_t count = std::min(BLOCK_FRAMES, frames - done);
         SampleTune_RenderFrames(block.data(), count);
-        ok = std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), file) ==
-             static_cast<size_t>(count);
+        if (std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), file) !=
+            static_cast<size_t>(count)) {
+            return 1;
+        }
         done += count;
         int32_t percent = static_cast<int32_t>(int64_t{done} * 100 / frames);
         if (percent != last_percent) Progress(r, last_percent = percent);
     }
-    if (std::fclose(file) != 0) ok = false;
-    return ok;
+    return std::fflush(file) == 0 ? 0 : 1;
+}
+
+int32_t Build_RunStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), bool* write_failed)
+{
+    r->status = 1;
+    if (write_failed) *write_failed = false;
+    Progress(r, 0);
+    if (SampleTune_Prepare(r, false, false)) {
+        int32_t result = WriteFrames(r, out, cancel);
+        if (result != 1) r->status = result;
+        else if (write_failed) *write_failed = true;
+    }
+    SampleTune_Release();
+    Progress(r, 0);
+    return r->status;
+}
+
+namespace {
+struct BuildJob {
+    SampleRequest* request;
+    bool (*cancel)(void* context);
+    int32_t result;
+};
+}  // namespace
+
+static bool WriteBuild(const char* temp_path, void* context)
+{
+    auto* job = static_cast<BuildJob*>(context);
+    FILE* file = std::fopen(temp_path, "wb");
+    if (!file) return false;
+    job->result = WriteFrames(job->request, file, job->cancel);
+    if (std::fclose(file) != 0 && job->result == 0) job->result = 1;
+    return job->result == 0;
 }
 
 int32_t Build_Run(SampleRequest* r, bool (*cancel)(void* context))
 {
     r->status = 1;
     Progress(r, 0);
-    BuildJob job{r, cancel, false};
+    BuildJob job{r, cancel, 1};
     if (SampleTune_Prepare(r, false, false)) {
         if (SafeSave_Write(r->output_path.c_str(), WriteBuild, &job)) r->status = 0;
-        else if (job.cancelled) r->status = 2;
+        else if (job.result == 2) r->status = 2;
     }
     SampleTune_Release();
     Progress(r, 0);

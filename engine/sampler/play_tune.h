@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/sampler/sample_tune.h"
 
@@ -49,6 +50,10 @@ void Build_Wait();
 // returns the status: 0 written, 1 failed, 2 cancelled (`cancel`, if given, is polled between
 // blocks of frames). The file is replaced only when the whole song was written.
 int32_t Build_Run(SampleRequest* request, bool (*cancel)(void* context));
+// The same into a file already open for writing (standard output, say), which is written in
+// place: a failure or cancel leaves what was written so far. *write_failed (optional) tells a
+// failed write from a failed preparation.
+int32_t Build_RunStream(SampleRequest* request, FILE* out, bool (*cancel)(void* context), bool* write_failed);
 // Frames a build of the request writes: the samples in (end − start) measures.
 int32_t Build_FrameCount(const SampleRequest* request);
 

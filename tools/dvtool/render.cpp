@@ -4,7 +4,6 @@
 #include "tools/dvtool/commands.h"
 #include "tools/dvtool/input.h"
 
-#include "engine/materials/wav.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
 
@@ -119,45 +118,15 @@ static bool CheckOutputPath(const std::string& out, std::string* error)
     return true;
 }
 
-static void Progress(const SampleRequest* r, int32_t percent)
-{
-    if (r->progress) r->progress(percent, r->context);
-}
-
-// Standard output cannot be replaced through a temporary file, so the frames go straight to it.
-// Everything else is the build's: the same preparation of private copies with every unit
-// audible, the same frame count and header, the same frames block by block. Returns the build
-// status (0 written, 1 failed, 2 cancelled); on failure *error says why.
+// Standard output cannot be replaced through a temporary file, so the build writes straight to
+// it. Returns the build status (0 written, 1 failed, 2 cancelled); on failure *error says why.
 static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), std::string* error)
 {
-    r->status = 1;
-    Progress(r, 0);
-    *error = "the song could not be prepared";
-    if (SampleTune_Prepare(r, false, false)) {
-        int32_t frames = Build_FrameCount(r);
-        bool ok = Wav_WriteHeader(out, r->channels, r->samples_per_second, r->bits_per_sample, frames,
-                                  BUILD_WAV_TEXT, nullptr);
-        constexpr int32_t BLOCK_FRAMES = 4096;
-        int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
-        std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
-        for (int32_t done = 0; ok && done < frames;) {
-            if (cancel(r->context)) {
-                r->status = 2;
-                break;
-            }
-            int32_t count = std::min(BLOCK_FRAMES, frames - done);
-            SampleTune_RenderFrames(block.data(), count);
-            ok = std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), out) ==
-                 static_cast<size_t>(count);
-            done += count;
-            Progress(r, static_cast<int32_t>(int64_t{done} * 100 / frames));
-        }
-        if (ok && r->status == 1 && std::fflush(out) == 0) r->status = 0;
-        else if (r->status == 1) *error = std::strerror(errno);
-    }
-    SampleTune_Release();
-    Progress(r, 0);
-    return r->status;
+    bool write_failed = false;
+    errno = 0;
+    int32_t status = Build_RunStream(r, out, cancel, &write_failed);
+    if (status == 1) *error = write_failed ? std::strerror(errno ? errno : EIO) : "the song could not be prepared";
+    return status;
 }
 
 int Render_Command(int argc, char** argv)
