@@ -1,0 +1,102 @@
+#include "apps/player/dorvak_link.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#ifndef DORVAK_LIBRARY_NAME
+#define DORVAK_LIBRARY_NAME "libdorvak.so.0"
+#endif
+
+static const DorvakApi* g_api = nullptr;
+static DorvakApi g_loaded;
+static void* g_library = nullptr;
+
+// Sets `*field` to the library's `name`; remembers the first name that is missing.
+template <typename Function>
+static bool Bind(void* library, const char* name, Function* field, const char** missing)
+{
+    void* address = dlsym(library, name);
+    if (!address) {
+        if (!*missing) *missing = name;
+        return false;
+    }
+    *field = reinterpret_cast<Function>(address);
+    return true;
+}
+
+// Fills g_loaded from `library`; false with the first missing name in `error`.
+static bool Resolve(void* library, const char* file, char* error, size_t size)
+{
+    const char* missing = nullptr;
+    DorvakApi& a = g_loaded;
+    bool all = Bind(library, "dorvak_Ready", &a.Ready, &missing) &
+               Bind(library, "dorvak_ResetSampling", &a.ResetSampling, &missing) &
+               Bind(library, "dorvak_Release", &a.Release, &missing) &
+               Bind(library, "dorvak_Tune_Load", &a.Tune_Load, &missing) &
+               Bind(library, "dorvak_Tune_GetLastError", &a.Tune_GetLastError, &missing) &
+               Bind(library, "dorvak_Tune_GetName", &a.Tune_GetName, &missing) &
+               Bind(library, "dorvak_Tune_GetComment", &a.Tune_GetComment, &missing) &
+               Bind(library, "dorvak_Tune_GetInformation", &a.Tune_GetInformation, &missing) &
+               Bind(library, "dorvak_Tune_SetLoop", &a.Tune_SetLoop, &missing) &
+               Bind(library, "dorvak_Tune_Play", &a.Tune_Play, &missing) &
+               Bind(library, "dorvak_Tune_Stop", &a.Tune_Stop, &missing) &
+               Bind(library, "dorvak_Tune_Fadeout", &a.Tune_Fadeout, &missing) &
+               Bind(library, "dorvak_Tune_IsPlaying", &a.Tune_IsPlaying, &missing);
+    if (!all) {
+        snprintf(error, size, "%s has no %s: it is not the dorvak engine library this player needs", file, missing);
+        g_loaded = DorvakApi{};
+    }
+    return all;
+}
+
+bool DorvakLink_LoadFile(const char* path, char* error, size_t size)
+{
+    DorvakLink_Release();
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* reason = dlerror();
+        snprintf(error, size, "the dorvak engine library could not be loaded: %s", reason ? reason : path);
+        return false;
+    }
+    if (!Resolve(library, path, error, size)) {
+        dlclose(library);
+        return false;
+    }
+    g_library = library;
+    g_api = &g_loaded;
+    return true;
+}
+
+bool DorvakLink_Load(const char* folder, char* error, size_t size)
+{
+    char beside[4096];
+    snprintf(beside, sizeof(beside), "%s/%s", folder ? folder : ".", DORVAK_LIBRARY_NAME);
+    if (DorvakLink_LoadFile(beside, error, size)) return true;
+    // Not installed beside the program: the library search path (a bare name makes dlopen search).
+    if (DorvakLink_LoadFile(DORVAK_LIBRARY_NAME, error, size)) return true;
+    snprintf(error, size,
+             "The dorvak engine library (%s) was found neither beside the player (%s) nor on the library "
+             "path. Install it beside dvPlayer or set LD_LIBRARY_PATH to its folder.",
+             DORVAK_LIBRARY_NAME, folder ? folder : ".");
+    return false;
+}
+
+void DorvakLink_Use(const DorvakApi* api)
+{
+    DorvakLink_Release();
+    g_api = api;
+}
+
+const DorvakApi* Dorvak()
+{
+    return g_api;
+}
+
+void DorvakLink_Release()
+{
+    g_api = nullptr;
+    g_loaded = DorvakApi{};
+    if (g_library) dlclose(g_library);
+    g_library = nullptr;
+}

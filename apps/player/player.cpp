@@ -1,0 +1,339 @@
+#include "apps/player/player.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "apps/player/dorvak_link.h"
+#include "apps/player/player_local.h"
+#include "apps/player/resources.h"
+#include "framework/app_info.h"
+#include "framework/dialogs_about.h"
+#include "framework/dialogs_config.h"
+#include "framework/file_dialog.h"
+#include "framework/font.h"
+#include "framework/input.h"
+#include "framework/language.h"
+#include "framework/placement.h"
+#include "framework/surface.h"
+#include "framework/text_tables.h"
+#include "platform/clock.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+// Start-up waits this long after reading the settings before it shows the first frame.
+constexpr uint32_t START_WAIT_MS = 500;
+
+PlayerGlobals g_player;
+
+// The window the library's thread posts positions to, and the generation they belong to.
+static std::atomic<Window*> g_callback_window{nullptr};
+static std::atomic<uint32_t> g_generation{0};
+
+void Player_NextGeneration() { g_generation++; }
+uint32_t Player_GetGeneration() { return g_generation.load(); }
+
+Window* Player_GetWindow() { return g_player.window; }
+Menu* Player_GetMenu() { return g_player.menu; }
+const PlayerState* Player_GetState() { return &g_player.state; }
+
+int32_t Player_PositionCallback(int32_t clock, int32_t end)
+{
+    Window* window = g_callback_window.load();
+    const DorvakApi* api = Dorvak();
+    if (!window || !api) return 1;
+    // Asked here, where the report belongs: by the time the window's thread handles it, a tune
+    // that ended has been stopped by the library.
+    intptr_t playing = api->Tune_IsPlaying() ? 1 : 0;
+    intptr_t generation = static_cast<intptr_t>(g_generation.load());
+    Window_Post(window, MSG_PLAYER_POSITION, static_cast<uint32_t>(clock), (end ? 1 : 0) | playing << 1 | generation << 2);
+    return 1;
+}
+
+static const char* Caption()
+{
+    return Language_GetTitle();
+}
+
+void Player_Play()
+{
+    const DorvakApi* api = Dorvak();
+    PlayerState& s = g_player.state;
+    api->Tune_SetLoop(s.loop & 1);
+    if (!api->Tune_Play(0, 0)) {
+        s.play_state = PLAY_STOPPED;
+    } else {
+        s.play_state = PLAY_PLAYING;
+        int32_t beat_num = 0, beat_clock = 0, meas_num = 0;
+        float tempo = 0.0f;
+        api->Tune_GetInformation(&beat_num, &tempo, &beat_clock, &meas_num);
+        // A damaged tune's timing must not overflow or divide by zero later: such a tune shows no
+        // marker.
+        int64_t clocks = static_cast<int64_t>(beat_clock) * beat_num * meas_num;
+        s.song_clocks = clocks > 0 && clocks <= INT32_MAX ? static_cast<int32_t>(clocks) : 0;
+        s.last_position = 0;
+    }
+    Player_NextGeneration();
+}
+
+// Loads and plays `path`; on failure the player stays stopped with the previous name and title.
+static bool LoadAndPlay(const char* path)
+{
+    const DorvakApi* api = Dorvak();
+    api->Tune_Stop();
+    Player_NextGeneration();
+    g_player.state.play_state = PLAY_STOPPED;
+    g_player.state.marker = MARKER_EMPTY;
+    if (!api->Tune_Load(nullptr, nullptr, path)) {
+        PlayerView_Redraw();
+        return false;
+    }
+    PlayerView_SetName(api->Tune_GetName());
+    Player_Play();
+    const char* slash = strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    char title[PATH_SIZE + 64];
+    snprintf(title, sizeof(title), "%s [%s]", Caption(), *name ? name : "-");
+    Window_SetTitle(g_player.window, title);
+    PlayerView_Redraw();
+    return true;
+}
+
+// A path from the command line, a second start or a drop: only "error" is said on failure.
+static void OpenHandedPath(const char* path)
+{
+    if (!LoadAndPlay(path)) MessageBox_Show(g_player.window, "error", Caption(), MESSAGEBOX_OK);
+}
+
+void Player_ChooseFile()
+{
+    static const char kFilter[] = "dvtune {*.dvtune;*.dvarp}\0*.dvtune;*.dvarp*\0All files {*.*}\0*.*\0";
+    char folder[PATH_SIZE] = "";
+    if (!LastFolder_Read(folder, "tune.path")) {
+        Folder_GetDesktop(folder);
+        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_player.module_folder);
+    }
+    char path[PATH_SIZE] = "";
+    if (!FileDialog_Open(g_player.window, path, folder, "select tune file", "*", kFilter)) return;
+    LastFolder_Write(path, "tune.path");
+    if (!LoadAndPlay(path)) MessageBox_Show(g_player.window, Dorvak()->Tune_GetLastError(), Caption(), MESSAGEBOX_OK);
+}
+
+void Player_ShowComment()
+{
+    const char* comment = Dorvak()->Tune_GetComment();
+    if (comment && *comment) MessageBox_Show(g_player.window, comment, "comment", MESSAGEBOX_OK);
+}
+
+static int32_t ResetSampling(const SoundConfig& c)
+{
+    return Dorvak()->ResetSampling(g_player.window, c.operation_channels, c.operation_rate, c.operation_bits,
+                                   c.buffer_seconds, c.device ? 1 : 0, Player_PositionCallback);
+}
+
+static void Configure()
+{
+    if (Dorvak()->Tune_IsPlaying()) {
+        Message_Show(g_player.window, "Playing Now..", Caption());
+        return;
+    }
+    SoundConfig config;
+    SoundConfig_Read(&config, g_player.config_path);
+    if (!ConfigDialog_Run(g_player.window, &config, DIALOG_PLAYER)) return;
+    g_player.config = config;
+    SoundConfig_Write(&config, g_player.config_path);
+    if (!ResetSampling(config)) Message_Show(g_player.window, "reset sampling", "error");
+}
+
+static void Command(unsigned command)
+{
+    switch (command) {
+    case CMD_LOAD: Player_ChooseFile(); break;
+    case CMD_QUIT: Window_Post(g_player.window, MSG_CLOSE, 0, 0); break;
+    case CMD_CONFIG: Configure(); break;
+    case CMD_VOLUME: VolumeControl_Open(g_player.window); break;
+    case CMD_ABOUT: AboutDialog_Run(g_player.window, DIALOG_PLAYER); break;
+    default: break;
+    }
+}
+
+static void Close(Window* window)
+{
+    if (Dorvak()) Dorvak()->Tune_Stop();
+    Player_NextGeneration();
+    Placement_Save(window, "main.rect");
+    g_callback_window = nullptr;
+    Window_Destroy(window);
+    g_player.window = nullptr;
+    Platform_Quit(0);
+}
+
+static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, intptr_t lparam)
+{
+    switch (message) {
+    case MSG_CREATE:
+        Menu_RemoveCommand(g_player.menu, CMD_FADEOUT);
+        Window_AcceptFiles(window, true);
+        return 0;
+    case MSG_PAINT:
+        PlayerView_Present();
+        return 0;
+    case MSG_ACTIVATE:
+        PlayerView_Redraw();
+        return 0;
+    case MSG_SIZE:
+        if (wparam != SIZE_MINIMIZED) PlayerView_Redraw();
+        return 0;
+    case MSG_LBUTTONDOWN:
+    case MSG_LBUTTONUP:
+    case MSG_RBUTTONDOWN:
+    case MSG_RBUTTONUP:
+        g_player.mouse_x = LowWordSigned(static_cast<uintptr_t>(lparam));
+        g_player.mouse_y = HighWordSigned(static_cast<uintptr_t>(lparam));
+        [[fallthrough]];
+    case MSG_KEYDOWN:
+    case MSG_KEYUP:
+        Input_OnMessage(window, message, wparam);
+        PlayerView_Frame();
+        return 0;
+    case MSG_MOUSEMOVE:
+        g_player.mouse_x = LowWordSigned(static_cast<uintptr_t>(lparam));
+        g_player.mouse_y = HighWordSigned(static_cast<uintptr_t>(lparam));
+        return 0;
+    case MSG_DROPFILES: {
+        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
+        char path[PATH_SIZE];
+        if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, path, sizeof(path)) < sizeof(path)) {
+            OpenHandedPath(path);
+        }
+        return 0;
+    }
+    case MSG_USER: {
+        char path[PATH_SIZE];
+        if (RelatedFile_Read(path) && path[0]) OpenHandedPath(path);
+        return 0;
+    }
+    case MSG_PLAYER_POSITION:
+        PlayerView_OnPosition(static_cast<int32_t>(static_cast<uint32_t>(wparam)), (lparam & 1) != 0,
+                              (lparam & 2) != 0, static_cast<uint32_t>(lparam >> 2));
+        return 0;
+    case MSG_TIMER:
+        if (wparam == TIMER_REDRAW) PlayerView_OnRedrawTimer();
+        return 0;
+    case MSG_COMMAND:
+        Command(LowWord(wparam));
+        return 0;
+    case MSG_CLOSE:
+        Close(window);
+        return 1;
+    case MSG_DESTROY:
+        Surface_End(window);
+        return 0;
+    default:
+        return Window_DefaultProc(window, message, wparam, lparam);
+    }
+}
+
+// Steps 4 to 7 of the start: language, window, drawing, settings, the library.
+static int OpenWindow(uint32_t* settings_tick)
+{
+    MarkerFile_SetFolder(g_player.module_folder);
+    Language_SetTables(&PLAYER_TEXTS);
+    Language_Set(MarkerFile_Exists("japanese.ico") ? 1 : 0);
+    g_player.menu = Menu_Load(PLAYER_MENU);
+    Language_TranslateMenu(g_player.menu);
+    WindowDesc desc{Caption(), PLAYER_WIDTH, PLAYER_HEIGHT, false, g_player.menu, PlayerProc};
+    g_player.window = Window_Create(&desc);
+    if (!g_player.window) return PLAYER_FAILED;
+    Window* window = g_player.window;
+    if (!Instance_Publish(&g_player.guard, "dvplayer", "map_dvplayer", window)) return PLAYER_FAILED;
+    if (!Placement_Restore(window, "main.rect", 0)) Window_Center(window);
+
+    if (!Surface_Init(window, nullptr)) {
+        MessageBox_Show(window, "dxdraw", "error", MESSAGEBOX_OK);
+        return PLAYER_FAILED;
+    }
+    if (!Surface_CreateScreen(window, PLAYER_WIDTH, PLAYER_HEIGHT, Screen_GetPixelRatio())) {
+        MessageBox_Show(window, "main surface", "error", MESSAGEBOX_OK);
+        return PLAYER_FAILED;
+    }
+    Font_Create(nullptr, 6, 12);
+
+    SoundConfig_Read(&g_player.config, g_player.config_path);
+    *settings_tick = Clock_GetTicks();
+
+    Surface_LoadResource("BMP_PLAYER", SLOT_PLAYER, 0);
+    Surface_LoadResource("BMP_TENKEY", SLOT_TENKEY, 0);
+    Surface_CreateBlank(NAME_WIDTH, NAME_HEIGHT, SLOT_NAME, 0);
+    PlayerView_Present();
+    const SoundConfig& c = g_player.config;
+    g_callback_window = window;
+    if (!Dorvak()->Ready(window, c.operation_channels, c.operation_rate, c.operation_bits, c.buffer_seconds,
+                         c.device ? 1 : 0, Player_PositionCallback)) {
+        Message_Show(window, "ready dorvak", "error");
+        return PLAYER_FAILED;
+    }
+    g_player.ready = true;
+    return PLAYER_RUNNING;
+}
+
+int Player_Start(const char* module_folder, const char* command_line)
+{
+    Player_Shutdown();
+    g_player = PlayerGlobals{};
+    g_player.state.loop = 1;
+    g_player.state.press = PRESS_NONE;
+    g_player.state.marker = MARKER_EMPTY;
+    if (!Dorvak()) return PLAYER_FAILED;
+    snprintf(g_player.module_folder, sizeof(g_player.module_folder), "%s", module_folder ? module_folder : "");
+
+    // The working folder; without it the settings are the defaults and nothing is kept.
+    char temp[PATH_SIZE] = "";
+    Folder_MakeTemp(temp, "dvp_temp");
+    LastFolder_SetFolder(temp);
+    Placement_SetFolder(temp);
+    Path_Format(g_player.config_path, "%s/config.bin", temp);
+
+    char path[PATH_SIZE];
+    CommandLine_FirstPath(command_line, path);
+    RelatedFile_Write(path);
+    if (!Instance_Check(&g_player.guard, "dvplayer", "map_dvplayer", MSG_USER)) return PLAYER_HANDED_OVER;
+
+    uint32_t settings_tick = 0;
+    int result = OpenWindow(&settings_tick);
+    if (result != PLAYER_RUNNING) return result;
+
+    if (path[0]) OpenHandedPath(path);
+
+    uint32_t waited = Clock_GetTicks() - settings_tick;
+    if (waited < START_WAIT_MS) Platform_ProcessEvents(static_cast<int>(START_WAIT_MS - waited));
+    if (g_player.window) Window_Update(g_player.window);
+    return g_player.window ? PLAYER_RUNNING : PLAYER_FAILED;
+}
+
+void Player_Shutdown()
+{
+    const DorvakApi* api = Dorvak();
+    if (g_player.ready && api) {
+        api->Tune_Stop();
+        api->Release();
+    }
+    g_player.ready = false;
+    g_callback_window = nullptr;
+    if (g_player.window) Window_Destroy(g_player.window);
+    g_player.window = nullptr;
+    Font_Delete();
+    if (g_player.menu) Menu_Destroy(g_player.menu);
+    g_player.menu = nullptr;
+    Instance_Release(&g_player.guard);
+    Input_Reset();
+}
+
+int Player_Main(const char* module_folder, const char* command_line)
+{
+    int result = Player_Start(module_folder, command_line);
+    if (result == PLAYER_RUNNING) Platform_Run();
+    Player_Shutdown();
+    return result == PLAYER_FAILED ? 1 : 0;
+}

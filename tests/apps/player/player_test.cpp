@@ -1,0 +1,319 @@
+// The player through its window procedure and the test hooks: start-up, the controls, the
+// progress marker, the menu commands, hand-over from a second start, drops and shut-down.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "framework/paths.h"
+#include "framework/sound_config.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "tests/apps/player/player_fixture.h"
+
+extern char** environ;
+
+namespace {
+constexpr uint32_t MARKER_PIXEL = 0x0000F080;  // RGB(0, 240, 128)
+
+std::string ItemText(Menu* menu, int position)
+{
+    char text[128];
+    return Menu_GetItemText(menu, position, text, sizeof(text)) < 0 ? "<none>" : text;
+}
+}  // namespace
+
+TEST_F(PlayerTest, StartsOnAQuotedPathAndPlaysIt)
+{
+    Fake().tunes["/music/first song.dvtune"] = {"First", "", 4, 480, 8};
+    Start("\"/music/first song.dvtune\"");
+    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"Ready(2,44100,16,0.10,1)", "Stop",
+                                                      "Load(/music/first song.dvtune)", "SetLoop(1)", "Play(0,0)"}));
+    EXPECT_EQ(Title(), "dorvak Player [first song.dvtune]");
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_EQ(State().song_clocks, 15360);
+    EXPECT_TRUE(Window_IsVisible(window));
+    // The play button shows "playing": the sheet's third image.
+    EXPECT_EQ(Pixel(PLAY_X + 4, PLAY_Y + 8), Pixel(2 * 32 + 4, 72 + 8, SLOT_PLAYER));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayerTest, ReadsItsSettingsAndEndsWhenTheLibraryIsNotReady)
+{
+    char folder[PATH_SIZE];
+    ASSERT_TRUE(Folder_MakeTemp(folder, "dvp_temp"));
+    SoundConfig config;
+    SoundConfig_SetDefault(&config);
+    config.operation_rate = 22050;
+    config.operation_channels = 1;
+    config.buffer_seconds = 0.25f;
+    config.device = 0;
+    ASSERT_TRUE(SoundConfig_Write(&config, (std::string(folder) + "/config.bin").c_str()));
+    Fake().ready_result = 0;
+    std::string message;
+    TestHook_SetDialogHandler([&](Window* dialog, const char* name) {
+        char text[128];
+        Dialog_GetItemText(dialog, 1000, text, sizeof(text));
+        message = std::string(name) + ": " + text;
+        TestHook_Click(dialog, IDOK);
+    });
+    EXPECT_EQ(Player_Start(module.path().c_str(), "/music/good.dvtune"), PLAYER_FAILED);
+    EXPECT_EQ(message, "DLG_MESSAGE: ready dorvak");
+    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"Ready(1,22050,16,0.25,0)"}));
+}
+
+TEST_F(PlayerTest, MarkerFollowsThePositionAndClearsAtTheEnd)
+{
+    Start("/music/good.dvtune");  // 4 beats × 480 clocks × 8 measures = 15360 clocks
+    struct Case {
+        int32_t clock;
+        Rect marker;
+    };
+    for (const Case& c : {Case{7680, {80, 35, 82, 41}}, Case{15359, {142, 35, 143, 41}}, Case{-5, {142, 35, 143, 41}},
+                          Case{960, {24, 35, 26, 41}}}) {
+        Report(c.clock);
+        const Rect& m = State().marker;
+        EXPECT_EQ((std::vector<int>{m.left, m.top, m.right, m.bottom}),
+                  (std::vector<int>{c.marker.left, c.marker.top, c.marker.right, c.marker.bottom}))
+            << c.clock;
+    }
+    EXPECT_EQ(Pixel(24, 36), MARKER_PIXEL);
+    Report(15360, 1);
+    EXPECT_EQ(State().marker.left, State().marker.right);
+    EXPECT_EQ(State().play_state, PLAY_STOPPED);
+    EXPECT_EQ(Fake_Calls("Stop").size(), 2u);
+    EXPECT_NE(Pixel(24, 36), MARKER_PIXEL);
+}
+
+TEST_F(PlayerTest, ReportsFromBeforeANewStartAreDropped)
+{
+    Start("/music/good.dvtune");
+    Player_PositionCallback(15360, 1);              // the old tune's end, still on its way...
+    TestHook_Drop(window, {"/music/talk.dvtune"});  // ...when another tune starts
+    Pump();
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_EQ(Fake_Calls("Stop").size(), 2u);  // one before each load, none for the stale end
+    Report(7680);
+    EXPECT_EQ(State().marker.left, 80);
+    // The library no longer plays: the marker goes.
+    Fake().playing = false;
+    Report(7700);
+    EXPECT_EQ(State().marker.left, State().marker.right);
+}
+
+TEST_F(PlayerTest, PlayButtonAndSpaceBarPlayAndFadeOut)
+{
+    Start("/music/good.dvtune");
+    Press(PLAY_X + 4, PLAY_Y + 4);
+    EXPECT_EQ(State().play_state, PLAY_PLAYING_PRESSED);
+    Release(PLAY_X + 4, PLAY_Y + 4);
+    EXPECT_EQ(State().play_state, PLAY_STOPPED);
+    EXPECT_EQ(Fake_Calls("Fadeout"), (std::vector<std::string>{"Fadeout(500)"}));
+
+    Fake().calls.clear();
+    TestHook_Key(window, VK_SPACE, true);
+    EXPECT_EQ(State().play_state, PLAY_STOPPED_PRESSED);
+    TestHook_Key(window, VK_SPACE, false);
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"SetLoop(1)", "Play(0,0)"}));
+
+    // Both buttons held: the press is dropped and nothing happens.
+    Fake().calls.clear();
+    Press(PLAY_X + 4, PLAY_Y + 4);
+    Press(PLAY_X + 4, PLAY_Y + 4, MSG_RBUTTONDOWN);
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    Release(PLAY_X + 4, PLAY_Y + 4);
+    Release(PLAY_X + 4, PLAY_Y + 4, MSG_RBUTTONUP);
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_TRUE(Fake().calls.empty());
+
+    // A tune the library cannot start leaves the button stopped.
+    Fake().play_result = 0;
+    Fake().playing = false;
+    Click(PLAY_X + 4, PLAY_Y + 4);
+    Click(PLAY_X + 4, PLAY_Y + 4);
+    EXPECT_EQ(State().play_state, PLAY_STOPPED);
+}
+
+TEST_F(PlayerTest, LoopToggleTakesEffectAtOnce)
+{
+    Start("/music/good.dvtune");
+    uint32_t with_loop = Pixel(LOOP_X + 8, LOOP_Y + 8);
+    Press(LOOP_X + 15, LOOP_Y + 11);
+    EXPECT_EQ(Fake_Calls("SetLoop").back(), "SetLoop(0)");
+    EXPECT_EQ(State().loop, 0);
+    Release(LOOP_X + 15, LOOP_Y + 11);
+    Pump();
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_NE(Pixel(LOOP_X + 8, LOOP_Y + 8), with_loop);
+    // The area ends at y 61: below it nothing toggles.
+    Click(LOOP_X + 4, LOOP_Y + 12);
+    EXPECT_EQ(State().loop, 0);
+    Click(LOOP_X, LOOP_Y);
+    EXPECT_EQ(State().loop, 1);
+    EXPECT_EQ(Pixel(LOOP_X + 8, LOOP_Y + 8), with_loop);
+    // A later start uses the flag.
+    Click(LOOP_X, LOOP_Y);
+    Fake().calls.clear();
+    TestHook_Drop(window, {"/music/talk.dvtune"});
+    EXPECT_EQ(Fake_Calls("SetLoop"), (std::vector<std::string>{"SetLoop(0)"}));
+}
+
+TEST_F(PlayerTest, CommentButtonOnlyWhenTheTuneHasAComment)
+{
+    Start("/music/good.dvtune");
+    Pump();
+    const int x = COMMENT_X + 8, y = COMMENT_Y + 8;
+    EXPECT_EQ(Pixel(x, y), Pixel(x, y, SLOT_PLAYER));
+    Click(x, y);
+    EXPECT_EQ(State().comment_state, 0);
+    EXPECT_TRUE(boxes.empty());
+
+    TestHook_Drop(window, {"/music/talk.dvtune"});
+    Pump();
+    EXPECT_EQ(Pixel(x, y), Pixel(144 + 8, 72 + 8, SLOT_PLAYER));
+    Press(x, y);
+    EXPECT_EQ(State().comment_state, 1);
+    Release(x, y);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"a comment", "comment"}}));
+    EXPECT_EQ(State().comment_state, 0);
+}
+
+TEST_F(PlayerTest, FileThatCannotBeLoadedLeavesThePlayerStoppedWithThePreviousTitle)
+{
+    Start("/music/good.dvtune");
+    std::vector<uint32_t> name_before;
+    for (int x = 0; x < NAME_WIDTH; x++) name_before.push_back(Pixel(x, 7, SLOT_NAME));
+    TestHook_Drop(window, {"/music/broken.dvtune", "/music/talk.dvtune"});
+    EXPECT_EQ(boxes, (std::vector<Box>{{"error", "dorvak Player"}}));
+    EXPECT_EQ(Title(), "dorvak Player [good.dvtune]");
+    EXPECT_EQ(State().play_state, PLAY_STOPPED);
+    std::vector<uint32_t> name_after;
+    for (int x = 0; x < NAME_WIDTH; x++) name_after.push_back(Pixel(x, 7, SLOT_NAME));
+    EXPECT_EQ(name_after, name_before);
+
+    // From the file dialog the library's reason is shown; the dialog starts in the last folder.
+    boxes.clear();
+    std::vector<std::string> asked;
+    TestHook_SetFileBoxHandler([&](const FileBoxRequest* request) {
+        asked.push_back(request->title);
+        asked.push_back(request->initial_folder ? request->initial_folder : "");
+        std::string filter(request->filter, 60);
+        asked.push_back(filter.substr(0, filter.find('\0')));
+        snprintf(request->path, request->size, "%s", asked.size() > 3 ? "/music/good.dvtune" : "/tmp/broken.dvtune");
+        return true;
+    });
+    Click(LOAD_X + 4, LOAD_Y + 4);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"unknown format", "dorvak Player"}}));
+    EXPECT_EQ(State().load_state, 0);
+    Command(CMD_LOAD);
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_EQ(asked[0], "select tune file");
+    EXPECT_EQ(asked[2], "dvtune {*.dvtune;*.dvarp}");
+    EXPECT_EQ(asked[4], "/tmp");  // "tune.path" remembers the folder of the last choice
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_EQ(Title(), "dorvak Player [good.dvtune]");
+}
+
+TEST_F(PlayerTest, ConfigIsRefusedWhilePlayingAndResetsSamplingAfterOk)
+{
+    Start("/music/good.dvtune");
+    std::vector<std::string> dialogs;
+    std::string message;
+    TestHook_SetDialogHandler([&](Window* dialog, const char* name) {
+        dialogs.push_back(name);
+        if (std::string(name) == "DLG_MESSAGE") {
+            char text[128];
+            Dialog_GetItemText(dialog, 1000, text, sizeof(text));
+            message = text;
+            TestHook_Click(dialog, IDOK);
+        } else {
+            TestHook_Select(dialog, 1116, 1);  // 22050 Hz
+            TestHook_Type(dialog, 1118, "0.2");
+            TestHook_Click(dialog, IDOK);
+        }
+    });
+    Command(CMD_CONFIG);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"DLG_MESSAGE"}));
+    EXPECT_EQ(message, "Playing Now..");
+
+    Fake().playing = false;
+    Fake().calls.clear();
+    Command(CMD_CONFIG);
+    EXPECT_EQ(dialogs.back(), "DLG_CONFIG");
+    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"ResetSampling(2,22050,16,0.20,1)"}));
+    char folder[PATH_SIZE];
+    ASSERT_TRUE(Folder_MakeTemp(folder, "dvp_temp"));
+    SoundConfig written;
+    ASSERT_TRUE(SoundConfig_Read(&written, (std::string(folder) + "/config.bin").c_str()));
+    EXPECT_EQ(written.operation_rate, 22050);
+    EXPECT_EQ(written.build_rate, 11025);
+
+    Fake().reset_result = 0;
+    Command(CMD_CONFIG);
+    EXPECT_EQ(message, "reset sampling");
+}
+
+TEST_F(PlayerTest, JapaneseModeTranslatesTitleMenuAndMessages)
+{
+    module.Write("japanese.ico", "");
+    Start();
+    EXPECT_EQ(Title(), "ドルヴァクプレイヤー");
+    Menu* menu = Player_GetMenu();
+    EXPECT_EQ(ItemText(menu, 0), "ファイル");
+    EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 0), 0), "読み込み");
+    Menu* etc = Menu_GetSubmenu(menu, 1);
+    EXPECT_EQ(ItemText(menu, 1), "その他");
+    std::vector<std::string> items;
+    for (int i = 0; i < Menu_GetItemCount(etc); i++) items.push_back(ItemText(etc, i));
+    EXPECT_EQ(items, (std::vector<std::string>{"環境設定", "音量", "", "情報"}));
+
+    std::string message;
+    TestHook_SetDialogHandler([&](Window* dialog, const char*) {
+        char text[128];
+        Dialog_GetItemText(dialog, 1000, text, sizeof(text));
+        message = text;
+        TestHook_Click(dialog, IDOK);
+    });
+    TestHook_Drop(window, {"/music/good.dvtune"});
+    EXPECT_EQ(Title(), "ドルヴァクプレイヤー [good.dvtune]");
+    Command(CMD_CONFIG);
+    EXPECT_EQ(message, "再生中です");
+}
+
+TEST_F(PlayerTest, EnglishMenuHasNoFadeoutAndQuitClosesTheWindow)
+{
+    Start();
+    Menu* menu = Player_GetMenu();
+    EXPECT_FALSE(Menu_RemoveCommand(menu, CMD_FADEOUT));
+    EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 0), 0), "Load");
+    EXPECT_EQ(Title(), "dorvak Player");
+    Window_SetRect(window, {40, 30, 0, 0}, false);
+    Command(CMD_QUIT);
+    Pump();
+    EXPECT_EQ(Player_GetWindow(), nullptr);
+    EXPECT_TRUE(home.Exists("dvp_temp/main.rect"));
+    EXPECT_EQ(Fake_Calls("Stop").size(), 1u);
+    Player_Shutdown();
+    EXPECT_EQ(Fake().calls.back(), "Release");
+}
+
+// A second start hands its quoted path to this one and ends; this one plays the new file.
+TEST_F(PlayerTest, SecondStartHandsItsPathOver)
+{
+    Fake().tunes["/music/a song.dvtune"] = {"Handed Over", "", 3, 96, 4};
+    Start("/music/good.dvtune");
+    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
+    std::string line = "\"/music/a song.dvtune\"";
+    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    uint32_t start = Clock_GetTicks();
+    while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Fake_Calls("Load").back(), "Load(/music/a song.dvtune)");
+    EXPECT_EQ(Title(), "dorvak Player [a song.dvtune]");
+    EXPECT_EQ(State().song_clocks, 3 * 96 * 4);
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+}
