@@ -1,6 +1,7 @@
 #include "engine/audio/audio_out.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -185,6 +186,13 @@ static bool StartQueue(const AudioDeviceFormat* format)
     return false;
 }
 
+// A program that ends with the output running must not end in the destructor of a running
+// thread: the output is stopped before the module's objects go.
+static void StopAtExit()
+{
+    if (running) AudioOut_Stop();
+}
+
 bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
 {
     if (running || !c) return false;
@@ -215,6 +223,8 @@ bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
         config = AudioConfig();
         return false;
     }
+    static const bool stop_at_exit = std::atexit(StopAtExit) == 0;
+    (void)stop_at_exit;
     static const AudioLockHooks hooks = {IsRunning, LockHook, UnlockHook};
     PlayTune_SetAudioLock(&hooks);
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/sample_tune.h"
+#include "engine/sampler/sample_tune_local.h"
 
 namespace {
 
@@ -185,40 +186,6 @@ int32_t OpSound_CountActive()
 
 // ---- mixing -----------------------------------------------------------------------------------
 
-// One envelope step, as the song's tones take it, with the key's held flag for the note.
-static void StepEnvelope(OpTone* t, int32_t held)
-{
-    if (!t->playing || t->env_head + t->env_body + t->env_tail == 0) return;
-    const Point32* points = t->env_points;
-    if (held) {
-        while (t->env_index < t->env_head && t->env_count >= points[t->env_index].x) {
-            t->env_count = 0;
-            t->env_start = points[t->env_index].y;
-            t->env_index++;
-        }
-        if (t->env_index < t->env_head + t->env_body) {
-            const Point32& p = points[t->env_index];
-            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
-        } else {
-            t->env_volume = t->env_start;
-        }
-    } else {
-        int32_t release = t->env_head + t->env_body;
-        if (t->env_index == release && t->env_tail != 0 && t->env_count < points[release].x) {
-            const Point32& p = points[release];
-            t->env_volume = t->env_start + static_cast<int32_t>(int64_t{p.y - t->env_start} * t->env_count / p.x);
-        } else if (t->env_index == release && t->env_tail != 0) {
-            t->env_count = 0;
-            t->env_start = t->env_volume = points[release].y;
-            t->env_index++;
-            t->playing = 0;
-        } else {
-            t->playing = 0;
-        }
-    }
-    t->env_count++;
-}
-
 // Envelope steps of every sounding slot; a slot whose tones have all stopped falls silent.
 // Returns whether any slot still sounds.
 static bool StepSlots()
@@ -228,20 +195,16 @@ static bool StepSlots()
         if (!s.active) continue;
         bool playing = false;
         for (int32_t i = 0; i < tones_per_slot; i++) {
-            StepEnvelope(&s.tones[i], s.held);
+            OpTone& t = s.tones[i];
+            // The song's tones' step, with the key's held flag for the note.
+            if (t.playing && t.env_head + t.env_body + t.env_tail != 0)
+                Sampler_StepEnvelope(&t, t.env_points, s.held != 0);
             playing |= s.tones[i].playing != 0;
         }
         if (!playing) s.active = 0;
         any |= playing;
     }
     return any;
-}
-
-static int32_t TruncateSum(float sum)
-{
-    if (!(sum > -2147483648.0f)) return std::isnan(sum) ? 0 : INT32_MIN;
-    if (sum >= 2147483647.0f) return INT32_MAX;
-    return static_cast<int32_t>(sum);
 }
 
 // One frame of the sounding slots, in the device format, into `frame`.
@@ -277,7 +240,7 @@ static void MixFrame(uint8_t* frame)
                 sum += v;
             }
         }
-        int32_t value = TruncateSum(sum);
+        int32_t value = Sampler_Truncate(sum);
         if (bits_per_sample == 8) value >>= 8;
         if (value > clip_max) value = clip_max;
         if (value < -clip_max) value = -clip_max;

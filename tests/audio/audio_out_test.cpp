@@ -135,6 +135,18 @@ TEST_F(AudioOutTest, RefusesBadFormatsAndAMissingDevice)
     }
 }
 
+TEST_F(AudioOutTest, AProgramMayEndWithTheOutputRunning)
+{
+    EXPECT_EXIT(
+        {
+            AudioConfig c = Config(1, 2, 16, 0.01f);
+            if (!AudioOut_Start(&c, 8, 2)) std::exit(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AudioOutTest, TheLockHoldsOffTheRefills)
 {
     AudioConfig c = Config(1, 2, 16, 0.01f);
