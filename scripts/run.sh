@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
-# `make run`: opens the suite's main program once it is built.
+# `make run`: opens the suite on the demo song — the composer once it is built, until then the
+# player, which plays the demo tune. Without a display there is no window to open: the demo is
+# rendered to a WAV file with dvtool instead, and the script says where it is.
 set -euo pipefail
 build=${1:-build}
-for program in "$build/apps/arrange/dvArrange" "$build/apps/player/dvPlayer"; do
-  if [[ -x "$program" ]]; then
-    exec "$program"
+share="$build/share/dorvak"
+demo_tune="$share/demo.dvtune"
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  dvtool="$build/tools/dvtool/dvtool"
+  wav="$build/demo.wav"
+  if [[ ! -x "$dvtool" || ! -f "$demo_tune" ]]; then
+    echo "make run: no display, and dvtool or the demo tune is not built in $build." >&2
+    exit 1
   fi
-done
-echo "make run: no program is built yet (dvArrange and dvPlayer are still to come); the engine and its tests are." >&2
+  "$dvtool" render "$demo_tune" "$wav" --quiet
+  echo "make run: no display to open a window on, so the demo tune was rendered instead:"
+  echo "  $(cd "$(dirname "$wav")" && pwd)/$(basename "$wav")"
+  exit 0
+fi
+
+if [[ -x "$build/apps/arrange/dvArrange" ]]; then
+  exec "$build/apps/arrange/dvArrange" "$share/demo.dvarp"
+fi
+if [[ -x "$build/apps/player/dvPlayer" ]]; then
+  exec "$build/apps/player/dvPlayer" "$demo_tune"
+fi
+echo "make run: no program is built yet in $build." >&2
+exit 1
