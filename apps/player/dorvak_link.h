@@ -7,25 +7,27 @@
 #include <cstddef>
 #include <cstdint>
 
-// Called by the library with the play position in clocks and an end flag; returns 1.
-using DorvakPositionCallback = int32_t (*)(int32_t clock, int32_t end);
+// Declarations only: the player never links the library, it loads it.
+#include "lib/dorvak/include/dorvak.h"
 
+// The callback the library calls with the play position in clocks and an end flag; returns 1.
+using DorvakPositionCallback = dorvak_PositionCallback;
+
+// One field per operation, typed from the library's own header.
 struct DorvakApi {
-    int32_t (*Ready)(void* window, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample,
-                     float buffer_seconds, int32_t direct_sound, DorvakPositionCallback callback);
-    int32_t (*ResetSampling)(void* window, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample,
-                             float buffer_seconds, int32_t direct_sound, DorvakPositionCallback callback);
-    void (*Release)();
-    int32_t (*Tune_Load)(void* module, const char* resource_type, const char* path);
-    const char* (*Tune_GetLastError)();
-    const char* (*Tune_GetName)();
-    const char* (*Tune_GetComment)();  // null when the tune has none
-    int32_t (*Tune_GetInformation)(int32_t* beat_num, float* beat_tempo, int32_t* beat_clock, int32_t* meas_num);
-    void (*Tune_SetLoop)(int32_t loop);
-    int32_t (*Tune_Play)(int32_t start_sample, int32_t fade_in_ms);
-    int32_t (*Tune_Stop)();
-    int32_t (*Tune_Fadeout)(int32_t milliseconds);
-    int32_t (*Tune_IsPlaying)();
+    decltype(&dorvak_Ready) Ready;
+    decltype(&dorvak_ResetSampling) ResetSampling;
+    decltype(&dorvak_Release) Release;
+    decltype(&dorvak_Tune_Load) Tune_Load;
+    decltype(&dorvak_Tune_GetLastError) Tune_GetLastError;
+    decltype(&dorvak_Tune_GetName) Tune_GetName;
+    decltype(&dorvak_Tune_GetComment) Tune_GetComment;  // null when the tune has none
+    decltype(&dorvak_Tune_GetInformation) Tune_GetInformation;
+    decltype(&dorvak_Tune_SetLoop) Tune_SetLoop;
+    decltype(&dorvak_Tune_Play) Tune_Play;
+    decltype(&dorvak_Tune_Stop) Tune_Stop;
+    decltype(&dorvak_Tune_Fadeout) Tune_Fadeout;
+    decltype(&dorvak_Tune_IsPlaying) Tune_IsPlaying;
 };
 
 // Loads the library: the file beside the executable in `folder` first, then the library search
