@@ -53,7 +53,9 @@ static bool Resolve(void* library, const char* file, char* error, size_t size)
 bool DorvakLink_LoadFile(const char* path, char* error, size_t size)
 {
     DorvakLink_Release();
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped, even by dlclose: what the library and its sound device leave behind at
+    // release (exit handlers, thread leftovers) must not point into code that is gone.
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) {
         const char* reason = dlerror();
         snprintf(error, size, "the dorvak engine library could not be loaded: %s", reason ? reason : path);
