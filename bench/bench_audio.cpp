@@ -4,6 +4,7 @@
 //
 // The late-refill run plays for DORVAK_BENCH_SECONDS seconds (default 60) per back end, on the
 // sound driver the environment names (SDL_AUDIODRIVER), or on SDL's dummy driver without a device.
+#include "bench/stress_song.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
 #include "engine/files/song_file.h"
@@ -28,61 +29,6 @@ namespace {
 constexpr int32_t RATE = 44100;
 constexpr int32_t HALF_FRAMES = 441;  // 10 ms
 
-// A voice unit of `voices` overtone voices with an attack/release envelope.
-UnitRecord* AddVoiceUnit(int voices, int group)
-{
-    Unit_AddEmpty(MATERIAL_VOICE, group);
-    UnitRecord* unit = Unit_Get(Units_Count() - 1);
-    unit->material.basic_key = 0x4500;
-    Unit_SetVoiceCount(unit, voices);
-    for (int i = 0; i < voices; i++) {
-        Voice& v = unit->material.voices[i];
-        v.basic_key = 0x4500 - i * 0x0C00;
-        v.volume = 96;
-        v.pan = 32 + 64 * i;
-        v.tuning = 1.0f;
-        v.play_flags = PLAY_LOOP | PLAY_SMOOTH;
-        v.content_flags = HAS_WAVE | HAS_ENVELOPE;
-        v.wave_type = WAVE_OVERTONE;
-        v.wave_point_count = 3;
-        v.wave_points = OwnedArray_New<Point32>(3);
-        v.wave_points[0] = {1, 128};
-        v.wave_points[1] = {2, 64};
-        v.wave_points[2] = {3, 32};
-        v.env_rate = 1000;
-        v.env_attack_count = 2;
-        v.env_release_count = 1;
-        v.env_points = OwnedArray_New<Point32>(3);
-        v.env_points[0] = {20, 128};
-        v.env_points[1] = {200, 96};
-        v.env_points[2] = {300, 0};
-    }
-    return unit;
-}
-
-// 32 units of one or two voices, every one sounding all the time: long notes, a key change and a
-// velocity on every beat, pan and portamento per measure, both delays on.
-void BuildStressSong(int measures)
-{
-    Song_Create();
-    Master_SetMeasNum(measures);
-    for (int u = 0; u < UNIT_MAX; u++) {
-        UnitRecord* unit = AddVoiceUnit(1 + u % 2, u % GROUP_MAX);
-        for (int m = 0; m < measures; m++) {
-            int32_t start = m * 1920;
-            Unit_AddEvent(unit, EVENTKIND_ON, start, 1920);
-            for (int b = 0; b < 4; b++) {
-                Unit_AddEvent(unit, EVENTKIND_KEY, start + b * 480, 0x6000 + ((u + m + b) % 12) * 256);
-                Unit_AddEvent(unit, EVENTKIND_VELOCITY, start + b * 480, 60 + (b * 13) % 60);
-            }
-            Unit_AddEvent(unit, EVENTKIND_PAN, start, (u * 17 + m * 5) % 129);
-            Unit_AddEvent(unit, EVENTKIND_PORTAMENTO, start, 120);
-        }
-    }
-    Delay_Set(0, DELAYSCALE_BEAT, 2.0f, 40.0f, 0);
-    Delay_Set(1, DELAYSCALE_SECOND, 7.0f, 30.0f, 1);
-}
-
 bool PrepareSong(int32_t channels, int32_t bits)
 {
     for (int i = 0; i < Units_Count(); i++) {
@@ -102,7 +48,7 @@ double ThreadCpuSeconds()
 // `previews`, every operation-sound slot plays a unit's tones as well.
 void RefillBench(benchmark::State& state, bool previews)
 {
-    BuildStressSong(8);
+    BuildStressSong(0, 8);
     PrepareSong(2, 16);
     PlayTune_Init();
     SampleRequest request = SampleRequest_ForSong(2, RATE, 16);

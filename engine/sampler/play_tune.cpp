@@ -81,13 +81,13 @@ bool PlayTune_IsPlaying() { return play_state != PLAY_STOPPED; }
 
 int32_t PlayTune_Fadeout(int32_t ms)
 {
-    if (play_state == PLAY_PLAYING) {
-        bool locked = audio_lock.is_running && audio_lock.is_running();
-        if (locked) audio_lock.lock();
-        SampleTune_SetFade(-1, ms);
-        if (locked) audio_lock.unlock();
-    }
-    return SampleTune_GetSample();
+    // The position moves on the audio thread: read it inside the same lock.
+    bool locked = audio_lock.is_running && audio_lock.is_running();
+    if (locked) audio_lock.lock();
+    if (play_state == PLAY_PLAYING) SampleTune_SetFade(-1, ms);
+    int32_t position = SampleTune_GetSample();
+    if (locked) audio_lock.unlock();
+    return position;
 }
 
 // ---- WAV build --------------------------------------------------------------------------------

@@ -112,7 +112,9 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 // stereo pair), up 0 the high half (the right one), and samples gathered one per word are stored
 // pre-shifted by 16 with up 0.
 template <bool SCALE_ENV>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// (Not under the sanitizers: their runtimes are not ready when the clone resolver runs.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t count,
