@@ -280,13 +280,22 @@ TEST_F(PlayerTest, JapaneseModeTranslatesTitleMenuAndMessages)
     EXPECT_EQ(message, "再生中です");
 }
 
-TEST_F(PlayerTest, EnglishMenuHasNoFadeoutAndQuitClosesTheWindow)
+TEST_F(PlayerTest, EnglishMenuHasNoFadeoutAboutShowsTheVersionQuitCloses)
 {
     Start();
     Menu* menu = Player_GetMenu();
     EXPECT_FALSE(Menu_RemoveCommand(menu, CMD_FADEOUT));
     EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 0), 0), "Load");
     EXPECT_EQ(Title(), "dorvak Player");
+    std::string about;
+    TestHook_SetDialogHandler([&](Window* dialog, const char* name) {
+        char text[128];
+        Dialog_GetItemText(dialog, 1003, text, sizeof(text));
+        about = std::string(name) + ": " + text;
+        TestHook_Click(dialog, IDOK);
+    });
+    Command(CMD_ABOUT);
+    EXPECT_EQ(about.rfind("DLG_ABOUT: version.0.5.1.0 - ", 0), 0u) << about;
     Window_SetRect(window, {40, 30, 0, 0}, false);
     Command(CMD_QUIT);
     Pump();
