@@ -347,22 +347,45 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
         span.ratio_constant = false;
         span.ratios = sampler.span_ratios.data();
         float* ratios = sampler.span_ratios.data();
-        for (int32_t f = 0; f < frames; f++) {
-            if (u->porta_length != 0 && u->key_delta != 0) {
-                if (u->porta_count < u->porta_length) {
-                    u->porta_count++;
+        // The glide's key is key_start + key_delta × count / length; within one glide the
+        // quotient and remainder of that division are carried from frame to frame.
+        const int32_t length = u->porta_length;
+        const int32_t delta = u->key_delta;
+        const bool carried = length > 0 && delta >= -length && delta <= length && u->porta_count >= 0 &&
+                             u->porta_count < length;
+        int32_t q = 0, r = 0;
+        if (carried) {
+            int64_t n = int64_t{delta} * u->porta_count;
+            q = static_cast<int32_t>(n / length);
+            r = static_cast<int32_t>(n % length);
+        }
+        int32_t f = 0;
+        for (; f < frames && u->key_delta != 0; f++) {
+            if (u->porta_count < u->porta_length) {
+                u->porta_count++;
+                if (carried) {
+                    r += delta;
+                    if (delta >= 0 ? r >= length : r <= -length) {
+                        r += delta >= 0 ? -length : length;
+                        q += delta >= 0 ? 1 : -1;
+                    }
+                    u->key_now = WrapAdd(u->key_start, q);
+                } else {
                     u->key_now = WrapAdd(u->key_start, static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count /
                                                                              u->porta_length));
                 }
-                if (u->porta_count >= u->porta_length) {
-                    u->key_now = WrapAdd(u->key_start, u->key_delta);
-                    u->key_start = u->key_now;
-                    u->key_delta = 0;
-                }
-            } else {
+            }
+            if (u->porta_count >= u->porta_length) {
                 u->key_now = WrapAdd(u->key_start, u->key_delta);
+                u->key_start = u->key_now;
+                u->key_delta = 0;
             }
             ratios[f] = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+        }
+        // Once the glide is over the key holds for the rest of the span.
+        if (f < frames) {
+            u->key_now = WrapAdd(u->key_start, u->key_delta);
+            std::fill(ratios + f, ratios + frames, KeyRatio_Get(WrapAdd(u->key_now, -0x6000)));
         }
     } else {
         u->key_now = WrapAdd(u->key_start, u->key_delta);
