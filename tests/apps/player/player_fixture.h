@@ -12,6 +12,7 @@
 #include "apps/player/player.h"
 #include "apps/player/resources.h"
 #include "framework/surface.h"
+#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/test_hook.h"
 #include "platform/window.h"
@@ -86,6 +87,26 @@ protected:
         const uint32_t* pixels = Surface_GetPixels(slot, &width, &height);
         int m = Surface_GetMagnification();
         return pixels ? pixels[static_cast<size_t>(y * m) * static_cast<size_t>(width) + static_cast<size_t>(x * m)] : 0xFFFFFFFF;
+    }
+    // Whether the pixel at (x, y) passes `test` once the paced frame after a change is shown
+    // (waits at most a second for it).
+    template <typename Test>
+    static bool Shows(int x, int y, Test test)
+    {
+        uint32_t start = Clock_GetTicks();
+        while (!test(Pixel(x, y))) {
+            if (Clock_GetTicks() - start > 1000) return false;
+            Pump(5);
+        }
+        return true;
+    }
+    static bool ShowsPixel(int x, int y, uint32_t pixel)
+    {
+        return Shows(x, y, [pixel](uint32_t p) { return p == pixel; });
+    }
+    static bool ShowsNoPixel(int x, int y, uint32_t pixel)
+    {
+        return Shows(x, y, [pixel](uint32_t p) { return p != pixel; });
     }
     const PlayerState& State() const { return *Player_GetState(); }
 

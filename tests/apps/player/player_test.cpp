@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "framework/paths.h"
 #include "framework/sound_config.h"
 #include "platform/clock.h"
@@ -76,12 +78,12 @@ TEST_F(PlayerTest, MarkerFollowsThePositionAndClearsAtTheEnd)
                   (std::vector<int>{c.marker.left, c.marker.top, c.marker.right, c.marker.bottom}))
             << c.clock;
     }
-    EXPECT_EQ(Pixel(24, 36), MARKER_PIXEL);
+    EXPECT_TRUE(ShowsPixel(24, 36, MARKER_PIXEL));
     Report(15360, 1);
     EXPECT_EQ(State().marker.left, State().marker.right);
     EXPECT_EQ(State().play_state, PLAY_STOPPED);
     EXPECT_EQ(Fake_Calls("Stop").size(), 2u);
-    EXPECT_NE(Pixel(24, 36), MARKER_PIXEL);
+    EXPECT_TRUE(ShowsNoPixel(24, 36, MARKER_PIXEL));
 }
 
 TEST_F(PlayerTest, ReportsFromBeforeANewStartAreDropped)
@@ -144,13 +146,13 @@ TEST_F(PlayerTest, LoopToggleTakesEffectAtOnce)
     Release(LOOP_X + 15, LOOP_Y + 11);
     Pump();
     EXPECT_EQ(State().play_state, PLAY_PLAYING);
-    EXPECT_NE(Pixel(LOOP_X + 8, LOOP_Y + 8), with_loop);
+    EXPECT_TRUE(ShowsNoPixel(LOOP_X + 8, LOOP_Y + 8, with_loop));
     // The area ends at y 61: below it nothing toggles.
     Click(LOOP_X + 4, LOOP_Y + 12);
     EXPECT_EQ(State().loop, 0);
     Click(LOOP_X, LOOP_Y);
     EXPECT_EQ(State().loop, 1);
-    EXPECT_EQ(Pixel(LOOP_X + 8, LOOP_Y + 8), with_loop);
+    EXPECT_TRUE(ShowsPixel(LOOP_X + 8, LOOP_Y + 8, with_loop));
     // A later start uses the flag.
     Click(LOOP_X, LOOP_Y);
     Fake().calls.clear();
@@ -170,7 +172,7 @@ TEST_F(PlayerTest, CommentButtonOnlyWhenTheTuneHasAComment)
 
     TestHook_Drop(window, {"/music/talk.dvtune"});
     Pump();
-    EXPECT_EQ(Pixel(x, y), Pixel(144 + 8, 72 + 8, SLOT_PLAYER));
+    EXPECT_TRUE(ShowsPixel(x, y, Pixel(144 + 8, 72 + 8, SLOT_PLAYER)));
     Press(x, y);
     EXPECT_EQ(State().comment_state, 1);
     Release(x, y);
@@ -183,6 +185,7 @@ TEST_F(PlayerTest, FileThatCannotBeLoadedLeavesThePlayerStoppedWithThePreviousTi
     Start("/music/good.dvtune");
     std::vector<uint32_t> name_before;
     for (int x = 0; x < NAME_WIDTH; x++) name_before.push_back(Pixel(x, 7, SLOT_NAME));
+    ASSERT_LT(std::count(name_before.begin(), name_before.end(), 0u), NAME_WIDTH);  // the name is drawn
     TestHook_Drop(window, {"/music/broken.dvtune", "/music/talk.dvtune"});
     EXPECT_EQ(boxes, (std::vector<Box>{{"error", "dorvak Player"}}));
     EXPECT_EQ(Title(), "dorvak Player [good.dvtune]");
