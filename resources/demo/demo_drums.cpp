@@ -10,31 +10,31 @@
 
 namespace {
 
-struct OscSpec {
+struct OscRecipe {
     int32_t shape = SHAPE_NONE;
     float frequency = 0.0f;  // cycles per second
     float volume = 0.0f;     // percent; a tone oscillator at 200 reaches full scale
     float offset = 0.0f;     // start phase, percent of a cycle
 };
 
-struct NoiseUnitSpec {
+struct NoiseUnitRecipe {
     std::vector<Point32> envelope;  // (milliseconds of the segment, level percent), at most 3
-    OscSpec tone;
-    OscSpec pitch;  // a full-scale pitch oscillator at volume 100 swings 50 semitones
-    OscSpec level;  // at volume 100 a square gates the tone fully on and off
+    OscRecipe tone;
+    OscRecipe pitch;  // a full-scale pitch oscillator at volume 100 swings 50 semitones
+    OscRecipe level;  // at volume 100 a square gates the tone fully on and off
 };
 
-struct DrumSpec {
+struct DrumRecipe {
     const char* file;
     int32_t length_ms;
-    std::vector<NoiseUnitSpec> units;
+    std::vector<NoiseUnitRecipe> units;
 };
 
 }  // namespace
 
-static const std::vector<DrumSpec>& Drums()
+static const std::vector<DrumRecipe>& Drums()
 {
-    static const std::vector<DrumSpec> drums = {
+    static const std::vector<DrumRecipe> drums = {
         // A sine falling from about 100 Hz to 30 Hz, a short falling click and a tick of noise.
         {"kick.dvnoise", 340,
          {{{{0, 100}, {50, 80}, {290, 0}}, {SHAPE_SINE, 50, 170}, {SHAPE_SAW, 3, 24}, {}},
@@ -60,23 +60,23 @@ static const std::vector<DrumSpec>& Drums()
     return drums;
 }
 
-static void SetOscillator(const OscSpec& spec, NoiseOscillator* osc)
+static void SetOscillator(const OscRecipe& recipe, NoiseOscillator* osc)
 {
-    osc->shape = spec.shape;
-    osc->frequency = spec.frequency;
-    osc->volume = spec.volume;
-    osc->offset = spec.offset;
+    osc->shape = recipe.shape;
+    osc->frequency = recipe.frequency;
+    osc->volume = recipe.volume;
+    osc->offset = recipe.offset;
     osc->reversed = 0;
 }
 
-static bool BuildDesign(const DrumSpec& spec, NoiseDesign* design)
+static bool BuildDesign(const DrumRecipe& recipe, NoiseDesign* design)
 {
-    design->length_44k = 44100 * spec.length_ms / 1000;
-    design->unit_count = static_cast<int32_t>(spec.units.size());
+    design->length_44k = 44100 * recipe.length_ms / 1000;
+    design->unit_count = static_cast<int32_t>(recipe.units.size());
     design->units = OwnedArray_New<NoiseUnit>(design->unit_count);
     if (!design->units) return false;
     for (int32_t u = 0; u < design->unit_count; u++) {
-        const NoiseUnitSpec& s = spec.units[static_cast<size_t>(u)];
+        const NoiseUnitRecipe& s = recipe.units[static_cast<size_t>(u)];
         NoiseUnit* unit = &design->units[u];
         unit->enabled = 1;
         unit->env_count = static_cast<int32_t>(s.envelope.size());
@@ -97,9 +97,9 @@ static bool WriteNoiseFile(FILE* file, const void* context)
 
 bool DemoDrums_Write(const std::string& folder)
 {
-    for (const DrumSpec& spec : Drums()) {
+    for (const DrumRecipe& recipe : Drums()) {
         NoiseDesign design;
-        bool ok = BuildDesign(spec, &design) && DemoFile_Save(folder + "/" + spec.file, WriteNoiseFile, &design);
+        bool ok = BuildDesign(recipe, &design) && DemoFile_Save(folder + "/" + recipe.file, WriteNoiseFile, &design);
         NoiseDesign_Release(&design);
         if (!ok) return false;
     }

@@ -27,7 +27,7 @@ struct Noise {
     }
 };
 
-struct SampleSpec {
+struct SampleRecipe {
     const char* file;
     int32_t basic_key;
     std::vector<double> (*synthesise)();
@@ -95,9 +95,9 @@ static std::vector<double> Rim()
     return out;
 }
 
-static const std::vector<SampleSpec>& Samples()
+static const std::vector<SampleRecipe>& Samples()
 {
-    static const std::vector<SampleSpec> samples = {
+    static const std::vector<SampleRecipe> samples = {
         {"piano.wav", PIANO_NOTE << 8, Piano, 0.85},
         {"rim.wav", 0x4500, Rim, 0.80},
     };
@@ -106,8 +106,8 @@ static const std::vector<SampleSpec>& Samples()
 
 int32_t DemoSamples_BasicKey(const char* file)
 {
-    for (const SampleSpec& spec : Samples()) {
-        if (std::strcmp(spec.file, file) == 0) return spec.basic_key;
+    for (const SampleRecipe& recipe : Samples()) {
+        if (std::strcmp(recipe.file, file) == 0) return recipe.basic_key;
     }
     return 0x4500;
 }
@@ -130,10 +130,10 @@ static bool ToPcm(const std::vector<double>& signal, double peak, PcmData* pcm)
 
 bool DemoSamples_Write(const std::string& folder)
 {
-    for (const SampleSpec& spec : Samples()) {
+    for (const SampleRecipe& recipe : Samples()) {
         PcmData pcm;
-        const std::string path = folder + "/" + spec.file;
-        bool ok = ToPcm(spec.synthesise(), spec.peak, &pcm) && Pcm_WriteWav(path.c_str(), &pcm, "dorvak starter material");
+        const std::string path = folder + "/" + recipe.file;
+        bool ok = ToPcm(recipe.synthesise(), recipe.peak, &pcm) && Pcm_WriteWav(path.c_str(), &pcm, "dorvak starter material");
         Pcm_Release(&pcm);
         if (!ok) {
             std::fprintf(stderr, "dvdemo_gen: cannot write %s\n", path.c_str());

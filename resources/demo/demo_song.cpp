@@ -26,7 +26,7 @@ constexpr int32_t GROUP_BASS = 3;
 
 namespace {
 
-struct UnitSpec {
+struct UnitRecipe {
     const char* name;
     int32_t kind;  // MATERIAL_*
     const char* file;
@@ -45,7 +45,7 @@ struct Chord {
 
 // Volumes balance the mix with room to spare in every output format, mono and 8-bit included;
 // the pads start their swell from here (WritePads).
-static const UnitSpec UNITS[] = {
+static const UnitRecipe UNITS[] = {
     {"lead", MATERIAL_VOICE, "lead.dvvoice", GROUP_ECHO, 36, 64},
     {"bell", MATERIAL_VOICE, "bell.dvvoice", GROUP_ECHO, 32, 88},
     {"pluck", MATERIAL_VOICE, "pluck.dvvoice", GROUP_HARMONY, 27, 40},
@@ -108,12 +108,12 @@ static void Note(UnitRecord* unit, int32_t clock, int32_t length, int32_t note, 
 
 // ---- units ------------------------------------------------------------------------------------
 
-static bool AddUnit(const std::string& folder, const UnitSpec& spec)
+static bool AddUnit(const std::string& folder, const UnitRecipe& recipe)
 {
-    const std::string path = folder + "/" + spec.file;
+    const std::string path = folder + "/" + recipe.file;
     bool newer = false;
     bool ok = false;
-    switch (spec.kind) {
+    switch (recipe.kind) {
     case MATERIAL_VOICE: ok = Unit_AddVoice(path.c_str(), &newer); break;
     case MATERIAL_NOISE: ok = Unit_AddNoise(path.c_str(), &newer); break;
     case MATERIAL_PCM: ok = Unit_AddPcm(path.c_str()); break;
@@ -124,15 +124,15 @@ static bool AddUnit(const std::string& folder, const UnitSpec& spec)
         return false;
     }
     UnitRecord* unit = Unit_Get(Units_Count() - 1);
-    std::strncpy(unit->name, spec.name, UNIT_NAME_MAX);
-    unit->group = Groups_Limit(spec.group);
-    if (spec.kind == MATERIAL_PCM) {
+    std::strncpy(unit->name, recipe.name, UNIT_NAME_MAX);
+    unit->group = Groups_Limit(recipe.group);
+    if (recipe.kind == MATERIAL_PCM) {
         // The unit's key is where the sample sounds at its own rate, as the unit dialog sets it.
-        unit->material.basic_key = DemoSamples_BasicKey(spec.file);
+        unit->material.basic_key = DemoSamples_BasicKey(recipe.file);
         unit->material.voices[0].basic_key = unit->material.basic_key;
     }
-    Event(unit, EVENTKIND_VOLUME, 0, spec.volume);
-    Event(unit, EVENTKIND_PAN, 0, spec.pan);
+    Event(unit, EVENTKIND_VOLUME, 0, recipe.volume);
+    Event(unit, EVENTKIND_PAN, 0, recipe.pan);
     return true;
 }
 
@@ -343,8 +343,8 @@ bool DemoSong_Build(const std::string& material_folder)
     Song_SetComment("The dorvak demo: lead, bell and pluck over pads, bass, piano and drums, "
                     "17 units of voice, noise and PCM material from my_material. "
                     "A looping player returns to the verse.");
-    for (const UnitSpec& spec : UNITS) {
-        if (!AddUnit(material_folder, spec)) return false;
+    for (const UnitRecipe& recipe : UNITS) {
+        if (!AddUnit(material_folder, recipe)) return false;
     }
     WritePads();
     WritePluck();

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct VoiceSpec {
+struct VoiceRecipe {
     int32_t wave_type;            // WAVE_OVERTONE or WAVE_COORD
     std::vector<Point32> points;  // (harmonic, amplitude) or (x 0..255, y -128..127)
     double peak;                  // the table's peak, 1.0 = full scale; sets the voice volume
@@ -22,10 +22,10 @@ struct VoiceSpec {
     Point32 release;              // (milliseconds, level) after the note ends
 };
 
-struct InstrumentSpec {
+struct InstrumentRecipe {
     const char* file;
     int32_t key;  // the unit's basic key: the note played before any key event
-    std::vector<VoiceSpec> voices;
+    std::vector<VoiceRecipe> voices;
 };
 
 }  // namespace
@@ -53,9 +53,9 @@ static std::vector<Point32> Square(int32_t highest)
     return points;
 }
 
-static const std::vector<InstrumentSpec>& Instruments()
+static const std::vector<InstrumentRecipe>& Instruments()
 {
-    static const std::vector<InstrumentSpec> instruments = {
+    static const std::vector<InstrumentRecipe> instruments = {
         {"lead.dvvoice", Key(69),
          {{WAVE_OVERTONE, Saw(7), 0.50, 1.000f, 64, {{6, 128}, {160, 100}}, {140, 0}},
           {WAVE_OVERTONE, Square(7), 0.32, 1.004f, 64, {{6, 128}, {160, 100}}, {140, 0}}}},
@@ -89,16 +89,16 @@ static const std::vector<InstrumentSpec>& Instruments()
 }
 
 // The volume that gives the wave its wanted peak: the evaluators scale linearly with it.
-static int32_t VolumeForPeak(const VoiceSpec& spec)
+static int32_t VolumeForPeak(const VoiceRecipe& recipe)
 {
-    WaveGen_Set(spec.points.data(), static_cast<int32_t>(spec.points.size()), 128, TABLE_POINTS,
+    WaveGen_Set(recipe.points.data(), static_cast<int32_t>(recipe.points.size()), 128, TABLE_POINTS,
                 COORD_RESOLUTION);
     double highest = 0.0;
     for (int32_t i = 0; i < TABLE_POINTS; i++) {
-        double w = spec.wave_type == WAVE_OVERTONE ? WaveGen_Overtone(i) : WaveGen_Coord(i);
+        double w = recipe.wave_type == WAVE_OVERTONE ? WaveGen_Overtone(i) : WaveGen_Coord(i);
         highest = std::fmax(highest, std::fabs(w));
     }
-    return highest > 0.0 ? static_cast<int32_t>(128.0 * spec.peak / highest) : 0;
+    return highest > 0.0 ? static_cast<int32_t>(128.0 * recipe.peak / highest) : 0;
 }
 
 static bool CopyPoints(std::unique_ptr<Point32[]>* dst, const std::vector<Point32>& src)
@@ -109,24 +109,24 @@ static bool CopyPoints(std::unique_ptr<Point32[]>* dst, const std::vector<Point3
     return true;
 }
 
-static bool BuildVoice(const VoiceSpec& spec, Voice* voice)
+static bool BuildVoice(const VoiceRecipe& recipe, Voice* voice)
 {
     voice->basic_key = DEMO_WAVE_KEY;
-    voice->volume = VolumeForPeak(spec);
-    voice->pan = spec.pan;
-    voice->tuning = spec.tuning;
+    voice->volume = VolumeForPeak(recipe);
+    voice->pan = recipe.pan;
+    voice->tuning = recipe.tuning;
     voice->play_flags = PLAY_LOOP | PLAY_SMOOTH;  // a wave is one cycle: it must repeat
     voice->content_flags = HAS_WAVE | HAS_ENVELOPE;
-    voice->wave_type = spec.wave_type;
-    voice->wave_point_count = static_cast<int32_t>(spec.points.size());
-    voice->wave_resolution = spec.wave_type == WAVE_COORD ? COORD_RESOLUTION : 0;
-    std::vector<Point32> envelope = spec.attack;
-    envelope.push_back(spec.release);
+    voice->wave_type = recipe.wave_type;
+    voice->wave_point_count = static_cast<int32_t>(recipe.points.size());
+    voice->wave_resolution = recipe.wave_type == WAVE_COORD ? COORD_RESOLUTION : 0;
+    std::vector<Point32> envelope = recipe.attack;
+    envelope.push_back(recipe.release);
     voice->env_rate = ENVELOPE_RATE;
-    voice->env_attack_count = static_cast<int32_t>(spec.attack.size());
+    voice->env_attack_count = static_cast<int32_t>(recipe.attack.size());
     voice->env_sustain_count = 0;
     voice->env_release_count = 1;
-    return CopyPoints(&voice->wave_points, spec.points) && CopyPoints(&voice->env_points, envelope);
+    return CopyPoints(&voice->wave_points, recipe.points) && CopyPoints(&voice->env_points, envelope);
 }
 
 static bool WriteVoiceFile(FILE* file, const void* context)
@@ -136,12 +136,12 @@ static bool WriteVoiceFile(FILE* file, const void* context)
 
 bool DemoVoices_Write(const std::string& folder)
 {
-    for (const InstrumentSpec& spec : Instruments()) {
+    for (const InstrumentRecipe& recipe : Instruments()) {
         VoiceMaterial material;
-        material.basic_key = spec.key;
-        bool ok = VoiceMaterial_SetVoiceCount(&material, static_cast<int32_t>(spec.voices.size()));
-        for (size_t v = 0; ok && v < spec.voices.size(); v++) ok = BuildVoice(spec.voices[v], &material.voices[v]);
-        ok = ok && DemoFile_Save(folder + "/" + spec.file, WriteVoiceFile, &material);
+        material.basic_key = recipe.key;
+        bool ok = VoiceMaterial_SetVoiceCount(&material, static_cast<int32_t>(recipe.voices.size()));
+        for (size_t v = 0; ok && v < recipe.voices.size(); v++) ok = BuildVoice(recipe.voices[v], &material.voices[v]);
+        ok = ok && DemoFile_Save(folder + "/" + recipe.file, WriteVoiceFile, &material);
         VoiceMaterial_Release(&material);
         if (!ok) return false;
     }
