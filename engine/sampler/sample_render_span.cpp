@@ -105,27 +105,27 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 }
 
 // Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
-// gathered samples lets the compiler work on several frames at once.
-// Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
 // gathered samples lets the compiler work on several frames at once. A sample is taken from its
 // gathered 32-bit word as (word << up) >> 16: up 16 reads the low half (the left sample of a 16-bit
 // stereo pair), up 0 the high half (the right one), and samples gathered one per word are stored
-// pre-shifted by 16 with up 0.
-template <bool SCALE_ENV>
-// (Not under the sanitizers: their runtimes are not ready when the clone resolver runs.)
+// pre-shifted by 16 with up 0. ENV is how the envelope scales: 0 not at all, 1 by each frame's
+// level, 2 by one level for every frame.
+// (No clones under the sanitizers: their runtimes are not ready when the clone resolver runs.)
+template <int ENV>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t count,
-                int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
+void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
+                int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
 {
     for (int32_t f = 0; f < count; f++) {
         int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
         s = WrapMul(s, velocity) / 128;
         s = WrapMul(s, volume) / 128;
         if (pan != 64) s = WrapMul(s, pan) / 64;
-        if constexpr (SCALE_ENV) s = WrapMul(s, levels[f]) / 128;
+        if constexpr (ENV == 1) s = WrapMul(s, levels[f]) / 128;
+        if constexpr (ENV == 2) s = WrapMul(s, level) / 128;
         sums[f] = WrapAdd(sums[f], s);
     }
 }
@@ -133,9 +133,11 @@ void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __re
 // A tone's course through the span, envelope first: how many frames sound (the envelope may
 // end the tone), and the level of each. An attack segment's level is carried from frame to frame
 // as quotient and remainder of the division the envelope step makes: the same levels without
-// dividing. Returns the frames that sound; `levels` is filled when `want_levels`.
-int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t* levels)
+// dividing. Returns the frames that sound; when `want_levels`, either `levels` is filled or, for
+// a span that sustains throughout, *constant_level holds the one level (-1 otherwise).
+int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t* levels, int32_t* constant_level)
 {
+    *constant_level = -1;
     EnvelopeState state = {tone->playing, tone->env_volume, tone->env_count, tone->env_index, tone->env_start,
                            tone->env_head, tone->env_body};
     EnvelopeState* t = &state;
@@ -153,7 +155,8 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             int32_t n = std::min(on_until, frames) - f;
             t->env_volume = t->env_start;
             t->env_count += n;
-            if (want_levels) std::fill(levels + f, levels + f + n, t->env_start);
+            if (f == 0 && n == frames) *constant_level = t->env_start;
+            else if (want_levels) std::fill(levels + f, levels + f + n, t->env_start);
             f += n;
         } else if (on && ramp_left > 0) {
             // Within one attack segment, up to its end or the note-off.
@@ -281,7 +284,8 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     int32_t* levels = tone_frames.level;
 
     int32_t count = span.frames;
-    if (has_env) count = RunEnvelope(tone, span, scale_env, levels);
+    int32_t constant_level = -1;
+    if (has_env) count = RunEnvelope(tone, span, scale_env, levels, &constant_level);
     // Note-off of a sample or noise: the tone stops after that frame.
     bool cut = !span.voice_kind && span.off_frame >= 0 && span.off_frame + 1 <= count;
     if (cut) count = span.off_frame + 1;
@@ -315,14 +319,19 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
         const bool paired = CHANNELS == 2 && BITS == 16;
         const int32_t* words = paired ? gathered[0] : gathered[c];
         const int32_t up = paired && c == 0 ? 16 : 0;
-        if (scale_env) MixChannel<true>(words, up, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
-        else MixChannel<false>(words, up, levels, plain, span.velocity, span.volume, pan, span.sums[c]);
+        if (!scale_env) {
+            MixChannel<0>(words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
+        } else if (constant_level >= 0) {
+            MixChannel<2>(words, up, levels, constant_level, plain, span.velocity, span.volume, pan, span.sums[c]);
+        } else {
+            MixChannel<1>(words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
+        }
         for (int32_t f = plain; f < count; f++) {
             int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
             s = WrapMul(s, span.velocity) / 128;
             s = WrapMul(s, span.volume) / 128;
             if (pan != 64) s = WrapMul(s, pan) / 64;
-            if (scale_env) s = WrapMul(s, levels[f]) / 128;
+            if (scale_env) s = WrapMul(s, constant_level >= 0 ? constant_level : levels[f]) / 128;
             const int32_t elapsed = WrapAdd(span.elapsed0, f);
             if (int64_t{elapsed} + sampler.smooth_length > tone->life) {
                 s = elapsed >= tone->life ? 0
