@@ -240,7 +240,7 @@ static void MixFrame(uint8_t* frame)
                 sum += v;
             }
         }
-        int32_t value = Sampler_Truncate(sum);
+        int32_t value = Int32_Truncate(sum);
         if (bits_per_sample == 8) value >>= 8;
         if (value > clip_max) value = clip_max;
         if (value < -clip_max) value = -clip_max;

@@ -8,13 +8,9 @@
 
 #include "engine/materials/key_ratio.h"
 
-static inline int32_t WrapAdd(int32_t a, int32_t b) { return Sampler_WrapAdd(a, b); }
-static inline int32_t WrapMul(int32_t a, int32_t b) { return Sampler_WrapMul(a, b); }
-static inline int32_t Truncate(double value) { return Sampler_Truncate(value); }
-
 static inline int32_t CurrentClock()
 {
-    return Truncate(sampler.smp_now / sampler.samples_per_clock);
+    return Int32_Truncate(sampler.smp_now / sampler.samples_per_clock);
 }
 
 // ---- envelopes --------------------------------------------------------------------------------
@@ -48,19 +44,19 @@ static void StartNote(UnitRecord* u, const EventRecord* e, int32_t now)
     u->on = 1;
     u->active = 1;
     u->on_elapsed = 0;
-    u->on_length = Truncate(WrapAdd(WrapAdd(e->clock, e->value), -now) * spc);
-    u->key_now = WrapAdd(u->key_start, u->key_delta);
+    u->on_length = Int32_Truncate(Int32_WrapAdd(Int32_WrapAdd(e->clock, e->value), -now) * spc);
+    u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
     u->key_start = u->key_now;
     u->key_delta = 0;
     for (int32_t i = 0; i < u->material.voice_count; i++) {
         Tone* t = &u->material.tones[i];
         int32_t life;
         if (t->env_tail != 0 && e->next) {
-            life = Truncate(WrapAdd(WrapAdd(e->clock, -now), WrapAdd(e->next->clock, -now)) * spc);
+            life = Int32_Truncate(Int32_WrapAdd(Int32_WrapAdd(e->clock, -now), Int32_WrapAdd(e->next->clock, -now)) * spc);
         } else if (t->env_tail != 0) {
-            life = WrapAdd(sampler.smp_end, -Truncate(now * spc));
+            life = Int32_WrapAdd(sampler.smp_end, -Int32_Truncate(now * spc));
         } else {
-            life = Truncate(WrapAdd(WrapAdd(e->clock, e->value), -now) * spc);
+            life = Int32_Truncate(Int32_WrapAdd(Int32_WrapAdd(e->clock, e->value), -now) * spc);
         }
         t->life = life;
         // A tone without a single sample (a sound converted down to nothing) never sounds.
@@ -83,12 +79,12 @@ void SampleTune_DispatchEvents()
         if (!u) continue;
         EventRecord** cursor = u->cursor;
         for (EventRecord*& e = cursor[EVENTKIND_PORTAMENTO]; e && e->clock <= now; e = e->next) {
-            u->porta_length = Truncate(e->value * spc);
+            u->porta_length = Int32_Truncate(e->value * spc);
         }
         for (EventRecord*& e = cursor[EVENTKIND_KEY]; e && e->clock <= now; e = e->next) {
             u->key_start = u->key_now;
             u->porta_count = 0;
-            u->key_delta = WrapAdd(e->value, -u->key_start);
+            u->key_delta = Int32_WrapAdd(e->value, -u->key_start);
         }
         for (EventRecord*& e = cursor[EVENTKIND_ON]; e && e->clock <= now; e = e->next) StartNote(u, e, now);
         for (EventRecord*& e = cursor[EVENTKIND_PAN]; e && e->clock <= now; e = e->next) u->pan = e->value;
@@ -123,13 +119,13 @@ void SampleTune_MixFrame(uint8_t* frame)
                 const Tone* t = &u->material.tones[i];
                 if (!t->playing || !t->data) continue;
                 int32_t s = ReadSample(t, c);
-                s = WrapMul(s, u->velocity) / 128;
-                s = WrapMul(s, u->volume) / 128;
+                s = Int32_WrapMul(s, u->velocity) / 128;
+                s = Int32_WrapMul(s, u->volume) / 128;
                 if (sampler.channels == 2) {
-                    if (c == 0 && u->pan > 64) s = WrapMul(s, 128 - u->pan) / 64;
-                    if (c == 1 && u->pan < 64) s = WrapMul(s, u->pan) / 64;
+                    if (c == 0 && u->pan > 64) s = Int32_WrapMul(s, 128 - u->pan) / 64;
+                    if (c == 1 && u->pan < 64) s = Int32_WrapMul(s, u->pan) / 64;
                 }
-                if (t->env_head != 0) s = WrapMul(s, t->env_volume) / 128;
+                if (t->env_head != 0) s = Int32_WrapMul(s, t->env_volume) / 128;
                 if ((u->material.voices[i].play_flags & PLAY_SMOOTH) &&
                     int64_t{u->on_elapsed} + sampler.smooth_length > t->life) {
                     s = u->on_elapsed >= t->life
@@ -137,7 +133,7 @@ void SampleTune_MixFrame(uint8_t* frame)
                             : static_cast<int32_t>(int64_t{t->life - u->on_elapsed} * s / sampler.smooth_length);
                 }
                 sampler.group_sample[static_cast<size_t>(u->group)] =
-                    WrapAdd(sampler.group_sample[static_cast<size_t>(u->group)], s);
+                    Int32_WrapAdd(sampler.group_sample[static_cast<size_t>(u->group)], s);
             }
         }
         for (DelayRecord* d : sampler.delays) {
@@ -145,20 +141,20 @@ void SampleTune_MixFrame(uint8_t* frame)
             int32_t* b = d->buffers[sampler.channels == 2 ? c : 0].get();
             if (!b) continue;
             int32_t& echo = b[d->position];
-            echo = WrapMul(echo, d->rate_int) / 100;
+            echo = Int32_WrapMul(echo, d->rate_int) / 100;
             int32_t& group = sampler.group_sample[static_cast<size_t>(d->group)];
-            group = WrapAdd(group, echo);
+            group = Int32_WrapAdd(group, echo);
             echo = group;
         }
         int32_t sum = 0;
-        for (int32_t g : sampler.group_sample) sum = WrapAdd(sum, g);
+        for (int32_t g : sampler.group_sample) sum = Int32_WrapAdd(sum, g);
         if (sampler.fade_dir != 0) {
             // A fade too short to have a step is immediate silence.
             sum = sampler.fade_steps == 0
                       ? 0
-                      : static_cast<int32_t>(WrapMul(sampler.fade_count >> 8, sum) / sampler.fade_steps);
+                      : static_cast<int32_t>(Int32_WrapMul(sampler.fade_count >> 8, sum) / sampler.fade_steps);
         }
-        sum = Truncate(sum * master_volume);
+        sum = Int32_Truncate(sum * master_volume);
         if (sampler.bits_per_sample == 8) sum >>= 8;
         if (sum > sampler.clip_max) sum = sampler.clip_max;
         if (sum < -sampler.clip_max) sum = -sampler.clip_max;
@@ -178,20 +174,20 @@ static void AdvanceUnit(UnitRecord* u)
     if (u->porta_length != 0 && u->key_delta != 0) {
         if (u->porta_count < u->porta_length) {
             u->porta_count++;
-            u->key_now = WrapAdd(u->key_start,
+            u->key_now = Int32_WrapAdd(u->key_start,
                                  static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count / u->porta_length));
         }
         if (u->porta_count >= u->porta_length) {
-            u->key_now = WrapAdd(u->key_start, u->key_delta);
+            u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
             u->key_start = u->key_now;
             u->key_delta = 0;
         }
     } else {
-        u->key_now = WrapAdd(u->key_start, u->key_delta);
+        u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
     }
-    u->on_elapsed = WrapAdd(u->on_elapsed, 1);
+    u->on_elapsed = Int32_WrapAdd(u->on_elapsed, 1);
 
-    float ratio = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+    float ratio = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
     bool any_playing = false;
     for (int32_t i = 0; i < u->material.voice_count; i++) {
         Tone* t = &u->material.tones[i];
@@ -227,7 +223,7 @@ static void AdvanceUnit(UnitRecord* u)
 
 bool SampleTune_Advance()
 {
-    sampler.smp_now = WrapAdd(sampler.smp_now, 1);
+    sampler.smp_now = Int32_WrapAdd(sampler.smp_now, 1);
     for (SampledUnit& s : sampler.units) {
         if (s.unit) AdvanceUnit(s.unit);
     }

@@ -17,14 +17,9 @@
 
 namespace {
 
-inline int32_t WrapAdd(int32_t a, int32_t b) { return Sampler_WrapAdd(a, b); }
-inline int32_t WrapMul(int32_t a, int32_t b) { return Sampler_WrapMul(a, b); }
-
 inline int32_t ClockAt(int32_t sample)
 {
-    double clock = sample / sampler.samples_per_clock;
-    if (clock >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(clock);
+    return Int32_Truncate(sample / sampler.samples_per_clock);
 }
 
 // The earliest clock of an event the dispatcher has not applied yet.
@@ -121,12 +116,12 @@ void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __re
 {
     for (int32_t f = 0; f < count; f++) {
         int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
-        s = WrapMul(s, velocity) / 128;
-        s = WrapMul(s, volume) / 128;
-        if (pan != 64) s = WrapMul(s, pan) / 64;
-        if constexpr (ENV == 1) s = WrapMul(s, levels[f]) / 128;
-        if constexpr (ENV == 2) s = WrapMul(s, level) / 128;
-        sums[f] = WrapAdd(sums[f], s);
+        s = Int32_WrapMul(s, velocity) / 128;
+        s = Int32_WrapMul(s, volume) / 128;
+        if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
+        if constexpr (ENV == 1) s = Int32_WrapMul(s, levels[f]) / 128;
+        if constexpr (ENV == 2) s = Int32_WrapMul(s, level) / 128;
+        sums[f] = Int32_WrapAdd(sums[f], s);
     }
 }
 
@@ -328,16 +323,16 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
         }
         for (int32_t f = plain; f < count; f++) {
             int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
-            s = WrapMul(s, span.velocity) / 128;
-            s = WrapMul(s, span.volume) / 128;
-            if (pan != 64) s = WrapMul(s, pan) / 64;
-            if (scale_env) s = WrapMul(s, constant_level >= 0 ? constant_level : levels[f]) / 128;
-            const int32_t elapsed = WrapAdd(span.elapsed0, f);
+            s = Int32_WrapMul(s, span.velocity) / 128;
+            s = Int32_WrapMul(s, span.volume) / 128;
+            if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
+            if (scale_env) s = Int32_WrapMul(s, constant_level >= 0 ? constant_level : levels[f]) / 128;
+            const int32_t elapsed = Int32_WrapAdd(span.elapsed0, f);
             if (int64_t{elapsed} + sampler.smooth_length > tone->life) {
                 s = elapsed >= tone->life ? 0
                                           : static_cast<int32_t>(int64_t{tone->life - elapsed} * s / sampler.smooth_length);
             }
-            span.sums[c][f] = WrapAdd(span.sums[c][f], s);
+            span.sums[c][f] = Int32_WrapAdd(span.sums[c][f], s);
         }
     }
 }
@@ -378,28 +373,28 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
                         r += delta >= 0 ? -length : length;
                         q += delta >= 0 ? 1 : -1;
                     }
-                    u->key_now = WrapAdd(u->key_start, q);
+                    u->key_now = Int32_WrapAdd(u->key_start, q);
                 } else {
-                    u->key_now = WrapAdd(u->key_start, static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count /
+                    u->key_now = Int32_WrapAdd(u->key_start, static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count /
                                                                              u->porta_length));
                 }
             }
             if (u->porta_count >= u->porta_length) {
-                u->key_now = WrapAdd(u->key_start, u->key_delta);
+                u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
                 u->key_start = u->key_now;
                 u->key_delta = 0;
             }
-            ratios[f] = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+            ratios[f] = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
         }
         // Once the glide is over the key holds for the rest of the span.
         if (f < frames) {
-            u->key_now = WrapAdd(u->key_start, u->key_delta);
-            std::fill(ratios + f, ratios + frames, KeyRatio_Get(WrapAdd(u->key_now, -0x6000)));
+            u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
+            std::fill(ratios + f, ratios + frames, KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000)));
         }
     } else {
-        u->key_now = WrapAdd(u->key_start, u->key_delta);
+        u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
         span.ratio_constant = true;
-        span.ratio = KeyRatio_Get(WrapAdd(u->key_now, -0x6000));
+        span.ratio = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
     }
 
     // The note-off: the frame whose advance brings on_elapsed to on_length.
@@ -407,7 +402,7 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     bool voice_kind = u->material_kind == MATERIAL_VOICE;
     span.voice_kind = voice_kind;
     if ((!voice_kind || u->on) && reach < frames) span.off_frame = static_cast<int32_t>(std::max<int64_t>(reach, 0));
-    u->on_elapsed = WrapAdd(u->on_elapsed, frames);
+    u->on_elapsed = Int32_WrapAdd(u->on_elapsed, frames);
     if (span.off_frame >= 0) u->on = 0;
 
     span.mix = !(mute && !u->played) && u->group >= 0 && u->group < groups;
@@ -461,8 +456,8 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
             int32_t* g = group_sums(d->group);
             int32_t p = d->position;
             for (int32_t f = 0; f < frames; f++) {
-                int32_t echo = WrapMul(b[p], d->rate_int) / 100;
-                g[f] = WrapAdd(g[f], echo);
+                int32_t echo = Int32_WrapMul(b[p], d->rate_int) / 100;
+                g[f] = Int32_WrapAdd(g[f], echo);
                 b[p] = g[f];
                 if (++p == d->buffer_length) p = 0;
             }
@@ -470,14 +465,14 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
         std::memcpy(sum, group_sums(0), sizeof(int32_t) * static_cast<size_t>(frames));
         for (int32_t g = 1; g < groups; g++) {
             const int32_t* add = group_sums(g);
-            for (int32_t f = 0; f < frames; f++) sum[f] = WrapAdd(sum[f], add[f]);
+            for (int32_t f = 0; f < frames; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
         }
         int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
         uint8_t* at = out + c * bytes;
         for (int32_t f = 0; f < frames; f++, at += channels * bytes) {
             int32_t v = sum[f];
             if (fade_dir != 0) {
-                v = sampler.fade_steps == 0 ? 0 : WrapMul(fade_count >> 8, v) / sampler.fade_steps;
+                v = sampler.fade_steps == 0 ? 0 : Int32_WrapMul(fade_count >> 8, v) / sampler.fade_steps;
                 if (fade_dir < 0) {
                     if (fade_count > 0) fade_count--;
                 } else {
@@ -486,8 +481,7 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
                 }
             }
             if (master_volume != 1.0) {
-                double scaled = v * master_volume;
-                v = scaled >= 2147483647.0 ? INT32_MAX : scaled <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(scaled);
+                v = Int32_Truncate(v * master_volume);
             }
             if (eight) v >>= 8;
             v = std::clamp(v, -clip, clip);
@@ -523,7 +517,7 @@ void RenderSpan(uint8_t* out, int32_t frames)
         if (s.unit) RenderUnit(s.unit, frames, mute, groups);
     }
     FinishFrames(out, frames, master_volume);
-    sampler.smp_now = WrapAdd(sampler.smp_now, frames);
+    sampler.smp_now = Int32_WrapAdd(sampler.smp_now, frames);
 }
 
 }  // namespace

@@ -164,9 +164,9 @@ bool SampleTune_Prepare(const SampleRequest* r, bool live, bool mute_unplayed)
     double spc = r->samples_per_second * 60.0 / (static_cast<double>(r->tempo) * r->beat_clock);
     sampler.samples_per_clock = std::isfinite(spc) ? spc : 0.0;
     double measure = static_cast<double>(r->beat_num) * r->beat_clock * sampler.samples_per_clock;
-    sampler.smp_start = Sampler_Truncate(r->start_meas * measure);
-    sampler.smp_end = Sampler_Truncate(r->end_meas * measure);
-    sampler.smp_repeat = Sampler_Truncate(r->repeat_meas * measure);
+    sampler.smp_start = Int32_Truncate(r->start_meas * measure);
+    sampler.smp_end = Int32_Truncate(r->end_meas * measure);
+    sampler.smp_repeat = Int32_Truncate(r->repeat_meas * measure);
     if (r->start_sample != 0 && r->start_sample < sampler.smp_end) sampler.smp_start = r->start_sample;
     sampler.smp_now = sampler.smp_start;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/int32_math.h"
 #include "engine/song/delay.h"
 #include "engine/song/unit.h"
 
@@ -49,27 +50,6 @@ void SampleTune_RenderOneFrame(uint8_t* frame);
 
 // The unit's start state (cursors at `events`' list heads, defaults, tones stopped).
 void SampleTune_RewindUnit(UnitRecord* unit, const UnitRecord* events);
-
-// 32-bit sample arithmetic wraps like the integers it was designed for, without undefined
-// behaviour.
-inline int32_t Sampler_WrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-inline int32_t Sampler_WrapMul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-// Truncation toward zero; values beyond 32 bits saturate and NaN gives 0.
-inline int32_t Sampler_Truncate(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // One envelope step of a playing tone that has an envelope, on the tone itself or on a copy of
 // its envelope state (fields playing, env_volume, env_count, env_index, env_start, env_head,

@@ -1,5 +1,7 @@
 #include "engine/song/event_list.h"
 
+#include "engine/base/int32_math.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -95,12 +97,6 @@ bool Event_IsDurationKind(int32_t kind)
     return kind == EVENTKIND_ON || kind == EVENTKIND_PORTAMENTO;
 }
 
-// b − a as the 32-bit value it wraps to; only damaged files get there.
-static int32_t ClockDiff(int32_t b, int32_t a)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
-}
-
 static int64_t EndOf(const EventRecord* e)
 {
     return static_cast<int64_t>(e->clock) + e->value;
@@ -173,7 +169,7 @@ int EventList_Insert(EventPool* pool, EventUnitKindValue event, EventList* list,
     if (Event_IsDurationKind(event.kind)) {
         for (EventRecord* e = added->prev; e; e = e->prev) {
             if (e->unit != event.unit || e->kind != event.kind) continue;
-            if (EndOf(e) > clock) e->value = ClockDiff(clock, e->clock);
+            if (EndOf(e) > clock) e->value = Int32_WrapSub(clock, e->clock);
             break;
         }
         // Later events of the same unit and kind that start inside the new one go; the others
@@ -225,7 +221,7 @@ int32_t EventList_DeleteRange(EventPool* pool, EventList* list, int32_t from, in
             EventRecord* e = list->order[i];
             if (e->clock >= from) break;
             if (EndOf(e) > from) {
-                e->value = ClockDiff(from, e->clock);
+                e->value = Int32_WrapSub(from, e->clock);
                 count++;
             }
         }

@@ -1,5 +1,7 @@
 #include "engine/song/master.h"
 
+#include "engine/base/int32_math.h"
+
 #include "engine/song/delay.h"
 #include "engine/song/overdrive.h"
 #include "engine/song/unit.h"
@@ -46,21 +48,10 @@ int32_t Master_GetPlayMeas()
     return master.last_meas != 0 ? master.last_meas : master.meas_num;
 }
 
-// 32-bit arithmetic that wraps like the stored format's integers, without undefined behaviour.
-static int32_t WrapMul(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-static int32_t WrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 int32_t Master_GetClock(int32_t measure, int32_t beat, int32_t clock)
 {
-    int32_t measure_clocks = WrapMul(WrapMul(measure, master.beat_num), master.beat_clock);
-    return WrapAdd(WrapAdd(measure_clocks, WrapMul(beat, master.beat_clock)), clock);
+    int32_t measure_clocks = Int32_WrapMul(Int32_WrapMul(measure, master.beat_num), master.beat_clock);
+    return Int32_WrapAdd(Int32_WrapAdd(measure_clocks, Int32_WrapMul(beat, master.beat_clock)), clock);
 }
 
 static void NormaliseRepeatAndLast()
@@ -92,15 +83,6 @@ void Master_SetMeasNum(int32_t count)
 void Master_SetRepeatMeas(int32_t measure) { master.repeat_meas = measure < 0 ? 0 : measure; }
 void Master_SetLastMeas(int32_t measure) { master.last_meas = measure < 0 ? 0 : measure; }
 
-// Doubles that do not fit a 32-bit position saturate instead of invoking undefined behaviour.
-static int32_t TruncateToInt32(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 double Master_GetSamplesPerClock(int32_t samples_per_second)
 {
     return samples_per_second * 60.0 /
@@ -109,20 +91,20 @@ double Master_GetSamplesPerClock(int32_t samples_per_second)
 
 int32_t Master_GetMeasureSample(int32_t measure, int32_t samples_per_second)
 {
-    int32_t clocks = WrapMul(WrapMul(measure, master.beat_num), master.beat_clock);
-    return TruncateToInt32(clocks * Master_GetSamplesPerClock(samples_per_second));
+    int32_t clocks = Int32_WrapMul(Int32_WrapMul(measure, master.beat_num), master.beat_clock);
+    return Int32_Truncate(clocks * Master_GetSamplesPerClock(samples_per_second));
 }
 
 int32_t Master_GetSampleClock(int32_t sample, int32_t samples_per_second)
 {
-    return TruncateToInt32(sample / Master_GetSamplesPerClock(samples_per_second));
+    return Int32_Truncate(sample / Master_GetSamplesPerClock(samples_per_second));
 }
 
 int32_t Master_GetMeasuresSamples(int32_t measures, int32_t samples_per_second)
 {
     if (master.beat_tempo == 0.0f) return 0;
-    double beats = static_cast<double>(WrapMul(measures, master.beat_num));
-    return TruncateToInt32(samples_per_second * 60.0 * beats / master.beat_tempo);
+    double beats = static_cast<double>(Int32_WrapMul(measures, master.beat_num));
+    return Int32_Truncate(samples_per_second * 60.0 * beats / master.beat_tempo);
 }
 
 static bool SetText(std::unique_ptr<std::string>& field, const char* text)
