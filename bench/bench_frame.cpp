@@ -12,6 +12,7 @@
 #include "framework/font.h"
 #include "framework/surface.h"
 #include "platform/window.h"
+#include "tests/framework/make_bmp.h"
 
 namespace {
 constexpr int FRAME_WIDTH = 1920;
@@ -19,36 +20,6 @@ constexpr int FRAME_HEIGHT = 1080;
 constexpr int SPRITES = 500;
 constexpr int TEXTS = 50;
 constexpr int SLOT_TILE = 0, SLOT_SPRITES = 1, SLOT_TEXT = 20;
-
-// A 24-bit BMP whose pixels come from `color(x, y)`.
-template <typename F>
-std::vector<unsigned char> MakeBmp(int width, int height, F color)
-{
-    int row = (width * 3 + 3) & ~3;
-    std::vector<unsigned char> b(static_cast<size_t>(54 + row * height), 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            uint32_t c = color(x, y);
-            size_t at = static_cast<size_t>(54 + (height - 1 - y) * row + x * 3);
-            b[at] = static_cast<unsigned char>(c);
-            b[at + 1] = static_cast<unsigned char>(c >> 8);
-            b[at + 2] = static_cast<unsigned char>(c >> 16);
-        }
-    }
-    return b;
-}
 
 const std::vector<unsigned char> kTile = MakeBmp(128, 128, [](int x, int y) { return ((x ^ y) & 8) ? 0x203040u : 0x102030u; });
 // Sprites with a transparent rim, so every blit takes the colour-key path.

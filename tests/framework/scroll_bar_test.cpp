@@ -8,6 +8,7 @@
 #include "framework/surface.h"
 #include "framework/scroll_bar.h"
 #include "platform/window.h"
+#include "tests/framework/make_bmp.h"
 
 namespace {
 // A horizontal view of 232 pixels: the bar lies below it, (0,100)-(232,116).
@@ -164,26 +165,7 @@ namespace {
 // A scroll bar sheet of 200 × 64 whose 16-pixel cells have the colour row × 16 + column + 1.
 std::vector<unsigned char> CellSheet()
 {
-    const int width = 200, height = 64, row = width * 3;
-    std::vector<unsigned char> b(static_cast<size_t>(54 + row * height), 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            b[static_cast<size_t>(54 + (height - 1 - y) * row + x * 3)] = static_cast<unsigned char>((y / 16) * 16 + x / 16 + 1);
-        }
-    }
-    return b;
+    return MakeBmp(200, 64, [](int x, int y) { return static_cast<uint32_t>((y / 16) * 16 + x / 16 + 1); });
 }
 const std::vector<unsigned char> kCells = CellSheet();
 }  // namespace
