@@ -164,33 +164,26 @@ static bool WritePcm(Writer* w, const UnitRecord* unit, int16_t number)
     return ok || Fail("write pcm");
 }
 
-// Rewrites `bytes` at `offset` and returns to the end of the file.
-static bool Patch(FILE* file, long offset, const void* bytes, int32_t size)
+// Rewrites the 32-bit field at `offset` with `value` and returns to the end of the file.
+static bool PatchInt32(FILE* file, long offset, int32_t value)
 {
     long end = std::ftell(file);
-    return end >= 0 && std::fseek(file, offset, SEEK_SET) == 0 && FileOut_Write(file, bytes, size, nullptr) &&
+    return end >= 0 && std::fseek(file, offset, SEEK_SET) == 0 && FileOut_WriteInt32(file, value, nullptr) &&
            std::fseek(file, end, SEEK_SET) == 0;
 }
 
+// The embedded image's length is known only once it is written: the chunk size (and for voices
+// the image length in the header) are written as 0 first and patched afterwards.
 static bool WriteVoiceMaterial(Writer* w, const UnitRecord* unit, int16_t number)
 {
     if (!WriteCode(w, "mateDVV ")) return false;
     long size_at = std::ftell(w->file);
-    unsigned char header[16] = {};  // size field, then the 12-byte header
-    header[4] = static_cast<unsigned char>(number & 0xFF);
-    header[5] = static_cast<unsigned char>((number >> 8) & 0xFF);
-    std::memcpy(header + 8, &unit->correct, 4);
     int32_t length = 0;
-    bool ok = size_at >= 0 && FileOut_Write(w->file, header, 16, nullptr) &&
-              VoiceMaterial_Write(w->file, &unit->material, &length);
-    if (ok) {
-        int32_t size = 12 + length;
-        for (int i = 0; i < 4; i++) {
-            header[i] = static_cast<unsigned char>((static_cast<uint32_t>(size) >> (8 * i)) & 0xFF);
-            header[12 + i] = static_cast<unsigned char>((static_cast<uint32_t>(length) >> (8 * i)) & 0xFF);
-        }
-        ok = Patch(w->file, size_at, header, 16);
-    }
+    bool ok = size_at >= 0 && FileOut_WriteInt32(w->file, 0, nullptr) &&
+              FileOut_WriteInt16(w->file, number, nullptr) && FileOut_WriteInt16(w->file, 0, nullptr) &&
+              WriteFloat(w->file, unit->correct, nullptr) && FileOut_WriteInt32(w->file, 0, nullptr) &&
+              VoiceMaterial_Write(w->file, &unit->material, &length) &&
+              PatchInt32(w->file, size_at, 12 + length) && PatchInt32(w->file, size_at + 12, length);
     return ok || Fail("write dvv");
 }
 
@@ -205,12 +198,7 @@ static bool WriteNoiseMaterial(Writer* w, const UnitRecord* unit, int16_t number
               FileOut_WriteInt16(w->file, static_cast<int16_t>(unit->material.basic_key), nullptr) &&
               FileOut_WriteInt32(w->file, voice->play_flags, nullptr) &&
               WriteFloat(w->file, unit->correct, nullptr) && FileOut_WriteInt32(w->file, 0, nullptr) &&
-              Noise_Write(w->file, &length, &voice->noise);
-    if (ok) {
-        unsigned char size[4];
-        for (int i = 0; i < 4; i++) size[i] = static_cast<unsigned char>((static_cast<uint32_t>(16 + length) >> (8 * i)) & 0xFF);
-        ok = Patch(w->file, size_at, size, 4);
-    }
+              Noise_Write(w->file, &length, &voice->noise) && PatchInt32(w->file, size_at, 16 + length);
     return ok || Fail("write dvv");
 }
 

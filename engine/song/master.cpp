@@ -6,7 +6,6 @@
 #include "engine/song/overdrive.h"
 #include "engine/song/unit.h"
 
-#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
