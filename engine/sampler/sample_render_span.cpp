@@ -10,6 +10,7 @@
 #include "engine/sampler/sample_tune_local.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -109,7 +110,7 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 template <int ENV>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
                 int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
@@ -208,64 +209,141 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
     return f;
 }
 
+// The position walk in whole numbers. A position and a step that are both multiples of 2^-shift,
+// with every sum of the walk below 2^(53 - shift), add without rounding as doubles: the walk then
+// gives the same positions counted in units of 2^-shift, where each addition is exact and the
+// frames up to the next wrap need no comparison.
+
+// The smallest shift that makes x × 2^shift a whole number; -1 when x is negative or not finite.
+int GridShift(double x)
+{
+    if (!(x >= 0.0) || !std::isfinite(x)) return -1;
+    if (x == 0.0) return 0;
+    int exponent;
+    const double mantissa = std::frexp(x, &exponent);  // x = mantissa × 2^exponent, mantissa in [0.5, 1)
+    const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
+    return std::max(0, 53 - exponent - std::countr_zero(bits));
+}
+
+// Gathers the samples of `count` frames from position p (units of 2^-shift) on, stepping by s.
+template <int CHANNELS, int BITS>
+inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* left,
+                        int32_t* right)
+{
+    for (int32_t k = 0; k < count; k++) {
+        const auto at = static_cast<size_t>(p >> shift) * CHANNELS;
+        if constexpr (CHANNELS == 2 && BITS == 16) {
+            uint32_t pair;
+            std::memcpy(&pair, data + at * 2, 4);
+            left[k] = static_cast<int32_t>(pair);
+        } else {
+            left[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, static_cast<int32_t>(at))) << 16);
+            if constexpr (CHANNELS == 2) {
+                right[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, static_cast<int32_t>(at) + 1))
+                                                << 16);
+            }
+        }
+        p += s;
+    }
+}
+
+// Walks frames [f, end) at the one step `step`, gathering those before `gather_end`, when the
+// whole-number walk is exact for them; returns false (nothing done) otherwise. On return *f is
+// the frame reached and *ended tells whether a tone that does not loop passed its body.
+template <int CHANNELS, int BITS>
+bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int32_t gather_end, int32_t* left,
+               int32_t* right, bool* ended)
+{
+    const double body = tone->smp_body;
+    const int shift_pos = GridShift(tone->pos), shift_step = GridShift(step);
+    if (shift_pos < 0 || shift_step < 0 || tone->smp_body <= 0 || !(tone->pos < body)) return false;
+    const int shift = std::max(shift_pos, shift_step);
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (shift > 52 || std::ldexp(body + step, shift) >= kExact) return false;
+    int64_t p = static_cast<int64_t>(std::ldexp(tone->pos, shift));
+    const auto s = static_cast<int64_t>(std::ldexp(step, shift));
+    const int64_t b = int64_t{tone->smp_body} << shift;
+    int32_t at = *f;
+    while (at < end) {
+        // Frames up to and including the one whose step reaches the end of the body.
+        const int64_t to_wrap = s > 0 ? (b - p + s - 1) / s : INT64_MAX;
+        const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, end - at));
+        if (left && at < gather_end) {
+            GatherFixed<CHANNELS, BITS>(tone->data.get(), p, s, shift, std::min(n, gather_end - at), left + at,
+                                        right ? right + at : nullptr);
+        }
+        p += s * n;
+        at += n;
+        if (n == to_wrap) {
+            if (!loop) {
+                *ended = true;
+                break;
+            }
+            p -= b;
+            if (p >= b) p = 0;
+        }
+    }
+    tone->pos = std::ldexp(static_cast<double>(p), -shift);
+    *f = at;
+    return true;
+}
+
+// Walks frames [f, end) at the one step `step` one addition at a time (any position and step).
+template <int CHANNELS, int BITS>
+void WalkFloat(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int32_t gather_end, int32_t* left,
+               int32_t* right, bool* ended)
+{
+    const double body = tone->smp_body;
+    const uint8_t* data = tone->data.get();
+    double pos = tone->pos;
+    int32_t at = *f;
+    while (at < end) {
+        if (left && at < gather_end) {
+            GatherFixed<CHANNELS, BITS>(data, static_cast<int64_t>(pos), 0, 0, 1, left + at, right ? right + at : nullptr);
+        }
+        pos += step;
+        at++;
+        if (pos >= body) {
+            if (!loop) {
+                *ended = true;
+                break;
+            }
+            pos -= body;
+            if (pos >= body) pos = 0.0;
+        }
+    }
+    tone->pos = pos;
+    *f = at;
+}
+
 // Steps the position through `limit` frames and, when `samples` are given, gathers the samples
-// (per channel) of the frames before `gather_limit` on the way; returns the frames that sound (a tone that does not loop
-// ends on passing its body).
+// (per channel) of the frames before `gather_limit` on the way; returns the frames that sound (a
+// tone that does not loop ends on passing its body). A glide's frames go in runs of one ratio.
 template <int CHANNELS, int BITS, bool CONSTANT>
 int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, const UnitSpan& span,
                     int32_t* const* samples)
 {
-    const double body = tone->smp_body;
-    const float step = tone->step;
-    const float constant_step = span.ratio * step;
-    const uint8_t* data = tone->data.get();
     int32_t* left = samples ? samples[0] : nullptr;
-    int32_t* right = samples ? samples[1] : nullptr;
-    double pos = tone->pos;
+    int32_t* right = CHANNELS == 2 && BITS == 8 && samples ? samples[1] : nullptr;
     int32_t f = 0;
     bool ended = false;
-    // The frames that are gathered, then those only stepped; the same steps in both walks.
-    const int32_t gathered = left ? std::min(limit, gather_limit) : 0;
-    while (f < gathered) {
-        const int32_t at = static_cast<int32_t>(static_cast<int64_t>(pos)) * CHANNELS;
-        if constexpr (CHANNELS == 2 && BITS == 16) {
-            // Both channels in one word: the left sample is its low half, the right its high half.
-            uint32_t pair;
-            std::memcpy(&pair, data + static_cast<size_t>(at) * 2, 4);
-            left[f] = static_cast<int32_t>(pair);
-        } else {
-            left[f] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at)) << 16);
-            if constexpr (CHANNELS == 2) {
-                right[f] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at + 1)) << 16);
-            }
+    while (f < limit && !ended) {
+        int32_t end = limit;
+        float ratio = span.ratio;
+        if constexpr (!CONSTANT) {
+            ratio = span.ratios[f];
+            end = f + 1;
+            while (end < limit && span.ratios[end] == ratio) end++;
         }
-        if constexpr (CONSTANT) pos += constant_step;
-        else pos += span.ratios[f] * step;
-        f++;
-        if (pos >= body) {
-            if (!loop) {
-                ended = true;
-                break;
-            }
-            pos -= body;
-            if (pos >= body) pos = 0.0;
-        }
-    }
-    while (!ended && f < limit) {
-        if constexpr (CONSTANT) pos += constant_step;
-        else pos += span.ratios[f] * step;
-        f++;
-        if (pos >= body) {
-            if (!loop) {
-                ended = true;
-                break;
-            }
-            pos -= body;
-            if (pos >= body) pos = 0.0;
+        // The step is the float product, as the frame-by-frame walk makes it.
+        const double step = static_cast<float>(ratio * tone->step);
+        constexpr int32_t kShortRun = 8;
+        if (end - f < kShortRun ||
+            !WalkFixed<CHANNELS, BITS>(tone, step, loop, &f, end, gather_limit, left, right, &ended)) {
+            WalkFloat<CHANNELS, BITS>(tone, step, loop, &f, end, gather_limit, left, right, &ended);
         }
     }
     if (ended) tone->playing = 0;
-    tone->pos = pos;
     return f;
 }
 
