@@ -57,9 +57,9 @@ int32_t FramesBeforeEvent(int32_t next_clock, int32_t limit)
 struct UnitSpan {
     int32_t frames;
     int32_t off_frame;         // frame whose advance ends the note (-1: none in the span)
-    bool ratio_constant;
-    float ratio;               // when constant
-    const float* ratios;       // per frame otherwise
+    int32_t runs;              // runs of frames at one pitch ratio: a glide changes it now and then
+    const int32_t* run_end;    // frame after each run
+    const float* run_ratio;    // each run's ratio
     int32_t elapsed0;          // on_elapsed at the first frame's mix
     bool on0;                  // on at the first frame
     bool mix;                  // audible and in a valid group
@@ -87,6 +87,13 @@ struct ToneFrames {
     int32_t sample_right[SAMPLER_SPAN_MAX];
 };
 ToneFrames tone_frames;
+
+// Per-span scratch of one unit: its runs of frames at one pitch ratio.
+struct UnitRuns {
+    int32_t end[SAMPLER_SPAN_MAX];
+    float ratio[SAMPLER_SPAN_MAX];
+};
+UnitRuns unit_runs;
 
 template <int BITS>
 inline int32_t LoadSample(const uint8_t* data, int32_t at)
@@ -214,15 +221,24 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
 // gives the same positions counted in units of 2^-shift, where each addition is exact and the
 // frames up to the next wrap need no comparison.
 
-// The smallest shift that makes x × 2^shift a whole number; -1 when x is negative or not finite.
-int GridShift(double x)
+// 2^n for n in [-1022, 1023].
+inline double Pow2(int n)
 {
-    if (!(x >= 0.0) || !std::isfinite(x)) return -1;
+    return std::bit_cast<double>(static_cast<uint64_t>(1023 + n) << 52);
+}
+
+// The smallest shift that makes x × 2^shift a whole number; -1 when x is negative or not finite.
+inline int GridShift(double x)
+{
+    const auto bits = std::bit_cast<uint64_t>(x);
     if (x == 0.0) return 0;
-    int exponent;
-    const double mantissa = std::frexp(x, &exponent);  // x = mantissa × 2^exponent, mantissa in [0.5, 1)
-    const auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
-    return std::max(0, 53 - exponent - std::countr_zero(bits));
+    const auto exponent = static_cast<int>(bits >> 52);  // the sign bit makes a negative x large
+    if (exponent >= 0x7FF) return -1;
+    constexpr uint64_t kHidden = uint64_t{1} << 52;
+    const uint64_t mantissa = bits & (kHidden - 1);
+    // x = mantissa × 2^(exponent - 1075) with the hidden bit, or × 2^-1074 when subnormal.
+    if (exponent == 0) return 1074 - std::countr_zero(mantissa);
+    return std::max(0, 1075 - exponent - std::countr_zero(mantissa | kHidden));
 }
 
 // Gathers the samples of `count` frames from position p (units of 2^-shift) on, stepping by s.
@@ -254,15 +270,19 @@ template <int CHANNELS, int BITS>
 bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int32_t gather_end, int32_t* left,
                int32_t* right, bool* ended)
 {
-    const double body = tone->smp_body;
+    const int32_t body = tone->smp_body;
     const int shift_pos = GridShift(tone->pos), shift_step = GridShift(step);
-    if (shift_pos < 0 || shift_step < 0 || tone->smp_body <= 0 || !(tone->pos < body)) return false;
+    if (shift_pos < 0 || shift_step < 0 || body <= 0 || !(tone->pos < body)) return false;
     const int shift = std::max(shift_pos, shift_step);
-    constexpr double kExact = 9007199254740992.0;  // 2^53
-    if (shift > 52 || std::ldexp(body + step, shift) >= kExact) return false;
-    int64_t p = static_cast<int64_t>(std::ldexp(tone->pos, shift));
-    const auto s = static_cast<int64_t>(std::ldexp(step, shift));
-    const int64_t b = int64_t{tone->smp_body} << shift;
+    // Every sum stays below body + step, which must stay below 2^53 units.
+    constexpr int64_t kExact = int64_t{1} << 53;
+    if (shift + std::bit_width(static_cast<uint32_t>(body)) > 53 || step * Pow2(shift) >= static_cast<double>(kExact)) {
+        return false;
+    }
+    const auto s = static_cast<int64_t>(step * Pow2(shift));
+    const int64_t b = int64_t{body} << shift;
+    if (b + s >= kExact) return false;
+    int64_t p = static_cast<int64_t>(tone->pos * Pow2(shift));
     int32_t at = *f;
     while (at < end) {
         // Frames up to and including the one whose step reaches the end of the body.
@@ -283,7 +303,7 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
             if (p >= b) p = 0;
         }
     }
-    tone->pos = std::ldexp(static_cast<double>(p), -shift);
+    tone->pos = static_cast<double>(p) * Pow2(-shift);
     *f = at;
     return true;
 }
@@ -318,8 +338,8 @@ void WalkFloat(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
 
 // Steps the position through `limit` frames and, when `samples` are given, gathers the samples
 // (per channel) of the frames before `gather_limit` on the way; returns the frames that sound (a
-// tone that does not loop ends on passing its body). A glide's frames go in runs of one ratio.
-template <int CHANNELS, int BITS, bool CONSTANT>
+// tone that does not loop ends on passing its body). Each run of one ratio has one step.
+template <int CHANNELS, int BITS>
 int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, const UnitSpan& span,
                     int32_t* const* samples)
 {
@@ -327,16 +347,10 @@ int32_t RunPosition(Tone* tone, bool loop, int32_t limit, int32_t gather_limit, 
     int32_t* right = CHANNELS == 2 && BITS == 8 && samples ? samples[1] : nullptr;
     int32_t f = 0;
     bool ended = false;
-    while (f < limit && !ended) {
-        int32_t end = limit;
-        float ratio = span.ratio;
-        if constexpr (!CONSTANT) {
-            ratio = span.ratios[f];
-            end = f + 1;
-            while (end < limit && span.ratios[end] == ratio) end++;
-        }
+    for (int32_t r = 0; r < span.runs && f < limit && !ended; r++) {
+        const int32_t end = std::min(span.run_end[r], limit);
         // The step is the float product, as the frame-by-frame walk makes it.
-        const double step = static_cast<float>(ratio * tone->step);
+        const double step = static_cast<float>(span.run_ratio[r] * tone->step);
         constexpr int32_t kShortRun = 8;
         if (end - f < kShortRun ||
             !WalkFixed<CHANNELS, BITS>(tone, step, loop, &f, end, gather_limit, left, right, &ended)) {
@@ -374,8 +388,7 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     int32_t* gathered[2] = {tone_frames.sample, tone_frames.sample_right};
     int32_t* const* samples = mix ? gathered : nullptr;
     const bool loop = flags & PLAY_LOOP;
-    count = span.ratio_constant ? RunPosition<CHANNELS, BITS, true>(tone, loop, count, audible, span, samples)
-                                : RunPosition<CHANNELS, BITS, false>(tone, loop, count, audible, span, samples);
+    count = RunPosition<CHANNELS, BITS>(tone, loop, count, audible, span, samples);
     if (cut || ended_by_envelope) tone->playing = 0;
     count = std::min(count, audible);
     if (!mix || count == 0) return;
@@ -424,11 +437,12 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     span.on0 = u->on != 0;
     span.off_frame = -1;
 
-    // Glide: the key of every frame's advance.
+    // Glide: the key of every frame's advance, gathered into runs of one ratio.
+    int32_t* run_end = unit_runs.end;
+    float* run_ratio = unit_runs.ratio;
+    span.run_end = run_end;
+    span.run_ratio = run_ratio;
     if (u->porta_length != 0 && u->key_delta != 0) {
-        span.ratio_constant = false;
-        span.ratios = sampler.span_ratios.data();
-        float* ratios = sampler.span_ratios.data();
         // The glide's key is key_start + key_delta × count / length; within one glide the
         // quotient and remainder of that division are carried from frame to frame.
         const int32_t length = u->porta_length;
@@ -441,6 +455,9 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
             q = static_cast<int32_t>(n / length);
             r = static_cast<int32_t>(n % length);
         }
+        int32_t runs = 0;
+        int32_t ratio_key = 0;
+        float ratio = 0.0f;
         int32_t f = 0;
         for (; f < frames && u->key_delta != 0; f++) {
             if (u->porta_count < u->porta_length) {
@@ -462,17 +479,30 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
                 u->key_start = u->key_now;
                 u->key_delta = 0;
             }
-            ratios[f] = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
+            if (f == 0 || u->key_now != ratio_key) {
+                ratio_key = u->key_now;
+                ratio = KeyRatio_Get(Int32_WrapAdd(ratio_key, -0x6000));
+            }
+            if (runs == 0 || std::bit_cast<uint32_t>(ratio) != std::bit_cast<uint32_t>(run_ratio[runs - 1])) {
+                run_ratio[runs++] = ratio;
+            }
+            run_end[runs - 1] = f + 1;
         }
         // Once the glide is over the key holds for the rest of the span.
         if (f < frames) {
             u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
-            std::fill(ratios + f, ratios + frames, KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000)));
+            ratio = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
+            if (runs == 0 || std::bit_cast<uint32_t>(ratio) != std::bit_cast<uint32_t>(run_ratio[runs - 1])) {
+                run_ratio[runs++] = ratio;
+            }
+            run_end[runs - 1] = frames;
         }
+        span.runs = runs;
     } else {
         u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
-        span.ratio_constant = true;
-        span.ratio = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
+        span.runs = 1;
+        run_end[0] = frames;
+        run_ratio[0] = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
     }
 
     // The note-off: the frame whose advance brings on_elapsed to on_length.

@@ -180,7 +180,6 @@ bool SampleTune_Prepare(const SampleRequest* r, bool live, bool mute_unplayed)
     try {
         sampler.group_sample.assign(static_cast<size_t>(std::max(Groups_Get(), 1)), 0);
         sampler.span_sums.assign(sampler.group_sample.size() * 2 * SAMPLER_SPAN_MAX, 0);
-        sampler.span_ratios.assign(SAMPLER_SPAN_MAX, 0.0f);
         sampler.units.reserve(static_cast<size_t>(Units_Count()));
         if (live) Delays_ClearBuffers();
         if (!PrepareUnitsAndDelays(r)) {

@@ -34,7 +34,6 @@ struct SamplerState {
 
     // The span renderer's per-frame group sums: [group][channel][frame], SAMPLER_SPAN_MAX frames.
     std::vector<int32_t> span_sums;
-    std::vector<float> span_ratios;  // per-frame pitch ratio of a gliding unit
 };
 
 constexpr int32_t SAMPLER_SPAN_MAX = 256;
