@@ -112,9 +112,11 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 // gathered 32-bit word as (word << up) >> 16: up 16 reads the low half (the left sample of a 16-bit
 // stereo pair), up 0 the high half (the right one), and samples gathered one per word are stored
 // pre-shifted by 16 with up 0. ENV is how the envelope scales: 0 not at all, 1 by each frame's
-// level, 2 by one level for every frame.
+// level, 2 by one level for every frame. SMALL tells that every factor lies in [0, 256] (the pan
+// in [0, 64]): the products then stay within 32 bits and keep the sample's sign, so each
+// truncating division is a shift of the magnitude.
 // (No clones under the sanitizers: their runtimes are not ready when the clone resolver runs.)
-template <int ENV>
+template <int ENV, bool SMALL>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
@@ -124,13 +126,43 @@ void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __re
 {
     for (int32_t f = 0; f < count; f++) {
         int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
-        s = Int32_WrapMul(s, velocity) / 128;
-        s = Int32_WrapMul(s, volume) / 128;
-        if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
-        if constexpr (ENV == 1) s = Int32_WrapMul(s, levels[f]) / 128;
-        if constexpr (ENV == 2) s = Int32_WrapMul(s, level) / 128;
+        if constexpr (SMALL) {
+            int32_t a = s < 0 ? -s : s;
+            a = (a * velocity) >> 7;
+            a = (a * volume) >> 7;
+            if (pan != 64) a = (a * pan) >> 6;
+            if constexpr (ENV == 1) a = (a * levels[f]) >> 7;
+            if constexpr (ENV == 2) a = (a * level) >> 7;
+            s = s < 0 ? -a : a;
+        } else {
+            s = Int32_WrapMul(s, velocity) / 128;
+            s = Int32_WrapMul(s, volume) / 128;
+            if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
+            if constexpr (ENV == 1) s = Int32_WrapMul(s, levels[f]) / 128;
+            if constexpr (ENV == 2) s = Int32_WrapMul(s, level) / 128;
+        }
         sums[f] = Int32_WrapAdd(sums[f], s);
     }
+}
+
+inline bool IsSmallFactor(int32_t v, int32_t most = 256)
+{
+    return v >= 0 && v <= most;
+}
+
+bool LevelsAreSmall(const int32_t* levels, int32_t count)
+{
+    uint32_t over = 0;
+    for (int32_t f = 0; f < count; f++) over |= static_cast<uint32_t>(levels[f]) > 256;
+    return over == 0;
+}
+
+template <int ENV>
+inline void MixChannelAny(bool small, const int32_t* words, int32_t up, const int32_t* levels, int32_t level,
+                          int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+{
+    if (small) MixChannel<ENV, true>(words, up, levels, level, count, velocity, volume, pan, sums);
+    else MixChannel<ENV, false>(words, up, levels, level, count, velocity, volume, pan, sums);
 }
 
 // A tone's course through the span, envelope first: how many frames sound (the envelope may
@@ -399,6 +431,9 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
         int64_t first = int64_t{tone->life} - sampler.smooth_length - span.elapsed0 + 1;
         plain = static_cast<int32_t>(std::clamp<int64_t>(first, 0, count));
     }
+    const bool small = IsSmallFactor(span.velocity) && IsSmallFactor(span.volume) && IsSmallFactor(span.pan_left, 64) &&
+                       IsSmallFactor(span.pan_right, 64);
+    const bool levels_small = small && scale_env && constant_level < 0 && LevelsAreSmall(levels, plain);
     for (int c = 0; c < CHANNELS; c++) {
         int32_t pan = 64;
         if constexpr (CHANNELS == 2) pan = c == 0 ? span.pan_left : span.pan_right;
@@ -406,11 +441,13 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
         const int32_t* words = paired ? gathered[0] : gathered[c];
         const int32_t up = paired && c == 0 ? 16 : 0;
         if (!scale_env) {
-            MixChannel<0>(words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
+            MixChannelAny<0>(small, words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
         } else if (constant_level >= 0) {
-            MixChannel<2>(words, up, levels, constant_level, plain, span.velocity, span.volume, pan, span.sums[c]);
+            MixChannelAny<2>(small && IsSmallFactor(constant_level), words, up, levels, constant_level, plain,
+                             span.velocity, span.volume, pan, span.sums[c]);
         } else {
-            MixChannel<1>(words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
+            MixChannelAny<1>(small && levels_small, words, up, levels, 0, plain, span.velocity, span.volume, pan,
+                             span.sums[c]);
         }
         for (int32_t f = plain; f < count; f++) {
             int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;

@@ -75,7 +75,7 @@ void BuildVariedSong(uint32_t seed)
                     v.env_release_count = 1;
                     int n = v.env_attack_count + 1;
                     v.env_points = OwnedArray_New<Point32>(n);
-                    for (int p = 0; p < n; p++) v.env_points[p] = {pick(0, 150), pick(0, 128)};
+                    for (int p = 0; p < n; p++) v.env_points[p] = {pick(0, 150), pick(0, 7) ? pick(0, 128) : pick(200, 400)};
                 }
             }
         }
@@ -84,9 +84,11 @@ void BuildVariedSong(uint32_t seed)
             Unit_AddEvent(unit, EVENTKIND_ON, clock, pick(10, 900));
             if (pick(0, 1)) Unit_AddEvent(unit, EVENTKIND_KEY, clock + pick(0, 2) * 40, 0x6000 + pick(-24, 24) * 256);
             if (pick(0, 3) == 0) Unit_AddEvent(unit, EVENTKIND_PORTAMENTO, clock, pick(0, 1) ? 0 : pick(10, 300));
-            if (pick(0, 2) == 0) Unit_AddEvent(unit, EVENTKIND_VELOCITY, clock, pick(0, 128));
-            if (pick(0, 3) == 0) Unit_AddEvent(unit, EVENTKIND_VOLUME, clock + 7, pick(0, 128));
-            if (pick(0, 3) == 0) Unit_AddEvent(unit, EVENTKIND_PAN, clock + 3, pick(0, 128));
+            // Now and then a value no editor writes, as a damaged file may hold.
+            auto value = [&](int most) { return pick(0, 9) ? pick(0, most) : pick(-300, 3000); };
+            if (pick(0, 2) == 0) Unit_AddEvent(unit, EVENTKIND_VELOCITY, clock, value(128));
+            if (pick(0, 3) == 0) Unit_AddEvent(unit, EVENTKIND_VOLUME, clock + 7, value(128));
+            if (pick(0, 3) == 0) Unit_AddEvent(unit, EVENTKIND_PAN, clock + 3, value(128));
         }
     }
     Delay_Set(0, DELAYSCALE_BEAT, static_cast<float>(pick(1, 4)), static_cast<float>(pick(20, 100)), pick(0, 3));
