@@ -278,6 +278,7 @@ template <int CHANNELS, int BITS>
 inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* left,
                         int32_t* right)
 {
+#pragma GCC unroll 4
     for (int32_t k = 0; k < count; k++) {
         const auto at = static_cast<size_t>(p >> shift) * CHANNELS;
         if constexpr (CHANNELS == 2 && BITS == 16) {
@@ -494,46 +495,49 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
         }
         int32_t runs = 0;
         int32_t ratio_key = 0;
-        float ratio = 0.0f;
+        // A new run begins where the ratio changes (not merely the key).
+        auto start_run = [&](int32_t f, float ratio) {
+            if (runs > 0 && std::bit_cast<uint32_t>(ratio) == std::bit_cast<uint32_t>(run_ratio[runs - 1])) return;
+            if (runs > 0) run_end[runs - 1] = f;
+            run_ratio[runs++] = ratio;
+        };
+        // The unit's glide fields, held in locals while the frames run.
+        int32_t count = u->porta_count, key_now = u->key_now, key_start = u->key_start, key_delta = delta;
         int32_t f = 0;
-        for (; f < frames && u->key_delta != 0; f++) {
-            if (u->porta_count < u->porta_length) {
-                u->porta_count++;
+        for (; f < frames && key_delta != 0; f++) {
+            if (count < length) {
+                count++;
                 if (carried) {
                     r += delta;
                     if (delta >= 0 ? r >= length : r <= -length) {
                         r += delta >= 0 ? -length : length;
                         q += delta >= 0 ? 1 : -1;
                     }
-                    u->key_now = Int32_WrapAdd(u->key_start, q);
+                    key_now = Int32_WrapAdd(key_start, q);
                 } else {
-                    u->key_now = Int32_WrapAdd(u->key_start, static_cast<int32_t>(int64_t{u->key_delta} * u->porta_count /
-                                                                             u->porta_length));
+                    key_now = Int32_WrapAdd(key_start, static_cast<int32_t>(int64_t{key_delta} * count / length));
                 }
             }
-            if (u->porta_count >= u->porta_length) {
-                u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
-                u->key_start = u->key_now;
-                u->key_delta = 0;
+            if (count >= length) {
+                key_now = Int32_WrapAdd(key_start, key_delta);
+                key_start = key_now;
+                key_delta = 0;
             }
-            if (f == 0 || u->key_now != ratio_key) {
-                ratio_key = u->key_now;
-                ratio = KeyRatio_Get(Int32_WrapAdd(ratio_key, -0x6000));
+            if (f == 0 || key_now != ratio_key) {
+                ratio_key = key_now;
+                start_run(f, KeyRatio_Get(Int32_WrapAdd(ratio_key, -0x6000)));
             }
-            if (runs == 0 || std::bit_cast<uint32_t>(ratio) != std::bit_cast<uint32_t>(run_ratio[runs - 1])) {
-                run_ratio[runs++] = ratio;
-            }
-            run_end[runs - 1] = f + 1;
         }
         // Once the glide is over the key holds for the rest of the span.
         if (f < frames) {
-            u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
-            ratio = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
-            if (runs == 0 || std::bit_cast<uint32_t>(ratio) != std::bit_cast<uint32_t>(run_ratio[runs - 1])) {
-                run_ratio[runs++] = ratio;
-            }
-            run_end[runs - 1] = frames;
+            key_now = Int32_WrapAdd(key_start, key_delta);
+            start_run(f, KeyRatio_Get(Int32_WrapAdd(key_now, -0x6000)));
         }
+        u->porta_count = count;
+        u->key_now = key_now;
+        u->key_start = key_start;
+        u->key_delta = key_delta;
+        run_end[runs - 1] = frames;
         span.runs = runs;
     } else {
         u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
