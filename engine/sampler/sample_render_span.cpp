@@ -466,6 +466,73 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     }
 }
 
+// A glide's frames: the unit's key of every frame's advance, gathered into runs of one ratio.
+// Returns the number of runs.
+int32_t GlideRuns(UnitRecord* u, int32_t frames, UnitRuns* runs_out)
+{
+    const float* table = KeyRatio_Table();
+    int32_t runs = 0;
+    int32_t ratio_index = -1;
+    // A new run begins where the ratio changes, not merely the key.
+    auto key_at = [&](int32_t f, int32_t key) {
+        const int32_t index = KeyRatio_Index(Int32_WrapAdd(key, -0x6000));
+        if (index == ratio_index) return;
+        ratio_index = index;
+        if (runs > 0 && std::bit_cast<uint32_t>(table[index]) == std::bit_cast<uint32_t>(runs_out->ratio[runs - 1])) {
+            return;
+        }
+        if (runs > 0) runs_out->end[runs - 1] = f;
+        runs_out->ratio[runs++] = table[index];
+    };
+
+    // The glide's fields, held in locals while the frames run.
+    const int32_t length = u->porta_length;
+    const int32_t delta = u->key_delta;
+    int32_t count = u->porta_count, key_now = u->key_now, key_start = u->key_start, key_delta = delta;
+    int32_t f = 0;
+    // The key is key_start + key_delta × count / length; when the division's quotient moves by at
+    // most one per frame, quotient and remainder are carried from frame to frame.
+    if (length > 0 && delta >= -length && delta <= length && count >= 0 && count < length) {
+        const int64_t n = int64_t{delta} * count;
+        int32_t q = static_cast<int32_t>(n / length);
+        int32_t r = static_cast<int32_t>(n % length);
+        const int32_t step = delta >= 0 ? 1 : -1;
+        const int32_t wrap = delta >= 0 ? length : -length;
+        for (; f < frames; f++) {
+            count++;
+            r += delta;
+            const bool carry = delta >= 0 ? r >= length : r <= -length;
+            r -= carry ? wrap : 0;
+            q += carry ? step : 0;
+            key_now = Int32_WrapAdd(key_start, q);
+            if (count >= length) break;
+            key_at(f, key_now);
+        }
+    } else {
+        for (; f < frames; f++) {
+            if (count < length) {
+                count++;
+                key_now = Int32_WrapAdd(key_start, static_cast<int32_t>(int64_t{key_delta} * count / length));
+            }
+            if (count >= length) break;
+            key_at(f, key_now);
+        }
+    }
+    if (f < frames) {
+        // The glide ends with this frame: the key reaches its target and holds.
+        key_now = Int32_WrapAdd(key_start, key_delta);
+        key_start = key_now;
+        key_delta = 0;
+        key_at(f, key_now);
+    }
+    runs_out->end[runs - 1] = frames;
+    u->porta_count = count;
+    u->key_now = key_now;
+    u->key_start = key_start;
+    u->key_delta = key_delta;
+    return runs;
+}
+
 // Runs one unit through `frames` frames: its glide, note length and tones.
 void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
 {
@@ -476,74 +543,15 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     span.off_frame = -1;
 
     // Glide: the key of every frame's advance, gathered into runs of one ratio.
-    int32_t* run_end = unit_runs.end;
-    float* run_ratio = unit_runs.ratio;
-    span.run_end = run_end;
-    span.run_ratio = run_ratio;
+    span.run_end = unit_runs.end;
+    span.run_ratio = unit_runs.ratio;
     if (u->porta_length != 0 && u->key_delta != 0) {
-        // The glide's key is key_start + key_delta × count / length; within one glide the
-        // quotient and remainder of that division are carried from frame to frame.
-        const int32_t length = u->porta_length;
-        const int32_t delta = u->key_delta;
-        const bool carried = length > 0 && delta >= -length && delta <= length && u->porta_count >= 0 &&
-                             u->porta_count < length;
-        int32_t q = 0, r = 0;
-        if (carried) {
-            int64_t n = int64_t{delta} * u->porta_count;
-            q = static_cast<int32_t>(n / length);
-            r = static_cast<int32_t>(n % length);
-        }
-        int32_t runs = 0;
-        int32_t ratio_key = 0;
-        // A new run begins where the ratio changes (not merely the key).
-        auto start_run = [&](int32_t f, float ratio) {
-            if (runs > 0 && std::bit_cast<uint32_t>(ratio) == std::bit_cast<uint32_t>(run_ratio[runs - 1])) return;
-            if (runs > 0) run_end[runs - 1] = f;
-            run_ratio[runs++] = ratio;
-        };
-        // The unit's glide fields, held in locals while the frames run.
-        int32_t count = u->porta_count, key_now = u->key_now, key_start = u->key_start, key_delta = delta;
-        int32_t f = 0;
-        for (; f < frames && key_delta != 0; f++) {
-            if (count < length) {
-                count++;
-                if (carried) {
-                    r += delta;
-                    if (delta >= 0 ? r >= length : r <= -length) {
-                        r += delta >= 0 ? -length : length;
-                        q += delta >= 0 ? 1 : -1;
-                    }
-                    key_now = Int32_WrapAdd(key_start, q);
-                } else {
-                    key_now = Int32_WrapAdd(key_start, static_cast<int32_t>(int64_t{key_delta} * count / length));
-                }
-            }
-            if (count >= length) {
-                key_now = Int32_WrapAdd(key_start, key_delta);
-                key_start = key_now;
-                key_delta = 0;
-            }
-            if (f == 0 || key_now != ratio_key) {
-                ratio_key = key_now;
-                start_run(f, KeyRatio_Get(Int32_WrapAdd(ratio_key, -0x6000)));
-            }
-        }
-        // Once the glide is over the key holds for the rest of the span.
-        if (f < frames) {
-            key_now = Int32_WrapAdd(key_start, key_delta);
-            start_run(f, KeyRatio_Get(Int32_WrapAdd(key_now, -0x6000)));
-        }
-        u->porta_count = count;
-        u->key_now = key_now;
-        u->key_start = key_start;
-        u->key_delta = key_delta;
-        run_end[runs - 1] = frames;
-        span.runs = runs;
+        span.runs = GlideRuns(u, frames, &unit_runs);
     } else {
         u->key_now = Int32_WrapAdd(u->key_start, u->key_delta);
         span.runs = 1;
-        run_end[0] = frames;
-        run_ratio[0] = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
+        unit_runs.end[0] = frames;
+        unit_runs.ratio[0] = KeyRatio_Get(Int32_WrapAdd(u->key_now, -0x6000));
     }
 
     // The note-off: the frame whose advance brings on_elapsed to on_length.
