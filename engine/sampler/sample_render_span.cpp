@@ -16,6 +16,15 @@
 
 #include "engine/materials/key_ratio.h"
 
+// The plain loops over a span's frames come in versions for wider vector units, picked when the
+// program starts. (None under the sanitizers: their runtimes are not ready when the picking runs.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define SPAN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define SPAN_CLONES
+#endif
+
 namespace {
 
 inline int32_t ClockAt(int32_t sample)
@@ -115,13 +124,8 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 // level, 2 by one level for every frame. SMALL tells that every factor lies in [0, 256] (the pan
 // in [0, 64]): the products then stay within 32 bits and keep the sample's sign, so each
 // truncating division is a shift of the magnitude.
-// (No clones under the sanitizers: their runtimes are not ready when the clone resolver runs.)
 template <int ENV, bool SMALL>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
+SPAN_CLONES void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
                 int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
 {
     for (int32_t f = 0; f < count; f++) {
@@ -590,9 +594,44 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     if (!any_playing) u->active = 0;
 }
 
-// The tail of the mix, frame by frame within each channel: the delays in table order, the sum
-// of the groups, fade, master volume, clipping and storing. Channels do not meet here, so one
-// channel's frames run before the other's; the delays' positions and the fade then advance.
+// One delay over frames whose buffer places follow one another: each frame takes the echo of
+// what the buffer holds and leaves its new sum there.
+SPAN_CLONES void EchoFrames(int32_t* __restrict group, int32_t* __restrict buffer, int32_t count, int32_t rate)
+{
+    for (int32_t f = 0; f < count; f++) {
+        group[f] = Int32_WrapAdd(group[f], Int32_WrapMul(buffer[f], rate) / 100);
+        buffer[f] = group[f];
+    }
+}
+
+SPAN_CLONES void AddFrames(int32_t* __restrict sum, const int32_t* __restrict add, int32_t count)
+{
+    for (int32_t f = 0; f < count; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
+}
+
+// Clips and stores the frames of a span without fade and at full master volume.
+template <int CHANNELS, int BITS>
+SPAN_CLONES void StoreFrames(const int32_t* __restrict left, const int32_t* __restrict right, int32_t count,
+                             int32_t clip, uint8_t* __restrict out)
+{
+    for (int32_t f = 0; f < count; f++) {
+        for (int c = 0; c < CHANNELS; c++) {
+            int32_t v = c == 0 ? left[f] : right[f];
+            if constexpr (BITS == 8) {
+                v = std::clamp(v >> 8, -clip, clip);
+                out[f * CHANNELS + c] = static_cast<uint8_t>(v + 128);
+            } else {
+                v = std::clamp(v, -clip, clip);
+                const auto sample = static_cast<int16_t>(v);
+                std::memcpy(out + (f * CHANNELS + c) * 2, &sample, 2);
+            }
+        }
+    }
+}
+
+// The tail of the mix: the delays in table order, the sum of the groups, fade, master volume,
+// clipping and storing. Channels do not meet before the storing, so one channel's frames run
+// before the other's; the delays' positions and the fade then advance.
 void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
 {
     const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
@@ -600,7 +639,7 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
     const bool eight = sampler.bits_per_sample == 8;
     const int32_t clip = sampler.clip_max;
     const int32_t bytes = eight ? 1 : 2;
-    int32_t* sum = tone_frames.sample;  // free again once the tones are mixed
+    int32_t* sums[2] = {tone_frames.sample, tone_frames.sample_right};  // free again once the tones are mixed
 
     for (int32_t c = 0; c < channels; c++) {
         auto group_sums = [c](int32_t g) {
@@ -612,46 +651,59 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
             if (!b) continue;
             int32_t* g = group_sums(d->group);
             int32_t p = d->position;
-            for (int32_t f = 0; f < frames; f++) {
-                int32_t echo = Int32_WrapMul(b[p], d->rate_int) / 100;
-                g[f] = Int32_WrapAdd(g[f], echo);
-                b[p] = g[f];
-                if (++p == d->buffer_length) p = 0;
+            for (int32_t f = 0; f < frames;) {
+                const int32_t n = std::min(frames - f, d->buffer_length - p);
+                EchoFrames(g + f, b + p, n, d->rate_int);
+                f += n;
+                p += n;
+                if (p == d->buffer_length) p = 0;
             }
         }
+        int32_t* sum = sums[c];
         std::memcpy(sum, group_sums(0), sizeof(int32_t) * static_cast<size_t>(frames));
-        for (int32_t g = 1; g < groups; g++) {
-            const int32_t* add = group_sums(g);
-            for (int32_t f = 0; f < frames; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
+        for (int32_t g = 1; g < groups; g++) AddFrames(sum, group_sums(g), frames);
+    }
+
+    if (sampler.fade_dir == 0 && master_volume == 1.0) {
+        if (channels == 2) {
+            if (eight) StoreFrames<2, 8>(sums[0], sums[1], frames, clip, out);
+            else StoreFrames<2, 16>(sums[0], sums[1], frames, clip, out);
+        } else {
+            if (eight) StoreFrames<1, 8>(sums[0], nullptr, frames, clip, out);
+            else StoreFrames<1, 16>(sums[0], nullptr, frames, clip, out);
         }
-        int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
-        uint8_t* at = out + c * bytes;
-        for (int32_t f = 0; f < frames; f++, at += channels * bytes) {
-            int32_t v = sum[f];
-            if (fade_dir != 0) {
-                v = sampler.fade_steps == 0 ? 0 : Int32_WrapMul(fade_count >> 8, v) / sampler.fade_steps;
-                if (fade_dir < 0) {
-                    if (fade_count > 0) fade_count--;
+    } else {
+        for (int32_t c = 0; c < channels; c++) {
+            const int32_t* sum = sums[c];
+            int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
+            uint8_t* at = out + c * bytes;
+            for (int32_t f = 0; f < frames; f++, at += channels * bytes) {
+                int32_t v = sum[f];
+                if (fade_dir != 0) {
+                    v = sampler.fade_steps == 0 ? 0 : Int32_WrapMul(fade_count >> 8, v) / sampler.fade_steps;
+                    if (fade_dir < 0) {
+                        if (fade_count > 0) fade_count--;
+                    } else {
+                        if (fade_count < sampler.fade_steps * 256) fade_count++;
+                        if (fade_count >= sampler.fade_steps * 256) fade_dir = 0;
+                    }
+                }
+                if (master_volume != 1.0) {
+                    v = Int32_Truncate(v * master_volume);
+                }
+                if (eight) v >>= 8;
+                v = std::clamp(v, -clip, clip);
+                if (eight) {
+                    *at = static_cast<uint8_t>(v + 128);
                 } else {
-                    if (fade_count < sampler.fade_steps * 256) fade_count++;
-                    if (fade_count >= sampler.fade_steps * 256) fade_dir = 0;
+                    auto sample = static_cast<int16_t>(v);
+                    std::memcpy(at, &sample, 2);
                 }
             }
-            if (master_volume != 1.0) {
-                v = Int32_Truncate(v * master_volume);
+            if (c == channels - 1) {
+                sampler.fade_dir = fade_dir;
+                sampler.fade_count = fade_count;
             }
-            if (eight) v >>= 8;
-            v = std::clamp(v, -clip, clip);
-            if (eight) {
-                *at = static_cast<uint8_t>(v + 128);
-            } else {
-                auto sample = static_cast<int16_t>(v);
-                std::memcpy(at, &sample, 2);
-            }
-        }
-        if (c == channels - 1) {
-            sampler.fade_dir = fade_dir;
-            sampler.fade_count = fade_count;
         }
     }
     for (DelayRecord* d : sampler.delays) {

@@ -36,7 +36,7 @@ struct SamplerState {
     std::vector<int32_t> span_sums;
 };
 
-constexpr int32_t SAMPLER_SPAN_MAX = 256;
+constexpr int32_t SAMPLER_SPAN_MAX = 1024;
 
 extern SamplerState sampler;
 // Settings other threads may change while a song plays.
