@@ -116,6 +116,7 @@ TEST(SpanRender, MatchesFrameByFrameOnVariedSongs)
             ASSERT_TRUE(Song_Create());
             BuildVariedSong(seed);
             int32_t fade_in = seed % 3 == 0 ? 300 : 0;
+            SampleTune_SetMasterVolume(seed % 4 == 1 ? 0.7 : 1.0);
             const int32_t frame_bytes = f.channels * f.bits / 8;
             ASSERT_TRUE(PrepareSong(f, fade_in));
             int32_t frames = SampleTune_GetEndSample() + f.rate / 2;  // past the end as well
@@ -148,6 +149,7 @@ TEST(SpanRender, MatchesFrameByFrameOnVariedSongs)
             Song_Release();
         }
     }
+    SampleTune_SetMasterVolume(1.0);
 }
 
 }  // namespace
