@@ -2,8 +2,8 @@
 //
 // Between two frames at which events are due nothing outside a unit changes the unit, so every
 // unit can run through such a span on its own, tone by tone, adding into per-frame group sums;
-// a last pass per frame then runs the delays, the fade, the master volume and the clipping in
-// the same order as the frame-by-frame mix. Integer sums wrap, so the order in which tones add
+// a last pass then runs the delays, the fade, the master volume and the clipping frame after
+// frame as the frame-by-frame mix does. Integer sums wrap, so the order in which tones add
 // into a group does not change the result. Frames at which events are due go through the
 // frame-by-frame steps.
 #include "engine/sampler/sample_tune.h"
@@ -125,8 +125,9 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
 // in [0, 64]): the products then stay within 32 bits and keep the sample's sign, so each
 // truncating division is a shift of the magnitude.
 template <int ENV, bool SMALL>
-SPAN_CLONES void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
-                int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
+SPAN_CLONES void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels,
+                            int32_t level, int32_t count, int32_t velocity, int32_t volume, int32_t pan,
+                            int32_t* __restrict sums)
 {
     for (int32_t f = 0; f < count; f++) {
         int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
