@@ -57,8 +57,6 @@ void RenderBench(benchmark::State& state, int voices_per_unit)
     }
     double seconds_of_sound = frames / 44100.0;
     state.counters["x_realtime"] = benchmark::Counter(seconds_of_sound, benchmark::Counter::kIsRate);
-    state.counters["ns_per_tone_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * tones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
     state.counters["tones"] = tones;
     state.counters["ns_per_tone_frame"] = benchmark::Counter(
         static_cast<double>(frames) * tones * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
