@@ -1,6 +1,7 @@
 #include "engine/song/delay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -100,7 +101,8 @@ bool Delay_Prepare(DelayRecord* record, int32_t channels, int32_t samples_per_se
     if (record->frequency == 0.0f || record->rate == 0.0f) return true;
 
     record->position = 0;
-    record->rate_int = static_cast<int32_t>(std::clamp(record->rate, -1e9f, 1e9f));
+    // A damaged file's undefined rate gives no echo.
+    record->rate_int = std::isnan(record->rate) ? 0 : static_cast<int32_t>(std::clamp(record->rate, -1e9f, 1e9f));
 
     double sps = samples_per_second;
     double length;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 class DelayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,6 +51,11 @@ TEST_F(DelayTest, InactiveDelayHasNoBuffersAndDamagedTimingFails)
     Delay_Set(1, DELAYSCALE_BEAT, 4.0f, 50.0f, 0);
     EXPECT_FALSE(Delay_Prepare(d, 2, 44100, 4, 0.0f));  // tempo 0: endless buffer
     EXPECT_EQ(d->buffers[0], nullptr);
+
+    // An undefined rate from a damaged file gives a silent echo.
+    Delay_Set(1, DELAYSCALE_BEAT, 4.0f, std::nanf(""), 0);
+    EXPECT_TRUE(Delay_Prepare(d, 2, 44100, 4, 120.0f));
+    EXPECT_EQ(d->rate_int, 0);
 
     // A failure in one slot resets the whole table.
     Master_Set(4, 0.0f, 480);
