@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include <vector>
+
+#include "engine/base/resource.h"
+#include "platform/image.h"
 #include "platform/shell.h"
+#include "platform/window.h"
 
 static const int FILE_VERSION[4] = {0, 5, 1, 0};
 
@@ -29,6 +34,18 @@ void App_ParseBuildDate(const char* text, int* year, int* month, int* day)
 void App_GetBuildDate(int* year, int* month, int* day)
 {
     App_ParseBuildDate(__DATE__, year, month, day);
+}
+
+bool App_SetWindowIcon(Window* window)
+{
+    ResourceBlock block;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!Resource_Find("0", "ICON", &block) || !Image_Decode(block.data, block.size, &pixels, &width, &height)) {
+        return false;
+    }
+    Window_SetIcon(window, pixels.data(), width, height);
+    return true;
 }
 
 int App_GetFileVersion(int* a, int* b, int* c, int* d)

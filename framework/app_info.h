@@ -1,4 +1,4 @@
-// The program's build date and file version, and the desktop's volume control.
+// The program's build date, file version and icon, and the desktop's volume control.
 #pragma once
 
 struct Window;
@@ -10,5 +10,8 @@ void App_GetBuildDate(int* year, int* month, int* day);
 void App_ParseBuildDate(const char* text, int* year, int* month, int* day);
 // The four parts of the programs' file version (0.5.1.0). Returns 1.
 int App_GetFileVersion(int* a, int* b, int* c, int* d);
+// Gives `window` the program's icon, the embedded resource "0" of type "ICON". Returns whether
+// the program has one.
+bool App_SetWindowIcon(Window* window);
 // Starts the desktop's mixer. Returns whether one was started.
 int VolumeControl_Open(Window* window);

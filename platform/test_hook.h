@@ -46,3 +46,5 @@ void TestHook_SetActive(Window* window, bool active);
 void TestHook_Close(Window* window);
 // What the client area shows: width × height pixels 0x00RRGGBB in device pixels.
 bool TestHook_GrabClient(Window* window, std::vector<uint32_t>* pixels, int* width, int* height);
+// The window's icon at `size` × `size` as 0xAARRGGBB; false when it has none.
+bool TestHook_GrabIcon(Window* window, int size, std::vector<uint32_t>* pixels);

@@ -113,6 +113,10 @@ bool Window_IsVisible(const Window* window);
 // Raises and activates the window (the single-instance guard's "bring to front").
 void Window_BringToFront(Window* window);
 void Window_SetTitle(Window* window, const char* title);
+// Sets the icon the desktop shows for the window (title bar, task list) from 0x00RRGGBB pixels,
+// width × height, rows top-down; black pixels are transparent, as in the bitmap sheets. The
+// pixels are copied.
+void Window_SetIcon(Window* window, const uint32_t* pixels, int width, int height);
 // Copies the title (UTF-8, cut before a partial character) into `text`; returns its length.
 size_t Window_GetTitle(const Window* window, char* text, size_t size);
 

@@ -247,6 +247,7 @@ static int OpenWindow(uint32_t* settings_tick)
     g_player.window = Window_Create(&desc);
     if (!g_player.window) return PLAYER_FAILED;
     Window* window = g_player.window;
+    App_SetWindowIcon(window);
     if (!Instance_Publish(&g_player.guard, "dvplayer", "map_dvplayer", window)) return PLAYER_FAILED;
     if (!Placement_Restore(window, "main.rect", 0)) Window_Center(window);
 

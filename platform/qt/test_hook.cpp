@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "platform/qt/qt_local.h"
 #include "platform/qt/test_hook_local.h"
@@ -170,6 +175,19 @@ void TestHook_SetActive(Window* window, bool active)
 void TestHook_Close(Window* window)
 {
     if (window && !window->is_dialog) window->widget->close();
+}
+
+bool TestHook_GrabIcon(Window* window, int size, std::vector<uint32_t>* pixels)
+{
+    if (!window || !pixels || window->widget->windowIcon().isNull()) return false;
+    QImage image = window->widget->windowIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.width() != size || image.height() != size) return false;
+    pixels->resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (int y = 0; y < size; y++) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        std::copy(row, row + size, pixels->begin() + static_cast<ptrdiff_t>(y) * size);
+    }
+    return true;
 }
 
 bool TestHook_GrabClient(Window* window, std::vector<uint32_t>* pixels, int* width, int* height)

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -356,6 +359,21 @@ void Window_BringToFront(Window* window)
 void Window_SetTitle(Window* window, const char* title)
 {
     if (window) window->widget->setWindowTitle(ToQString(title));
+}
+
+void Window_SetIcon(Window* window, const uint32_t* pixels, int width, int height)
+{
+    if (!window || !pixels || width <= 0 || height <= 0) return;
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < width; x++) {
+            const uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] &
+                                   0x00FFFFFFu;
+            row[x] = pixel == 0 ? 0u : pixel | 0xFF000000u;
+        }
+    }
+    window->widget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 size_t Window_GetTitle(const Window* window, char* text, size_t size)

@@ -145,6 +145,16 @@ TEST_F(WindowTest, PresentedPixelsReachTheClientArea)
     Window_Present(window, nullptr, 0, 0, 0, 1);
 }
 
+TEST_F(WindowTest, IconKeepsItsColoursWithBlackTransparent)
+{
+    std::vector<uint32_t> icon;
+    EXPECT_FALSE(TestHook_GrabIcon(window, 2, &icon));
+    const uint32_t pixels[] = {0x00FF8000, 0x00000000, 0x00000080, 0x00FFFFFF};
+    Window_SetIcon(window, pixels, 2, 2);
+    ASSERT_TRUE(TestHook_GrabIcon(window, 2, &icon));
+    EXPECT_EQ(icon, (std::vector<uint32_t>{0xFFFF8000u, 0x00000000u, 0xFF000080u, 0xFFFFFFFFu}));
+}
+
 TEST_F(WindowTest, PostFromAnotherThreadArrivesOnTheWindowThread)
 {
     std::thread poster([this] { Window_Post(window, MSG_USER + 1, 7, 9); });

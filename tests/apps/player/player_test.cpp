@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "engine/base/resource.h"
 #include "framework/paths.h"
 #include "framework/sound_config.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/image.h"
 #include "platform/menu.h"
 #include "tests/apps/player/player_fixture.h"
 
@@ -34,6 +36,15 @@ TEST_F(PlayerTest, StartsOnAQuotedPathAndPlaysIt)
     EXPECT_EQ(State().play_state, PLAY_PLAYING);
     EXPECT_EQ(State().song_clocks, 15360);
     EXPECT_TRUE(Window_IsVisible(window));
+    // The desktop shows the player's own icon.
+    ResourceBlock block;
+    std::vector<uint32_t> drawn, icon;
+    int width = 0, height = 0;
+    ASSERT_TRUE(Resource_Find("0", "ICON", &block));
+    ASSERT_TRUE(Image_Decode(block.data, block.size, &drawn, &width, &height));
+    ASSERT_TRUE(TestHook_GrabIcon(window, width, &icon));
+    for (uint32_t& p : drawn) p = p == 0 ? 0 : p | 0xFF000000u;
+    EXPECT_EQ(icon, drawn);
     // The play button shows "playing": the sheet's third image.
     EXPECT_EQ(Pixel(PLAY_X + 4, PLAY_Y + 8), Pixel(2 * 32 + 4, 72 + 8, SLOT_PLAYER));
     EXPECT_TRUE(boxes.empty());
