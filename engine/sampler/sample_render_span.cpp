@@ -610,7 +610,7 @@ SPAN_CLONES void AddFrames(int32_t* __restrict sum, const int32_t* __restrict ad
     for (int32_t f = 0; f < count; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
 }
 
-// Clips and stores the frames of a span without fade and at full master volume.
+// Clips and stores the frames of a span, channels interleaved.
 template <int CHANNELS, int BITS>
 SPAN_CLONES void StoreFrames(const int32_t* __restrict left, const int32_t* __restrict right, int32_t count,
                              int32_t clip, uint8_t* __restrict out)
@@ -639,7 +639,6 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
     const int32_t channels = sampler.channels;
     const bool eight = sampler.bits_per_sample == 8;
     const int32_t clip = sampler.clip_max;
-    const int32_t bytes = eight ? 1 : 2;
     int32_t* sums[2] = {tone_frames.sample, tone_frames.sample_right};  // free again once the tones are mixed
 
     for (int32_t c = 0; c < channels; c++) {
@@ -665,20 +664,14 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
         for (int32_t g = 1; g < groups; g++) AddFrames(sum, group_sums(g), frames);
     }
 
-    if (sampler.fade_dir == 0 && master_volume == 1.0) {
-        if (channels == 2) {
-            if (eight) StoreFrames<2, 8>(sums[0], sums[1], frames, clip, out);
-            else StoreFrames<2, 16>(sums[0], sums[1], frames, clip, out);
-        } else {
-            if (eight) StoreFrames<1, 8>(sums[0], nullptr, frames, clip, out);
-            else StoreFrames<1, 16>(sums[0], nullptr, frames, clip, out);
-        }
-    } else {
+    // The fade and the master volume scale the sums in place, channel by channel.
+    if (sampler.fade_dir != 0 || master_volume != 1.0) {
+        int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
         for (int32_t c = 0; c < channels; c++) {
-            const int32_t* sum = sums[c];
-            int32_t fade_dir = sampler.fade_dir, fade_count = sampler.fade_count;
-            uint8_t* at = out + c * bytes;
-            for (int32_t f = 0; f < frames; f++, at += channels * bytes) {
+            int32_t* sum = sums[c];
+            fade_dir = sampler.fade_dir;
+            fade_count = sampler.fade_count;
+            for (int32_t f = 0; f < frames; f++) {
                 int32_t v = sum[f];
                 if (fade_dir != 0) {
                     v = sampler.fade_steps == 0 ? 0 : Int32_WrapMul(fade_count >> 8, v) / sampler.fade_steps;
@@ -689,23 +682,19 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
                         if (fade_count >= sampler.fade_steps * 256) fade_dir = 0;
                     }
                 }
-                if (master_volume != 1.0) {
-                    v = Int32_Truncate(v * master_volume);
-                }
-                if (eight) v >>= 8;
-                v = std::clamp(v, -clip, clip);
-                if (eight) {
-                    *at = static_cast<uint8_t>(v + 128);
-                } else {
-                    auto sample = static_cast<int16_t>(v);
-                    std::memcpy(at, &sample, 2);
-                }
-            }
-            if (c == channels - 1) {
-                sampler.fade_dir = fade_dir;
-                sampler.fade_count = fade_count;
+                if (master_volume != 1.0) v = Int32_Truncate(v * master_volume);
+                sum[f] = v;
             }
         }
+        sampler.fade_dir = fade_dir;
+        sampler.fade_count = fade_count;
+    }
+    if (channels == 2) {
+        if (eight) StoreFrames<2, 8>(sums[0], sums[1], frames, clip, out);
+        else StoreFrames<2, 16>(sums[0], sums[1], frames, clip, out);
+    } else {
+        if (eight) StoreFrames<1, 8>(sums[0], nullptr, frames, clip, out);
+        else StoreFrames<1, 16>(sums[0], nullptr, frames, clip, out);
     }
     for (DelayRecord* d : sampler.delays) {
         if (d->buffer_length != 0) d->position = static_cast<int32_t>((int64_t{d->position} + frames) % d->buffer_length);
