@@ -2,6 +2,7 @@
 // that it renders as the composer's WAV build does without clipping and with every unit and
 // every second audible, and that each starter material loads and sounds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +49,10 @@ protected:
     Levels Render(int32_t samples_per_second)
     {
         Levels levels;
-        const std::string path = ::testing::TempDir() + "/demo_render.wav";
+        // One file per test and process: ctest runs the tests side by side.
+        const std::string path = ::testing::TempDir() + "/demo_render_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                 std::to_string(getpid()) + ".wav";
         SampleRequest request = SampleRequest_ForSong(2, samples_per_second, 16);
         request.output_path = path;
         EXPECT_EQ(Build_Run(&request, nullptr), 0);
