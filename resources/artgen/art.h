@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resources/artgen/canvas.h"
-#include "resources/artgen/sheet_layout.h"
+#include "resources/sheet_layout.h"
 
 // Draws the sheet into `canvas`, which is resized to the sheet's size.
 void Art_Render(const SheetInfo& sheet, Canvas* canvas);

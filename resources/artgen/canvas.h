@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resources/artgen/sheet_layout.h"
+#include "resources/sheet_layout.h"
 
 using Color = uint32_t;  // 0x00RRGGBB
 

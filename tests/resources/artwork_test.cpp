@@ -9,7 +9,7 @@
 
 #include "engine/base/resource.h"
 #include "resources/artgen/art.h"
-#include "resources/artgen/sheet_layout.h"
+#include "resources/sheet_layout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Every bitmap sheet the three programs load: its resource name, size, and every rectangle the
 // programs take from it. The artwork generator draws at these rectangles, the tests check them
-// against the sheets, and the programs may take their source rectangles from here.
+// against the sheets, and the programs take their source rectangles from here.
 //
 // Rectangles are left, top, right, bottom in sheet pixels, right and bottom exclusive. A piece that
 // comes in several looks or values (digits, button states, pressed keys) is one entry with a step:
