@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
+#include "engine/io/varint.h"
 #include "engine/materials/noise.h"
-#include "engine/materials/varint.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/base/safe_save.h"
+#include "engine/io/file_out.h"
+#include "engine/io/varint.h"
 #include "engine/materials/noise.h"
-#include "engine/materials/varint.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"

@@ -1,7 +1,7 @@
 #include "engine/files/song_file.h"
 
+#include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
-#include "engine/materials/varint.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/overdrive.h"
