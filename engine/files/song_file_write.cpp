@@ -14,6 +14,7 @@
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/overdrive.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 static const char PROJECT_VERSION[] = "DVARRANGE-050608";

@@ -8,6 +8,7 @@
 #include "engine/materials/wav.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "tests/engine/io/io_test_util.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/materials/pcm.h"
 #include "engine/materials/wav.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 
 #include <gtest/gtest.h>
 
