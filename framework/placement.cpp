@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/materials/data_stream.h"
-#include "engine/materials/varint.h"
+#include "engine/io/data_stream.h"
+#include "engine/io/file_out.h"
 #include "framework/paths.h"
 #include "platform/window.h"
 
