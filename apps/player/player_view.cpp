@@ -53,27 +53,27 @@ static void Compose()
 
 void PlayerView_Present()
 {
-    if (!g_player.window) return;
+    if (!g_player.shell.window) return;
     Compose();
-    Surface_Flip(g_player.window);
+    Surface_Flip(g_player.shell.window);
     g_player.last_draw = Clock_GetTicks();
 }
 
 void PlayerView_Redraw()
 {
-    if (!g_player.window || g_player.redraw_pending) return;
+    if (!g_player.shell.window || g_player.redraw_pending) return;
     uint32_t since = Clock_GetTicks() - g_player.last_draw;
     if (since >= FRAME_INTERVAL_MS) {
         PlayerView_Present();
         return;
     }
     g_player.redraw_pending = true;
-    Window_SetTimer(g_player.window, TIMER_REDRAW, FRAME_INTERVAL_MS - static_cast<int>(since));
+    Window_SetTimer(g_player.shell.window, TIMER_REDRAW, FRAME_INTERVAL_MS - static_cast<int>(since));
 }
 
 void PlayerView_OnRedrawTimer()
 {
-    Window_KillTimer(g_player.window, TIMER_REDRAW);
+    Window_KillTimer(g_player.shell.window, TIMER_REDRAW);
     g_player.redraw_pending = false;
     PlayerView_Present();
 }
@@ -202,7 +202,7 @@ void PlayerView_OnPosition(int32_t position, bool end, bool playing, uint32_t ge
     }
     bool marker_moved = before.left != s.marker.left || before.right != s.marker.right ||
                         before.top != s.marker.top || before.bottom != s.marker.bottom;
-    if ((marker_moved || play_before != s.play_state) && Window_GetShowState(g_player.window) != SHOW_MINIMIZED) {
+    if ((marker_moved || play_before != s.play_state) && Window_GetShowState(g_player.shell.window) != SHOW_MINIMIZED) {
         PlayerView_Redraw();
     }
 }
