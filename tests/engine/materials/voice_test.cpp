@@ -305,3 +305,57 @@ TEST(Voice, DefaultsCopyAndRelease)
     EXPECT_EQ(copy.noise.unit_count, 0);
     EXPECT_EQ(copy.basic_key, 0x4500) << "scalars stay";
 }
+
+// An editor keeps 31 wave pairs and 9 envelope pairs per voice whatever the counts say; a copy
+// from a file's voice or between its two voices must leave that storage as large as it was.
+TEST(Voice, CopyKeepsAnEditorsFixedStorage)
+{
+    constexpr int32_t WAVE_PAIRS = 31, ENV_PAIRS = 9;
+    Voice editor;
+    ASSERT_TRUE(Voice_AllocatePoints(&editor, WAVE_PAIRS, ENV_PAIRS));
+    editor.wave_point_count = WAVE_PAIRS;
+    for (int32_t i = 0; i < WAVE_PAIRS; i++) editor.wave_points[i] = {i + 1, 5};
+    const Point32* wave_storage = editor.wave_points.get();
+    const Point32* env_storage = editor.env_points.get();
+
+    Voice file;  // three coordinate points and a two-point envelope, stored as counted
+    file.wave_type = WAVE_COORD;
+    file.wave_point_count = 3;
+    file.wave_points = Points({{0, 0}, {50, 64}, {150, -64}});
+    SetEnvelope(&file, 100, {{0, 128}, {1, 0}});
+
+    ASSERT_TRUE(Voice_Copy(&editor, &file));
+    EXPECT_EQ(editor.wave_points.get(), wave_storage) << "no reallocation to the source's count";
+    EXPECT_EQ(editor.env_points.get(), env_storage);
+    EXPECT_EQ(editor.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(editor.env_capacity, ENV_PAIRS);
+    EXPECT_EQ(editor.wave_point_count, 3);
+    EXPECT_EQ(editor.wave_points[2].y, -64);
+    EXPECT_EQ(editor.wave_points[3].x, 0) << "pairs past the source's are zeroed";
+    EXPECT_EQ(editor.env_points[1].x, 1);
+
+    // Voice B of a fresh editor, and a unit duplicated for saving: all the stored pairs travel.
+    Voice b, duplicate;
+    ASSERT_TRUE(Voice_AllocatePoints(&b, WAVE_PAIRS, ENV_PAIRS));
+    ASSERT_TRUE(Voice_Copy(&b, &editor));
+    ASSERT_TRUE(Voice_Copy(&duplicate, &editor));
+    EXPECT_EQ(duplicate.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(duplicate.env_capacity, ENV_PAIRS);
+    for (Voice* v : {&editor, &b, &duplicate}) {
+        // Switching to an overtone wave writes all 31 harmonics in place (ASan guards the bounds).
+        v->wave_type = WAVE_OVERTONE;
+        v->wave_point_count = WAVE_PAIRS;
+        for (int32_t i = 0; i < WAVE_PAIRS; i++) v->wave_points[i] = {i + 1, 0};
+        v->env_points[ENV_PAIRS - 1] = {1, 0};
+    }
+
+    // A source larger than the kept storage still gets storage of its own size.
+    Voice small;
+    ASSERT_TRUE(Voice_AllocatePoints(&small, 2, 1));
+    ASSERT_TRUE(Voice_Copy(&small, &editor));
+    EXPECT_EQ(small.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(small.wave_points[WAVE_PAIRS - 1].x, WAVE_PAIRS);
+
+    Voices_Release(&small, 1);
+    EXPECT_EQ(small.wave_capacity + small.env_capacity, 0);
+}
