@@ -1,7 +1,7 @@
 #include "engine/audio/op_sound.h"
 
 #include "engine/audio/audio_out.h"
-#include "tests/audio/audio_test_util.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"
