@@ -18,11 +18,9 @@
 #include "framework/font.h"
 #include "framework/input.h"
 #include "framework/language.h"
-#include "framework/placement.h"
-#include "framework/splash.h"
+#include "framework/app_shell.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
-#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -32,28 +30,19 @@ constexpr uint32_t SPLASH_MS = 500;
 constexpr int32_t VOICE_DEFAULT_BASIC_KEY = 0x2D00;
 constexpr int32_t VOICE_ENVELOPE_RATE = 100;
 constexpr int32_t NOTE_MIN = 21, NOTE_MAX = 108;
-// The editor keeps no events. An event pool of no records is refused by the unit table for now,
-// so it gets the smallest one.
-constexpr int32_t VOICE_EVENT_POOL = 1;
+constexpr int32_t VOICE_EVENT_POOL = 0;  // the editor keeps no events
 
 VoiceGlobals g_voice;
 
 Window* Voice_GetWindow() { return g_voice.window; }
-Menu* Voice_GetMenu() { return g_voice.menu; }
+Menu* Voice_GetMenu() { return g_voice.shell.menu; }
 const char* Voice_Title() { return Language_GetTitle(); }
 const char* VoiceEdit_GetPath() { return g_voice.voice_path; }
 
 void Title_SetFile(const char* path)
 {
-    if (!g_voice.window) return;
-    const char* name = "-";
-    if (path && *path) {
-        const char* slash = strrchr(path, '/');
-        name = slash ? slash + 1 : path;
-    }
-    char title[PATH_SIZE + 64];
-    snprintf(title, sizeof(title), "%s [%s]", Voice_Title(), name);
-    Window_SetTitle(g_voice.window, title);
+    g_voice.shell.window = g_voice.window;
+    AppShell_SetTitleFile(&g_voice.shell, path);
 }
 
 // ---- the editor form ------------------------------------------------------------------------
@@ -211,7 +200,7 @@ static bool PrepareSamples()
 
 static bool StartAudio()
 {
-    const SoundConfig& c = g_voice.config;
+    const SoundConfig& c = g_voice.shell.config;
     AudioConfig config;
     config.window = g_voice.window;
     config.channels = c.operation_channels;
@@ -329,10 +318,9 @@ static intptr_t UnitDialogProc(Window* dialog, unsigned message, uintptr_t wpara
 
 static void Sound_Configure(Window* window)
 {
-    SoundConfig config = g_voice.config;
+    SoundConfig config = g_voice.shell.config;
     if (!ConfigDialog_Run(window, &config, DIALOG_VOICE)) return;
-    if (g_voice.config_path[0]) SoundConfig_Write(&config, g_voice.config_path);
-    g_voice.config = config;
+    AppShell_WriteConfig(&g_voice.shell, &config);
     Audition_StopAll();
     if (g_voice.audio_running && !AudioOut_Stop()) {
         Message_Show(window, "release active tone", "error");
@@ -373,9 +361,10 @@ static void Command(Window* window, unsigned command)
 
 static void Close(Window* window)
 {
-    Placement_Save(window, "main.rect");
+    AppShell_SavePlacement(&g_voice.shell);
     Window_Destroy(window);
     g_voice.window = nullptr;
+    g_voice.shell.window = nullptr;
     Platform_Quit(0);
 }
 
@@ -423,9 +412,8 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         VoiceFrame_Run(window, true);
         return 0;
     case MSG_DROPFILES: {
-        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
         char path[PATH_SIZE];
-        if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, path, sizeof(path)) < sizeof(path)) {
+        if (AppShell_OnDrop(&g_voice.shell, reinterpret_cast<const DroppedFiles*>(wparam), path)) {
             VoiceFile_Open(window, path);
         }
         VoiceFrame_Run(window, true);
@@ -434,9 +422,16 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
     case MSG_USER: {
         // A second start handed its command line over.
         char path[PATH_SIZE];
-        if (RelatedFile_Read(path) && path[0]) VoiceFile_Open(window, path);
-        RelatedFile_Write("");
+        if (AppShell_OnHandOver(&g_voice.shell, path)) VoiceFile_Open(window, path);
         VoiceFrame_Run(window, true);
+        return 0;
+    }
+    case MSG_TIMER: {
+        char path[PATH_SIZE];
+        if (AppShell_OnTimer(&g_voice.shell, wparam, path)) {
+            VoiceFile_Open(window, path);
+            VoiceFrame_Run(window, true);
+        }
         return 0;
     }
     case MSG_DESTROY:
@@ -450,27 +445,26 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
 // ---- start and end --------------------------------------------------------------------------
 
 // Steps 4 to 12: language, window, placement, drawing, font, splash.
-static bool OpenWindow(uint32_t* splash_start)
+static bool OpenWindow()
 {
-    Language_SetTables(&VOICE_TEXTS);
-    Language_Set(MarkerFile_Exists("japanese.ico") ? 1 : 0);
-    g_voice.menu = Menu_Load(VOICE_MENU);
-    Language_TranslateMenu(g_voice.menu);
-    WindowDesc desc{Voice_Title(), VOICE_WIDTH, VOICE_HEIGHT, true, g_voice.menu, VoiceProc};
-    if (!Window_Create(&desc) || !g_voice.window) return false;
-    Window* window = g_voice.window;
-    App_SetWindowIcon(window);
+    AppShell& shell = g_voice.shell;
+    AppShell_ChooseLanguage(&shell, &VOICE_TEXTS);
+    AppShell_LoadMenu(&shell, VOICE_MENU);
+    WindowDesc desc{Voice_Title(), VOICE_WIDTH, VOICE_HEIGHT, true, shell.menu, VoiceProc};
+    Window* window = AppShell_CreateWindow(&shell, &desc);
+    if (!window) return false;
     // The window only grows taller.
     Rect work = Screen_GetWorkArea();
     Window_SetMinClientSize(window, VOICE_WIDTH, VOICE_HEIGHT);
     Window_SetMaxSize(window, VOICE_WIDTH, work.bottom - work.top);
-    if (!Instance_Publish(&g_voice.guard, "dvvoice", "map_dvvoice", window)) return false;
-    if (!Placement_Restore(window, "main.rect", 1)) Window_Center(window);
+    if (!AppShell_Publish(&shell)) return false;
+    AppShell_RestorePlacement(&shell, true);
 
     if (!Surface_Init(window, nullptr)) {
         MessageBox_Show(nullptr, "dxdraw", "error", MESSAGEBOX_OK);
         return false;
     }
+    // The back buffer is as tall as the window can grow.
     ScreenMetrics metrics = Screen_GetMetrics();
     int height = metrics.fullscreen_height > VOICE_HEIGHT ? metrics.fullscreen_height : VOICE_HEIGHT;
     if (work.bottom - work.top > height) height = work.bottom - work.top;
@@ -479,9 +473,7 @@ static bool OpenWindow(uint32_t* splash_start)
         return false;
     }
     Font_Create(nullptr, 6, 12);
-    *splash_start = Clock_GetTicks();
-    Rect client = Window_GetClientRect(window);
-    Splash_Show(window, client.right, client.bottom, SLOT_SPLASH);
+    AppShell_ShowSplash(&shell);
     return true;
 }
 
@@ -489,34 +481,21 @@ int Voice_Start(const char* module_folder, const char* command_line)
 {
     Voice_Shutdown();
     g_voice = VoiceGlobals{};
-    snprintf(g_voice.module_folder, sizeof(g_voice.module_folder), "%s", module_folder ? module_folder : "");
-
-    // Steps 1 to 3. The working folder: without it the settings are the defaults and nothing is
-    // kept.
+    AppShell& shell = g_voice.shell;
+    AppShell_Init(&shell, module_folder);
     Input_Reset();
-    if (Folder_MakeTemp(g_voice.temp_folder, "dvv_temp")) {
-        Path_Format(g_voice.config_path, "%s/config.bin", g_voice.temp_folder);
-    } else {
-        g_voice.temp_folder[0] = '\0';
-    }
-    LastFolder_SetFolder(g_voice.temp_folder);
-    Placement_SetFolder(g_voice.temp_folder);
-    MarkerFile_SetFolder(g_voice.module_folder);
-    char path[PATH_SIZE];
-    CommandLine_FirstPath(command_line ? command_line : "", path);
+    // Without a working folder the settings are the defaults and nothing is kept.
+    AppShell_MakeFolders(&shell, "dvv_temp");
     // A second start hands its file to the running editor, which opens it as if loaded.
-    if (g_voice.temp_folder[0]) RelatedFile_Write(path);
-    if (!Instance_Check(&g_voice.guard, "dvvoice", "map_dvvoice", path[0] ? unsigned{MSG_USER} : 0u)) return VOICE_HANDED_OVER;
-    if (g_voice.temp_folder[0]) RelatedFile_Write("");
-
-    uint32_t splash_start = 0;
-    if (!OpenWindow(&splash_start)) return VOICE_FAILED;
+    AppShell_TakeCommandLine(&shell, command_line, true);
+    if (!AppShell_CheckInstance(&shell, "dvvoice", shell.command_path[0] ? unsigned{MSG_USER} : 0u)) {
+        return VOICE_HANDED_OVER;
+    }
+    if (!OpenWindow()) return VOICE_FAILED;
     if (!VoiceEdit_Create()) return VOICE_FAILED;
     Audition_Init();
     KeyRatio_Table();
-    if (!g_voice.config_path[0] || !SoundConfig_Read(&g_voice.config, g_voice.config_path)) {
-        SoundConfig_SetDefault(&g_voice.config);
-    }
+    AppShell_ReadConfig(&shell);
     if (!StartAudio()) {
         Message_Show(g_voice.window, "initialize sound", "error");
         return VOICE_FAILED;
@@ -528,10 +507,9 @@ int Voice_Start(const char* module_folder, const char* command_line)
     VoiceEdit_RefreshAll();
     VoicePanels_LoadBitmaps();
     VoicePanels_Init();
-    if (path[0]) VoiceFile_Open(g_voice.window, path);
+    if (shell.command_path[0]) VoiceFile_Open(g_voice.window, shell.command_path);
 
-    uint32_t waited = Clock_GetTicks() - splash_start;
-    if (waited < SPLASH_MS) Platform_ProcessEvents(static_cast<int>(SPLASH_MS - waited));
+    AppShell_WaitSplash(&shell, SPLASH_MS);
     if (!g_voice.window) return VOICE_FAILED;
     Window_Invalidate(g_voice.window);
     Window_Update(g_voice.window);
@@ -546,14 +524,11 @@ void Voice_Shutdown()
     }
     g_voice.audio_running = false;
     g_voice.panels_ready = false;
-    if (g_voice.window) Window_Destroy(g_voice.window);
-    g_voice.window = nullptr;
     Font_Delete();
+    AppShell_Release(&g_voice.shell);
+    g_voice.window = nullptr;
     if (g_voice.units_ready) Units_Release();
     g_voice.units_ready = false;
-    if (g_voice.menu) Menu_Destroy(g_voice.menu);
-    g_voice.menu = nullptr;
-    Instance_Release(&g_voice.guard);
     Input_Reset();
 }
 

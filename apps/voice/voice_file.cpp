@@ -11,7 +11,7 @@
 #include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_local.h"
 #include "engine/base/safe_save.h"
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "framework/dialogs_browser.h"
 #include "framework/file_dialog.h"
 #include "framework/language.h"
@@ -190,12 +190,12 @@ static void MaterialFolder(char* folder)
     const char* const candidates[] = {"%s/my_material", "%s/../share/dorvak/my_material"};
     for (const char* format : candidates) {
         char path[PATH_SIZE];
-        if (Path_Format(path, format, g_voice.module_folder) && Folder_Exists(path)) {
+        if (Path_Format(path, format, g_voice.shell.module_folder) && Folder_Exists(path)) {
             memcpy(folder, path, PATH_SIZE);
             return;
         }
     }
-    snprintf(folder, PATH_SIZE, "%s", g_voice.module_folder);
+    snprintf(folder, PATH_SIZE, "%s", g_voice.shell.module_folder);
 }
 
 void VoiceFile_LoadWithDialog(Window* window)
@@ -213,7 +213,7 @@ void VoiceFile_Save(Window* window, int save_as)
     char path[PATH_SIZE];
     if (save_as || !g_voice.voice_path[0]) {
         char folder[PATH_SIZE];
-        if (!LastFolder_Read(folder, "dvvoice.path")) snprintf(folder, sizeof(folder), "%s", g_voice.module_folder);
+        if (!LastFolder_Read(folder, "dvvoice.path")) snprintf(folder, sizeof(folder), "%s", g_voice.shell.module_folder);
         if (!Path_Format(path, "%s/%s", folder, "voice")) snprintf(path, sizeof(path), "voice");
         if (!FileDialog_Save(window, path, Text("Export *.dvvoice", "音源ファイルを出力"), "dvvoice", kFilter)) return;
     } else {

@@ -5,21 +5,15 @@
 #include <cstdint>
 
 #include "apps/voice/voice_editor.h"
-#include "framework/instance.h"
+#include "framework/app_shell.h"
 #include "framework/paths.h"
 #include "framework/scroll_bar.h"
-#include "framework/sound_config.h"
 #include "platform/rect.h"
 
 struct VoiceGlobals {
-    Window* window;
-    Menu* menu;
-    InstanceGuard guard;
-    char module_folder[PATH_SIZE];
-    char temp_folder[PATH_SIZE];   // "" when the working folder could not be made
-    char config_path[PATH_SIZE];
+    AppShell shell;                // working folder, settings, instance, window, menu
+    Window* window;                // the main window, from its creation on
     char voice_path[PATH_SIZE];
-    SoundConfig config;
     int32_t current_voice;
     bool units_ready;
     bool audio_running;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "framework/paths.h"
 #include "tests/apps/voice/voice_fixture.h"
 
