@@ -18,6 +18,7 @@
 #include "framework/font.h"
 #include "framework/input.h"
 #include "framework/language.h"
+#include "framework/placement.h"
 #include "framework/app_shell.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
