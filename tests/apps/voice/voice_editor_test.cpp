@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "apps/voice/voice_local.h"
+#include "engine/audio/audio_out.h"
+#include "framework/sound_config.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
 #include "tests/apps/voice/voice_fixture.h"
@@ -204,4 +206,31 @@ TEST_F(VoiceTest, ASecondStartHandsItsFileToTheRunningEditor)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Title(), "dorvak Voice [handed over.dvvoice]");
     EXPECT_STREQ(VoiceEdit_GetPath(), path.c_str());
+}
+
+TEST_F(VoiceTest, ConfigRestartsTheOutputAndRebuildsTheTonesAtTheNewFormat)
+{
+    Start();
+    Key('Z', true);
+    ASSERT_TRUE(Keys().keys[0].playing);
+    dialog_handler = [&](Window* dialog, const char* name) {
+        ASSERT_STREQ(name, "DLG_CONFIG");
+        TestHook_Select(dialog, 1116, 1);  // 22050 Hz
+        TestHook_Click(dialog, IDOK);
+    };
+    Command(CMD_CONFIG);
+    EXPECT_TRUE(shown.empty());
+    int32_t rate = 0;
+    ASSERT_TRUE(AudioOut_GetFormat(nullptr, &rate, nullptr, nullptr));
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(VoiceEdit_GetUnit()->material.tones[0].smp_body, 200);
+    EXPECT_FALSE(Keys().keys[0].playing);  // the held key was let go
+    EXPECT_FALSE(Keyboard_IsMarked(48));
+    SoundConfig written;
+    ASSERT_TRUE(SoundConfig_Read(&written, (home.path() + "/dvv_temp/config.bin").c_str()));
+    EXPECT_EQ(written.operation_rate, 22050);
+    Key('Z', false);
+    Key('Z', true);  // the keys play again on the new output
+    EXPECT_GT(Keys().keys[0].serial, 0);
+    Key('Z', false);
 }
