@@ -31,7 +31,7 @@ bool OnPath(const char* program)
 const char* const kScript = R"script(
 out="$SDL_DISKAUDIOFILE"
 "$DVVOICE" & pid=$!
-poll() { for i in $(seq 1 400); do eval "$1" && return 0; sleep 0.05; done; return 1; }
+poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
 poll '[ -n "$(xdotool search --name "dorvak Voice" 2>/dev/null)" ]' || { kill $pid; exit 3; }
 xdotool windowfocus "$(xdotool search --name "dorvak Voice" | head -1)"
 poll '[ -s "$out" ]' || { kill $pid; exit 4; }
@@ -66,17 +66,26 @@ TEST(VoiceJourney, TypedNoteReachesTheSoundDeviceAtItsPitch)
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string xvfb = "xvfb-run", auto_flag = "-a", server_flag = "-s", server = "-screen 0 1024x768x24", sh = "sh",
-                c = "-c", script = kScript;
-    char* argv[] = {xvfb.data(), auto_flag.data(), server_flag.data(), server.data(), sh.data(), c.data(),
-                    script.data(), nullptr};
+    // Servers of other test runs on this machine start at 99: begin elsewhere, and let -a move on
+    // from a number in use.
+    std::string xvfb = "xvfb-run", auto_flag = "-a", number_flag = "-n", number = std::to_string(100 + getpid() % 800),
+                server_flag = "-s", server = "-screen 0 1024x768x24", sh = "sh", c = "-c", script = kScript;
+    char* argv[] = {xvfb.data(), auto_flag.data(), number_flag.data(), number.data(), server_flag.data(), server.data(),
+                    sh.data(), c.data(), script.data(), nullptr};
+    // Its own process group, so that a journey that hangs ends with everything it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, xvfb.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int spawned = posix_spawnp(&pid, xvfb.c_str(), nullptr, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
     int status = 0;
     uint32_t start = Clock_GetTicks();
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (Clock_GetTicks() - start > 60000) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
             FAIL() << "the journey did not end within a minute";
         }
