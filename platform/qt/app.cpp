@@ -50,6 +50,11 @@ void Platform_ProcessEvents(int milliseconds)
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool Platform_IsModalOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 uint32_t Clock_GetTicks()
 {
     using namespace std::chrono;
