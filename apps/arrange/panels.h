@@ -4,7 +4,9 @@
 // (apps/arrange/editor.h). User-interface thread only.
 #pragma once
 
+#include "apps/arrange/unit_list.h"
 #include "platform/rect.h"
+#include "resources/sheet_layout.h"
 
 struct ScrollBar;
 struct Window;
@@ -62,6 +64,14 @@ struct PanelsLayout {
     Rect volume_toggle;
 };
 
+// Instance `i` of a sheet piece as a source rectangle, and drawn at (x, y) from `slot`.
+inline Rect Piece_Rect(const SheetPiece& piece, int i = 0)
+{
+    SheetRect r = SheetPiece_At(piece, i);
+    return {r.left, r.top, r.right, r.bottom};
+}
+void Piece_Draw(int x, int y, const SheetPiece& piece, int i, int slot);
+
 // Loads the sheets into their slots and creates the blank name slots. False when one is missing
 // (the others are still loaded).
 bool Panels_LoadSheets();
@@ -101,15 +111,6 @@ void UnitNames_Render(int index);
 // The name image of a unit in its name slot; false for an empty index.
 bool UnitNames_GetImage(int index, int* slot, Rect* source);
 
-// The current unit, or −1 when no unit is in use.
-int Unit_GetCurrent();
-// Makes `index` current (ignored unless it is below Units_Count) and sets its `selected` flag.
-void Unit_Select(int index, bool selected);
-// Scrolls the unit list so that the current unit shows (in keyboard mode: in its one row).
-void UnitList_CentreOnCurrent();
-// The vertical scroll bar of the unit list and the unit rows.
-ScrollBar* UnitList_GetScrollBar();
-
 // Pointer handlers the frame pass offers the cursor in this order; each acts on a left press in
 // its buttons only and returns whether it did.
 bool ControlPanel_Pointer(int x, int y);
@@ -118,7 +119,6 @@ bool TabPanel_Pointer(int x, int y);
 
 // Drawing steps, in the frame pass's order (each after Panels_Layout).
 void Panels_DrawSeparators();   // keyboard mode only, after the keyboard
-void UnitList_Draw();
 void ControlPanel_Draw();       // with its values and the free area
 void TabPanel_Draw();
 void Panels_DrawCorners();
