@@ -1,8 +1,8 @@
 // Project files: reading and writing a song of 32 units holding 65,536 events in all.
 #include "engine/files/song_file.h"
-#include "engine/materials/owned_array.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/engine/test_voice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,21 +18,9 @@ void BuildBigSong()
 {
     Song_Create();
     for (int u = 0; u < UNIT_MAX; u++) {
-        Unit_AddEmpty(MATERIAL_VOICE, u % GROUP_MAX);
-        UnitRecord* unit = Unit_Get(u);
-        unit->correct = 1.0f;
-        unit->material.basic_key = 0x4500;
-        Unit_SetVoiceCount(unit, 1);
-        Voice& v = unit->material.voices[0];
-        v.basic_key = 0x4500;
-        v.volume = 128;
-        v.pan = 64;
-        v.tuning = 1.0f;
-        v.content_flags = HAS_WAVE;
-        v.wave_type = WAVE_OVERTONE;
-        v.wave_point_count = 1;
-        v.wave_points = OwnedArray_New<Point32>(1);
-        v.wave_points[0] = {1, 128};
+        UnitRecord* unit = TestVoice_AddUnit(1, u % GROUP_MAX);
+        TestVoice_Init(&unit->material.voices[0], 0x4500, 128, 64, 0);
+        TestVoice_SetOvertone(&unit->material.voices[0], {{1, 128}});
         const int kinds[] = {EVENTKIND_ON, EVENTKIND_KEY, EVENTKIND_VELOCITY, EVENTKIND_PAN};
         for (int i = 0; i < 512; i++) {
             for (int kind : kinds) {

@@ -2,41 +2,21 @@
 // change and a velocity on every beat, pan and portamento per measure, and both delays on.
 #pragma once
 
-#include "engine/materials/owned_array.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/engine/test_voice.h"
 
 // A voice unit of `voices` overtone voices with an attack/release envelope.
 inline UnitRecord* AddVoiceUnit(int voices, int group)
 {
-    Unit_AddEmpty(MATERIAL_VOICE, group);
-    UnitRecord* unit = Unit_Get(Units_Count() - 1);
-    unit->correct = 1.0f;
-    unit->material.basic_key = 0x4500;
-    Unit_SetVoiceCount(unit, voices);
+    UnitRecord* unit = TestVoice_AddUnit(voices, group);
     for (int i = 0; i < voices; i++) {
-        Voice& v = unit->material.voices[i];
-        v.basic_key = 0x4500 - i * 0x0C00;
-        v.volume = 96;
-        v.pan = 32 + 64 * i;
-        v.tuning = 1.0f;
-        v.play_flags = PLAY_LOOP | PLAY_SMOOTH;
-        v.content_flags = HAS_WAVE | HAS_ENVELOPE;
-        v.wave_type = WAVE_OVERTONE;
-        v.wave_point_count = 3;
-        v.wave_points = OwnedArray_New<Point32>(3);
-        v.wave_points[0] = {1, 128};
-        v.wave_points[1] = {2, 64};
-        v.wave_points[2] = {3, 32};
-        v.env_rate = 1000;
-        v.env_attack_count = 2;
-        v.env_release_count = 1;
-        v.env_points = OwnedArray_New<Point32>(3);
-        v.env_points[0] = {20, 128};
-        v.env_points[1] = {200, 96};
-        v.env_points[2] = {300, 0};
+        Voice* v = &unit->material.voices[i];
+        TestVoice_Init(v, 0x4500 - i * 0x0C00, 96, 32 + 64 * i, PLAY_LOOP | PLAY_SMOOTH);
+        TestVoice_SetOvertone(v, {{1, 128}, {2, 64}, {3, 32}});
+        TestVoice_SetEnvelope(v, 1000, {{20, 128}, {200, 96}, {300, 0}});
     }
     return unit;
 }

@@ -129,6 +129,15 @@ bool AppShell_SavePlacement(AppShell* shell)
     return shell->window && shell->temp_folder[0] && Placement_Save(shell->window, "main.rect");
 }
 
+void AppShell_DestroyWindow(AppShell* shell)
+{
+    if (!shell->window) return;
+    Window_KillTimer(shell->window, APPSHELL_TIMER_DEFERRED);
+    Window_Destroy(shell->window);
+    shell->window = nullptr;
+    shell->has_deferred = false;
+}
+
 bool AppShell_ReadConfig(AppShell* shell)
 {
     if (!shell->config_path[0]) {
@@ -244,11 +253,7 @@ void AppShell_Hold(AppShell* shell, bool hold)
 
 void AppShell_Release(AppShell* shell)
 {
-    if (shell->window) {
-        Window_KillTimer(shell->window, APPSHELL_TIMER_DEFERRED);
-        Window_Destroy(shell->window);
-    }
-    shell->window = nullptr;
+    AppShell_DestroyWindow(shell);
     if (shell->menu) Menu_Destroy(shell->menu);
     shell->menu = nullptr;
     if (shell->log_open) Log_Close();

@@ -16,7 +16,7 @@
 //   MSG_USER:      if (AppShell_OnHandOver(&shell, path)) Open(path);
 //   MSG_DROPFILES: if (AppShell_OnDrop(&shell, drop, path)) Open(path);
 //   MSG_TIMER:     if (AppShell_OnTimer(&shell, wparam, path)) Open(path);
-//   MSG_CLOSE:     AppShell_SavePlacement(&shell);
+//   MSG_CLOSE:     AppShell_SavePlacement(&shell); AppShell_DestroyWindow(&shell); Platform_Quit(…);
 // and at the end: AppShell_Release(&shell).
 #pragma once
 
@@ -89,6 +89,9 @@ bool AppShell_Publish(AppShell* shell);
 void AppShell_RestorePlacement(AppShell* shell, bool resize);
 // Writes the main window's placement to "main.rect"; call while closing it.
 bool AppShell_SavePlacement(AppShell* shell);
+// Destroys the main window and forgets it (the close handling); destroy it no other way, or
+// AppShell_Release would destroy it again.
+void AppShell_DestroyWindow(AppShell* shell);
 // Reads "config.bin" into `config`: the defaults, and false, when it is missing or invalid.
 bool AppShell_ReadConfig(AppShell* shell);
 // Keeps `config` and writes it to "config.bin" (the Config dialog's OK). False when not written.

@@ -74,7 +74,7 @@ static bool HasExtension(const char* name, const char* extension)
 // The list kind of a directory entry under the request's flags, or −1 when it is not listed.
 static int EntryKind(const std::string& folder, const char* name, int32_t flags)
 {
-    // Hidden entries stand in for the system files, which are not listed.
+    // Hidden entries are the system's own files: not listed.
     if (name[0] == '.') return -1;
     std::string path = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
     struct stat st{};
@@ -102,7 +102,7 @@ static void ListFolder(Window* dialog, const char* folder)
         if (kind >= 0) entries.emplace_back(entry->d_name, kind);
     }
     closedir(dir);
-    // Sorted by name, as the original platform's file system enumerates them.
+    // Sorted by name: the folder's own order differs from one file system to the next.
     std::sort(entries.begin(), entries.end());
     Dialog_SetItemText(dialog, BROWSER_PATH, folder);
     Dialog_ListAdd(dialog, BROWSER_FILES, "..", BROWSER_ITEM_UP);

@@ -138,6 +138,11 @@ static const TextPair kArrangeMessage[] = {
     {"Playing Now..", "再生中です"},
     {"group", "グループ"},
     {"error", "エラー"},
+    // The unit material commands' failures.
+    {"full unit", "最大ユニット数を超えています"},
+    {"add unit", "ユニットの追加に失敗しました"},
+    {"reload voice", "音源の読み直しに失敗しました"},
+    {"export", "書き出しに失敗しました"},
 };
 
 // Voice editor.

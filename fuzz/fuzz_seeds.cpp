@@ -10,6 +10,7 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/engine/test_voice.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,45 +26,16 @@ static bool WriteWith(const fs::path& path, bool (*write)(FILE*))
     return std::fclose(file) == 0 && ok;
 }
 
-static std::unique_ptr<Point32[]> Points(std::initializer_list<Point32> list)
-{
-    auto p = OwnedArray_New<Point32>(static_cast<int64_t>(list.size()));
-    std::copy(list.begin(), list.end(), p.get());
-    return p;
-}
-
-static void SetEnvelope(Voice* v, std::initializer_list<Point32> points)
-{
-    v->content_flags |= HAS_ENVELOPE;
-    v->env_rate = 100;
-    v->env_attack_count = static_cast<int32_t>(points.size()) - 1;
-    v->env_release_count = 1;
-    v->env_points = Points(points);
-}
-
 static bool WriteVoices(FILE* file)
 {
     VoiceMaterial m;
     if (!VoiceMaterial_SetVoiceCount(&m, 2)) return false;
     m.basic_key = 0x4500;
-    for (int32_t i = 0; i < 2; i++) {
-        Voice& v = m.voices[i];
-        v.basic_key = 0x4500;
-        v.volume = 128;
-        v.pan = 64;
-        v.tuning = 1.0f;
-        v.play_flags = PLAY_LOOP;
-        v.content_flags = HAS_WAVE;
-    }
-    m.voices[0].wave_type = WAVE_COORD;
-    m.voices[0].wave_resolution = 256;
-    m.voices[0].wave_point_count = 4;
-    m.voices[0].wave_points = Points({{0, 0}, {64, 127}, {128, 0}, {192, -128}});
-    SetEnvelope(&m.voices[0], {{0, 128}, {20, 64}, {50, 0}});
-    m.voices[1].wave_type = WAVE_OVERTONE;
-    m.voices[1].wave_point_count = 3;
-    m.voices[1].wave_points = Points({{1, 128}, {2, 64}, {5, 30}});
-    SetEnvelope(&m.voices[1], {{10, 128}, {30, 0}});
+    for (int32_t i = 0; i < 2; i++) TestVoice_Init(&m.voices[i], 0x4500, 128, 64, PLAY_LOOP);
+    TestVoice_SetCoord(&m.voices[0], 256, {{0, 0}, {64, 127}, {128, 0}, {192, -128}});
+    TestVoice_SetEnvelope(&m.voices[0], 100, {{0, 128}, {20, 64}, {50, 0}});
+    TestVoice_SetOvertone(&m.voices[1], {{1, 128}, {2, 64}, {5, 30}});
+    TestVoice_SetEnvelope(&m.voices[1], 100, {{10, 128}, {30, 0}});
     return VoiceMaterial_Write(file, &m, nullptr);
 }
 
@@ -78,7 +50,7 @@ static bool WriteNoise(FILE* file)
         NoiseUnit& unit = d.units[u];
         unit.enabled = 1;
         unit.env_count = 3;
-        unit.env_points = Points({{0, 100}, {30, 50}, {60, 0}});
+        unit.env_points = TestVoice_Points({{0, 100}, {30, 50}, {60, 0}});
         unit.tone_osc = {shapes[u], 440.0f * (u + 1), 100.0f, 25.0f * u, u % 2};
         unit.pitch_osc = {SHAPE_SINE, 5.0f, 20.0f, 0.0f, 0};
         unit.level_osc = {u == 2 ? SHAPE_RANDOM : SHAPE_NONE, 30.0f, 50.0f, 100.0f, 1};

@@ -102,7 +102,7 @@ bool Platform_IsModal();
 Window* Window_Create(const WindowDesc* desc);
 // Sends MSG_DESTROY, then frees the window. Null is ignored.
 void Window_Destroy(Window* window);
-// Windows default handling: MSG_CLOSE destroys the window; everything else returns 0.
+// The default handling: MSG_CLOSE destroys the window; everything else returns 0.
 intptr_t Window_DefaultProc(Window* window, unsigned message, uintptr_t wparam, intptr_t lparam);
 // Calls the window's procedure now, on this thread.
 intptr_t Window_Send(Window* window, unsigned message, uintptr_t wparam, intptr_t lparam);

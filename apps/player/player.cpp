@@ -150,14 +150,13 @@ static void Command(unsigned command)
     }
 }
 
-static void Close(Window* window)
+static void Close()
 {
     if (Dorvak()) Dorvak()->Tune_Stop();
     Player_NextGeneration();
     AppShell_SavePlacement(&g_player.shell);
     g_callback_window = nullptr;
-    Window_Destroy(window);
-    g_player.shell.window = nullptr;
+    AppShell_DestroyWindow(&g_player.shell);
     Platform_Quit(0);
 }
 
@@ -217,7 +216,7 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
         Command(LowWord(wparam));
         return 0;
     case MSG_CLOSE:
-        Close(window);
+        Close();
         return 1;
     case MSG_DESTROY:
         Surface_End(window);

@@ -11,11 +11,14 @@
 #include "engine/base/int32_math.h"
 #include "engine/sampler/envelope_step.h"
 #include "engine/sampler/sample_tune.h"
+#include "engine/sampler/tone_build.h"
+#include "engine/song/unit.h"
 
 namespace {
 
 // A tone of a slot: the sound and envelope of a prepared tone, shared, and a play state of its own.
 struct OpTone {
+    const Tone* source = nullptr;  // what it was started from; compared, never read while mixing
     float step = 0.0f;
     int32_t smp_body = 0;
     int32_t smp_tail = 0;
@@ -125,6 +128,7 @@ int32_t OpSound_Start(const Tone* tones, int32_t count, int32_t mode, float pitc
     for (int32_t i = 0; i < n; i++) {
         const Tone& from = tones[i];
         OpTone& t = slot->tones[i];
+        t.source = &from;
         t.step = from.step;
         t.smp_body = from.smp_body;
         t.smp_tail = from.smp_tail;
@@ -175,6 +179,56 @@ void OpSound_SetPitch(int32_t serial, float pitch)
     AudioOut_Lock();
     if (Slot* slot = FindSlot(serial)) slot->pitch = pitch;
     AudioOut_Unlock();
+}
+
+// A sounding tone takes over its source's rebuilt sound and envelope.
+static void FollowSource(OpTone* t, bool held)
+{
+    const Tone& from = *t->source;
+    const int32_t old_release = t->env_head + t->env_body;
+    t->step = from.step;
+    t->smp_body = from.smp_body;
+    t->smp_tail = from.smp_tail;
+    t->data = from.data.get();
+    if (!t->data || t->smp_body <= 0) {
+        t->playing = 0;
+        return;
+    }
+    if (t->pos >= t->smp_body) t->pos = 0.0;
+    t->env_head = from.env_head;
+    t->env_body = from.env_body;
+    t->env_tail = from.env_tail;
+    t->env_points = from.env_points.get();
+    if (t->env_head + t->env_body + t->env_tail != 0 && !t->env_points) t->env_head = t->env_body = t->env_tail = 0;
+    // The stage is kept; a stage the new envelope no longer has becomes its release point.
+    const int32_t release = t->env_head + t->env_body;
+    if (held ? t->env_index > release : t->env_index == old_release) t->env_index = release;
+}
+
+bool OpSound_RefreshUnit(UnitRecord* unit, int32_t parts)
+{
+    AudioOut_Lock();
+    if (!unit || slots.empty()) {
+        AudioOut_Unlock();
+        return false;
+    }
+    bool ok = true;
+    if (parts & OPSOUND_REFRESH_ENVELOPES) ok = Unit_BuildEnvelopes(unit, samples_per_second);
+    if (parts & OPSOUND_REFRESH_WAVES) Tone_RefreshWaves(unit, channels, samples_per_second, bits_per_sample);
+    if (parts & OPSOUND_REFRESH_STEPS) Unit_UpdateSteps(unit, samples_per_second);
+    const Tone* tones = unit->material.tones.get();
+    for (Slot& s : slots) {
+        if (!s.active) continue;
+        for (int32_t i = 0; i < tones_per_slot; i++) {
+            OpTone& t = s.tones[i];
+            if (!t.playing) continue;
+            for (int32_t v = 0; tones && v < unit->material.voice_count; v++) {
+                if (t.source == &tones[v]) FollowSource(&t, s.held != 0);
+            }
+        }
+    }
+    AudioOut_Unlock();
+    return ok;
 }
 
 int32_t OpSound_CountActive()

@@ -4,6 +4,7 @@
 #include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -21,6 +22,7 @@ static void ClearEnvelope(Voice* voice)
     voice->env_sustain_count = 0;
     voice->env_release_count = 0;
     voice->env_points.reset();
+    voice->env_capacity = 0;
 }
 
 static void InitDefaults(Voice* voice, int32_t wave_type)
@@ -53,8 +55,10 @@ void Voices_Release(Voice* voices, int32_t count)
         Voice* v = &voices[i];
         NoiseDesign_Release(&v->noise);
         v->env_points.reset();
+        v->env_capacity = 0;
         Pcm_Release(&v->pcm);
         v->wave_points.reset();
+        v->wave_capacity = 0;
         v->env_attack_count = v->env_sustain_count = v->env_release_count = 0;
         v->pcm.lead_samples = v->pcm.body_samples = v->pcm.trail_samples = 0;
         v->wave_point_count = 0;
@@ -71,20 +75,41 @@ static int64_t EnvelopePointCount(const Voice* voice)
     return int64_t{voice->env_attack_count} + voice->env_sustain_count + voice->env_release_count;
 }
 
-static bool CopyPoints(std::unique_ptr<Point32[]>* dst, const Point32* src, int64_t count)
+// Pairs readable behind `points`: the known capacity, or the count when that is larger.
+static int64_t StoredPairs(const Point32* points, int32_t capacity, int64_t count)
 {
-    dst->reset();
-    if (count <= 0 || !src) return true;
-    *dst = OwnedArray_New<Point32>(count);
-    if (!*dst) return false;
-    std::memcpy(dst->get(), src, sizeof(Point32) * static_cast<size_t>(count));
+    if (!points) return 0;
+    return std::max<int64_t>({capacity, count, 0});
+}
+
+// Copies `count` pairs into dst's storage of `kept` pairs when they fit (zeroing the rest),
+// otherwise into new storage of exactly `count` pairs.
+static bool CopyPoints(std::unique_ptr<Point32[]>* dst, int32_t* capacity, int64_t kept, const Point32* src,
+                       int64_t count)
+{
+    if (!src) count = 0;
+    if (count > kept) {
+        if (count > INT32_MAX) return false;
+        *dst = OwnedArray_New<Point32>(count);
+        if (!*dst) return false;
+        kept = count;
+    } else if (kept == 0) {
+        dst->reset();
+    }
+    *capacity = static_cast<int32_t>(kept);
+    if (count > 0) std::memcpy(dst->get(), src, sizeof(Point32) * static_cast<size_t>(count));
+    if (kept > count) std::memset(dst->get() + count, 0, sizeof(Point32) * static_cast<size_t>(kept - count));
     return true;
 }
 
 bool Voice_Copy(Voice* dst, const Voice* src)
 {
     if (dst == src) return true;
-    Voices_Release(dst, 1);
+    // dst's storage sizes, before its counts are replaced.
+    const int64_t dst_wave = StoredPairs(dst->wave_points.get(), dst->wave_capacity, dst->wave_point_count);
+    const int64_t dst_env = StoredPairs(dst->env_points.get(), dst->env_capacity, EnvelopePointCount(dst));
+    NoiseDesign_Release(&dst->noise);
+    Pcm_Release(&dst->pcm);
     dst->basic_key = src->basic_key;
     dst->volume = src->volume;
     dst->pan = src->pan;
@@ -98,11 +123,26 @@ bool Voice_Copy(Voice* dst, const Voice* src)
     dst->env_attack_count = src->env_attack_count;
     dst->env_sustain_count = src->env_sustain_count;
     dst->env_release_count = src->env_release_count;
-    const bool ok = CopyPoints(&dst->env_points, src->env_points.get(), EnvelopePointCount(src)) &&
-                    CopyPoints(&dst->wave_points, src->wave_points.get(), src->wave_point_count) &&
+    const int64_t src_wave = StoredPairs(src->wave_points.get(), src->wave_capacity, src->wave_point_count);
+    const int64_t src_env = StoredPairs(src->env_points.get(), src->env_capacity, EnvelopePointCount(src));
+    const bool ok = CopyPoints(&dst->env_points, &dst->env_capacity, dst_env, src->env_points.get(), src_env) &&
+                    CopyPoints(&dst->wave_points, &dst->wave_capacity, dst_wave, src->wave_points.get(), src_wave) &&
                     Pcm_Copy(&dst->pcm, &src->pcm) && NoiseDesign_Copy(&dst->noise, &src->noise);
     if (!ok) Voices_Release(dst, 1);
     return ok;
+}
+
+bool Voice_AllocatePoints(Voice* voice, int32_t wave_pairs, int32_t env_pairs)
+{
+    voice->wave_points = OwnedArray_New<Point32>(wave_pairs);
+    voice->env_points = OwnedArray_New<Point32>(env_pairs);
+    voice->wave_capacity = voice->wave_points ? wave_pairs : 0;
+    voice->env_capacity = voice->env_points ? env_pairs : 0;
+    if (voice->wave_points && voice->env_points) return true;
+    voice->wave_points.reset();
+    voice->env_points.reset();
+    voice->wave_capacity = voice->env_capacity = 0;
+    return false;
 }
 
 bool VoiceMaterial_SetVoiceCount(VoiceMaterial* material, int32_t count)

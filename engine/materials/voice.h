@@ -57,6 +57,9 @@ struct Voice {
     int32_t wave_point_count = 0;
     int32_t wave_resolution = 0;
     std::unique_ptr<Point32[]> wave_points;
+    // Pairs allocated in wave_points when that is known to be more than the count (an editor's
+    // fixed storage); 0 means exactly wave_point_count. Whoever replaces the array sets it.
+    int32_t wave_capacity = 0;
 
     int32_t env_rate = 0;  // envelope x units per second
     int32_t env_attack_count = 0;
@@ -64,6 +67,8 @@ struct Voice {
     int32_t env_release_count = 0;  // always 1 when there is an envelope
     // attack + sustain + release points: x = length of the segment ending here, y = level (128 full)
     std::unique_ptr<Point32[]> env_points;
+    // Pairs allocated in env_points, as wave_capacity is for the wave points.
+    int32_t env_capacity = 0;
 
     NoiseDesign noise;
 };
@@ -84,8 +89,16 @@ void Voice_InitNoise(Voice* voice);
 // Frees each voice's noise design, envelope, PCM data and wave points and zeroes their counts.
 // The array itself belongs to its owner.
 void Voices_Release(Voice* voices, int32_t count);
-// Makes `dst` (released first) a deep copy of `src`. On allocation failure dst is released.
+// Makes `dst` a deep copy of `src`. The wave and envelope pairs go into dst's own storage when it
+// holds as many pairs as src's storage, so an editor's fixed storage is never shrunk to the
+// source's point count (pairs past the source's are zeroed); otherwise dst gets storage of src's
+// size. All of src's stored pairs are copied, not only its counted points. On allocation failure
+// dst is released.
 bool Voice_Copy(Voice* dst, const Voice* src);
+// Gives the voice zeroed storage for `wave_pairs` wave and `env_pairs` envelope pairs (an editor's
+// fixed storage), freeing its old points; the counts stay as they are. False (no points) when
+// memory runs out or a size is negative.
+bool Voice_AllocatePoints(Voice* voice, int32_t wave_pairs, int32_t env_pairs);
 
 // Frees the old voices and tones and gives the material `count` zeroed voices and tones.
 // Fails (no arrays, voice_count 0) for a negative count or when memory runs out.

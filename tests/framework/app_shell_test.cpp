@@ -142,6 +142,7 @@ TEST_F(AppShellTest, StartStepsKeepTheirFilesInTheWorkingFolder)
     AppShell_Release(&g_shell);
     EXPECT_FALSE(Log_IsOpen());
     EXPECT_EQ(g_shell.window, nullptr);
+    AppShell_Release(&g_shell);  // twice is harmless
 }
 
 TEST_F(AppShellTest, WithoutAWorkingFolderNothingIsKept)

@@ -65,11 +65,29 @@ TEST_F(LanguageTest, MessagesMatchIgnoringCase)
     EXPECT_STREQ(Language_Message("ready sample"), "ready sample");
 }
 
+TEST_F(LanguageTest, UnitMaterialFailuresShowInJapanese)
+{
+    Language_SetTables(&ARRANGE_TEXTS);
+    Language_Set(1);
+    const struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"full unit", "最大ユニット数を超えています"},
+        {"add unit", "ユニットの追加に失敗しました"},
+        {"reload voice", "音源の読み直しに失敗しました"},
+        {"export", "書き出しに失敗しました"},
+        {"no unit", "ユニットがありません"},
+        {"ready unit tone", "ready unit tone"},  // a technical message stays as it is
+    };
+    for (const auto& c : cases) EXPECT_STREQ(Language_Message(c.key), c.shown) << c.key;
+}
+
 TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 {
     EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 65);
     EXPECT_EQ(ARRANGE_TEXTS.menu_count, 32);
-    EXPECT_EQ(ARRANGE_TEXTS.message_count, 26);
+    EXPECT_EQ(ARRANGE_TEXTS.message_count, 30);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
     EXPECT_EQ(VOICE_TEXTS.menu_count, 15);
     EXPECT_EQ(VOICE_TEXTS.message_count, 4);

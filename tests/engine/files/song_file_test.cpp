@@ -7,6 +7,7 @@
 #include "engine/song/overdrive.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/engine/test_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -152,35 +153,14 @@ void BuildFullSong()
     voice->correct = 0.5f;
     voice->material.basic_key = 0x4800;
     ASSERT_TRUE(Unit_SetVoiceCount(voice, 2));
-    Voice& a = voice->material.voices[0];
-    a.basic_key = 0x4500;
-    a.volume = 100;
-    a.pan = 30;
-    a.tuning = 1.0f;
-    a.play_flags = PLAY_LOOP;
-    a.content_flags = HAS_WAVE | HAS_ENVELOPE;
-    a.wave_type = WAVE_COORD;
-    a.wave_resolution = 64;
-    a.wave_point_count = 2;
-    a.wave_points = OwnedArray_New<Point32>(2);
-    a.wave_points[0] = {0, 100};
-    a.wave_points[1] = {32, -100};
-    a.env_rate = 1000;
-    a.env_attack_count = 1;
-    a.env_release_count = 1;
-    a.env_points = OwnedArray_New<Point32>(2);
-    a.env_points[0] = {10, 128};
-    a.env_points[1] = {200, 0};
-    Voice& b = voice->material.voices[1];
-    b.basic_key = 0x4500;
-    b.volume = 64;
-    b.pan = 64;
-    b.tuning = 2.0f;
-    b.content_flags = HAS_WAVE;
-    b.wave_type = WAVE_OVERTONE;
-    b.wave_point_count = 1;
-    b.wave_points = OwnedArray_New<Point32>(1);
-    b.wave_points[0] = {3, 128};
+    Voice* a = &voice->material.voices[0];
+    TestVoice_Init(a, 0x4500, 100, 30, PLAY_LOOP);
+    TestVoice_SetCoord(a, 64, {{0, 100}, {32, -100}});
+    TestVoice_SetEnvelope(a, 1000, {{10, 128}, {200, 0}});
+    Voice* b = &voice->material.voices[1];
+    TestVoice_Init(b, 0x4500, 64, 64, 0);
+    b->tuning = 2.0f;
+    TestVoice_SetOvertone(b, {{3, 128}});
 
     // Noise unit.
     ASSERT_TRUE(Unit_AddEmpty(MATERIAL_NOISE, 3));

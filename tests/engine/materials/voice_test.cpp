@@ -2,6 +2,7 @@
 
 #include "engine/materials/owned_array.h"
 #include "tests/engine/io/io_test_util.h"
+#include "tests/engine/test_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,54 +10,22 @@
 
 namespace {
 
-std::unique_ptr<Point32[]> Points(std::initializer_list<Point32> list)
-{
-    auto p = OwnedArray_New<Point32>(static_cast<int64_t>(list.size()));
-    std::copy(list.begin(), list.end(), p.get());
-    return p;
-}
-
-void SetEnvelope(Voice* v, int32_t rate, std::initializer_list<Point32> points)
-{
-    v->content_flags |= HAS_ENVELOPE;
-    v->env_rate = rate;
-    v->env_attack_count = static_cast<int32_t>(points.size()) - 1;
-    v->env_sustain_count = 0;
-    v->env_release_count = 1;
-    v->env_points = Points(points);
-}
-
 // Two voices: a coordinate wave and an overtone wave, each with an envelope.
 VoiceMaterial TwoVoices()
 {
     VoiceMaterial m;
     EXPECT_TRUE(VoiceMaterial_SetVoiceCount(&m, 2));
     m.basic_key = 0x4A00;
-    Voice& a = m.voices[0];
-    a = {};
-    a.basic_key = 0x4500;
-    a.volume = 100;
-    a.pan = 32;
-    a.tuning = 1.0f;
-    a.play_flags = PLAY_LOOP | PLAY_SMOOTH;
-    a.content_flags = HAS_WAVE;
-    a.wave_type = WAVE_COORD;
-    a.wave_resolution = 256;
-    a.wave_point_count = 3;
-    a.wave_points = Points({{0, 0}, {64, 127}, {255, -128}});
-    SetEnvelope(&a, 100, {{0, 128}, {30, 64}, {10, 20}, {50, 0}});
+    Voice* a = &m.voices[0];
+    TestVoice_Init(a, 0x4500, 100, 32, PLAY_LOOP | PLAY_SMOOTH);
+    TestVoice_SetCoord(a, 256, {{0, 0}, {64, 127}, {255, -128}});
+    TestVoice_SetEnvelope(a, 100, {{0, 128}, {30, 64}, {10, 20}, {50, 0}});
 
-    Voice& b = m.voices[1];
-    b.basic_key = 0x3C00;
-    b.volume = 128;
-    b.pan = 96;
-    b.tuning = 1.5f;
-    b.play_flags = PLAY_BEAT_FIT;
-    b.content_flags = HAS_WAVE;
-    b.wave_type = WAVE_OVERTONE;
-    b.wave_point_count = 2;
-    b.wave_points = Points({{1, 128}, {300, 70000}});
-    SetEnvelope(&b, 44100, {{441, 128}, {4410, 0}});
+    Voice* b = &m.voices[1];
+    TestVoice_Init(b, 0x3C00, 128, 96, PLAY_BEAT_FIT);
+    b->tuning = 1.5f;
+    TestVoice_SetOvertone(b, {{1, 128}, {300, 70000}});
+    TestVoice_SetEnvelope(b, 44100, {{441, 128}, {4410, 0}});
     return m;
 }
 
@@ -162,7 +131,7 @@ TEST(VoiceMaterial, FieldEncodings)
     v.wave_type = WAVE_COORD;
     v.wave_resolution = 256;
     v.wave_point_count = 1;
-    v.wave_points = Points({{255, -128}});
+    v.wave_points = TestVoice_Points({{255, -128}});
     const Bytes bytes = Write(m);
     // Header: key 80 8A 01, reserved 0 0, count 1; voice: key 80 8A 01, volume 80 01, pan 40.
     const Bytes expected_body = {0x80, 0x8A, 0x01, 0, 0, 1, 0x80, 0x8A, 0x01, 0x80, 0x01, 0x40,
@@ -267,8 +236,8 @@ TEST(Voice, DefaultsCopyAndRelease)
 {
     Voice v;
     v.wave_point_count = 2;
-    v.wave_points = Points({{1, 2}, {3, 4}});
-    SetEnvelope(&v, 100, {{0, 128}, {10, 0}});
+    v.wave_points = TestVoice_Points({{1, 2}, {3, 4}});
+    TestVoice_SetEnvelope(&v, 100, {{0, 128}, {10, 0}});
     Voice_InitNoise(&v);
     EXPECT_EQ(v.basic_key, 0x4500);
     EXPECT_EQ(v.volume, 128);
@@ -285,9 +254,9 @@ TEST(Voice, DefaultsCopyAndRelease)
     v.noise.unit_count = 1;
     v.noise.units = OwnedArray_New<NoiseUnit>(1);
     v.noise.units[0].env_count = 1;
-    v.noise.units[0].env_points = Points({{5, 6}});
+    v.noise.units[0].env_points = TestVoice_Points({{5, 6}});
     ASSERT_TRUE(Pcm_Create(&v.pcm, 2, 8000, 16, 4));
-    SetEnvelope(&v, 50, {{7, 8}});
+    TestVoice_SetEnvelope(&v, 50, {{7, 8}});
 
     Voice copy;
     ASSERT_TRUE(Voice_Copy(&copy, &v));
@@ -304,4 +273,58 @@ TEST(Voice, DefaultsCopyAndRelease)
     EXPECT_EQ(copy.pcm.data, nullptr);
     EXPECT_EQ(copy.noise.unit_count, 0);
     EXPECT_EQ(copy.basic_key, 0x4500) << "scalars stay";
+}
+
+// An editor keeps 31 wave pairs and 9 envelope pairs per voice whatever the counts say; a copy
+// from a file's voice or between its two voices must leave that storage as large as it was.
+TEST(Voice, CopyKeepsAnEditorsFixedStorage)
+{
+    constexpr int32_t WAVE_PAIRS = 31, ENV_PAIRS = 9;
+    Voice editor;
+    ASSERT_TRUE(Voice_AllocatePoints(&editor, WAVE_PAIRS, ENV_PAIRS));
+    editor.wave_point_count = WAVE_PAIRS;
+    for (int32_t i = 0; i < WAVE_PAIRS; i++) editor.wave_points[i] = {i + 1, 5};
+    const Point32* wave_storage = editor.wave_points.get();
+    const Point32* env_storage = editor.env_points.get();
+
+    Voice file;  // three coordinate points and a two-point envelope, stored as counted
+    file.wave_type = WAVE_COORD;
+    file.wave_point_count = 3;
+    file.wave_points = Points({{0, 0}, {50, 64}, {150, -64}});
+    SetEnvelope(&file, 100, {{0, 128}, {1, 0}});
+
+    ASSERT_TRUE(Voice_Copy(&editor, &file));
+    EXPECT_EQ(editor.wave_points.get(), wave_storage) << "no reallocation to the source's count";
+    EXPECT_EQ(editor.env_points.get(), env_storage);
+    EXPECT_EQ(editor.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(editor.env_capacity, ENV_PAIRS);
+    EXPECT_EQ(editor.wave_point_count, 3);
+    EXPECT_EQ(editor.wave_points[2].y, -64);
+    EXPECT_EQ(editor.wave_points[3].x, 0) << "pairs past the source's are zeroed";
+    EXPECT_EQ(editor.env_points[1].x, 1);
+
+    // Voice B of a fresh editor, and a unit duplicated for saving: all the stored pairs travel.
+    Voice b, duplicate;
+    ASSERT_TRUE(Voice_AllocatePoints(&b, WAVE_PAIRS, ENV_PAIRS));
+    ASSERT_TRUE(Voice_Copy(&b, &editor));
+    ASSERT_TRUE(Voice_Copy(&duplicate, &editor));
+    EXPECT_EQ(duplicate.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(duplicate.env_capacity, ENV_PAIRS);
+    for (Voice* v : {&editor, &b, &duplicate}) {
+        // Switching to an overtone wave writes all 31 harmonics in place (ASan guards the bounds).
+        v->wave_type = WAVE_OVERTONE;
+        v->wave_point_count = WAVE_PAIRS;
+        for (int32_t i = 0; i < WAVE_PAIRS; i++) v->wave_points[i] = {i + 1, 0};
+        v->env_points[ENV_PAIRS - 1] = {1, 0};
+    }
+
+    // A source larger than the kept storage still gets storage of its own size.
+    Voice small;
+    ASSERT_TRUE(Voice_AllocatePoints(&small, 2, 1));
+    ASSERT_TRUE(Voice_Copy(&small, &editor));
+    EXPECT_EQ(small.wave_capacity, WAVE_PAIRS);
+    EXPECT_EQ(small.wave_points[WAVE_PAIRS - 1].x, WAVE_PAIRS);
+
+    Voices_Release(&small, 1);
+    EXPECT_EQ(small.wave_capacity + small.env_capacity, 0);
 }

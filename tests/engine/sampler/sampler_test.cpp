@@ -2,11 +2,11 @@
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"
 
-#include "engine/materials/owned_array.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/engine/test_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -100,29 +100,12 @@ TEST_F(SamplerTest, PreparationChecksTheRangeAndPlacesPositions)
 
 TEST_F(SamplerTest, WaveTonesEnvelopesAndSteps)
 {
-    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 0));
-    UnitRecord* unit = Unit_Get(0);
-    unit->correct = 1.0f;
-    unit->material.basic_key = 0x4500;
-    ASSERT_TRUE(Unit_SetVoiceCount(unit, 1));
+    UnitRecord* unit = TestVoice_AddUnit(1, 0);
+    ASSERT_TRUE(unit);
     Voice& v = unit->material.voices[0];
-    v.basic_key = 0x4500;
-    v.volume = 128;
-    v.pan = 96;
-    v.tuning = 1.0f;
-    v.content_flags = HAS_WAVE | HAS_ENVELOPE;
-    v.wave_type = WAVE_OVERTONE;
-    v.wave_point_count = 1;
-    v.wave_points = OwnedArray_New<Point32>(1);
-    v.wave_points[0] = {1, 128};
-    v.env_rate = 44100;
-    v.env_attack_count = 3;
-    v.env_release_count = 1;
-    v.env_points = OwnedArray_New<Point32>(4);
-    v.env_points[0] = {0, 0};
-    v.env_points[1] = {441, 128};
-    v.env_points[2] = {0, 0};
-    v.env_points[3] = {4410, 0};
+    TestVoice_Init(&v, 0x4500, 128, 96, 0);
+    TestVoice_SetOvertone(&v, {{1, 128}});
+    TestVoice_SetEnvelope(&v, 44100, {{0, 0}, {441, 128}, {0, 0}, {4410, 0}});
 
     ASSERT_TRUE(Unit_PrepareTones(0, 2, 22050, 16));
     const Tone& t = unit->material.tones[0];
@@ -207,28 +190,13 @@ TEST_F(SamplerTest, VelocityVolumeAndPanScaleEachSampleWithTruncation)
 // 4410 samples to silence (44100 points per second).
 UnitRecord* AddEnvelopeVoice()
 {
-    EXPECT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 0));
-    UnitRecord* unit = Unit_Get(Units_Count() - 1);
-    unit->correct = 1.0f;
-    unit->material.basic_key = 0x4500;
-    EXPECT_TRUE(Unit_SetVoiceCount(unit, 1));
-    Voice& v = unit->material.voices[0];
-    v.basic_key = 0x4500;
-    v.volume = 128;
-    v.pan = 64;
-    v.tuning = 1.0f;
-    v.play_flags = PLAY_LOOP;
-    v.content_flags = HAS_WAVE | HAS_ENVELOPE;
-    v.wave_type = WAVE_OVERTONE;
-    v.wave_point_count = 1;
-    v.wave_points = OwnedArray_New<Point32>(1);
-    v.wave_points[0] = {1, 128};
-    v.env_rate = 44100;
-    v.env_attack_count = 1;
-    v.env_release_count = 1;
-    v.env_points = OwnedArray_New<Point32>(2);
-    v.env_points[0] = {441, 128};
-    v.env_points[1] = {4410, 0};
+    UnitRecord* unit = TestVoice_AddUnit(1, 0);
+    EXPECT_TRUE(unit);
+    if (!unit) return nullptr;
+    Voice* v = &unit->material.voices[0];
+    TestVoice_Init(v, 0x4500, 128, 64, PLAY_LOOP);
+    TestVoice_SetOvertone(v, {{1, 128}});
+    TestVoice_SetEnvelope(v, 44100, {{441, 128}, {4410, 0}});
     return unit;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
-#include "tests/audio/audio_test_util.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 #include <signal.h>
 

@@ -1,9 +1,11 @@
 #include "engine/audio/op_sound.h"
 
 #include "engine/audio/audio_out.h"
-#include "tests/audio/audio_test_util.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 #include "engine/sampler/sample_tune.h"
+#include "engine/sampler/tone_build.h"
+#include "engine/song/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,83 @@ TEST_F(OpSoundTest, MixingStaysInsideTheDeviceLimits)
         }
         OpSound_Release();
     }
+}
+
+// A looping voice unit outside the song: one sine voice whose envelope reaches full level at once
+// and releases over 100 ms, with tones at 16-bit mono.
+void BuildSineUnit(UnitRecord* unit)
+{
+    ASSERT_TRUE(VoiceMaterial_SetVoiceCount(&unit->material, 1));
+    unit->correct = 1.0f;
+    unit->material.basic_key = 0x4500;
+    Voice& v = unit->material.voices[0];
+    v.basic_key = 0x4500;
+    v.volume = 128;
+    v.pan = 64;
+    v.tuning = 1.0f;
+    v.play_flags = PLAY_LOOP;
+    v.content_flags = HAS_WAVE | HAS_ENVELOPE;
+    v.wave_type = WAVE_OVERTONE;
+    v.wave_point_count = 1;
+    v.wave_points.reset(new Point32[1]{{1, 128}});
+    v.env_rate = RATE;
+    v.env_attack_count = 1;
+    v.env_release_count = 1;
+    v.env_points.reset(new Point32[2]{{1, 128}, {4410, 0}});
+    ASSERT_TRUE(Unit_BuildTones(unit, 1, RATE, 16));
+    ASSERT_TRUE(Unit_BuildEnvelopes(unit, RATE));
+    Unit_UpdateSteps(unit, RATE);
+}
+
+int32_t ToneSample(const Tone& tone, int32_t position)
+{
+    int16_t v;
+    std::memcpy(&v, &tone.data[2 * static_cast<size_t>(position % tone.smp_body)], 2);
+    return v;
+}
+
+// A held preview follows edits of its unit's wave, tuning and envelope, the last one with the
+// envelope storage rebuilt elsewhere while it sounds.
+TEST_F(OpSoundTest, AHeldPreviewFollowsItsUnitsEdits)
+{
+    Create(1, 16);
+    UnitRecord unit;
+    BuildSineUnit(&unit);
+    Voice& voice = unit.material.voices[0];
+    const Tone& tone = unit.material.tones[0];
+    int32_t serial = OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, 128);
+    std::vector<int32_t> out = Mix(100);
+    EXPECT_EQ(out[50], WithOffset(ToneSample(tone, 50), 50));
+
+    voice.volume = 64;
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_WAVES));
+    out = Mix(400);
+    EXPECT_EQ(ToneSample(tone, 100), 16383) << "the sine's peak at half volume";
+    for (int32_t k : {0, 150, 399}) EXPECT_EQ(out[k], WithOffset(ToneSample(tone, 100 + k), 100 + k)) << k;
+
+    voice.tuning = 2.0f;  // from position 100, every second point
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_STEPS));
+    out = Mix(200);
+    for (int32_t k : {1, 77, 199}) EXPECT_EQ(out[k], WithOffset(ToneSample(tone, 100 + 2 * k), 500 + k)) << k;
+
+    // A second attack point at level 64: the tone's converted points are reallocated.
+    voice.env_attack_count = 2;
+    voice.env_points.reset(new Point32[3]{{1, 128}, {100, 64}, {441, 0}});
+    const Point32* old_points = tone.env_points.get();
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_ENVELOPES));
+    EXPECT_NE(tone.env_points.get(), old_points);
+    out = Mix(10);
+    const int32_t at = 100 + 2 * 200 + 2 * 5;
+    EXPECT_EQ(out[5], WithOffset(static_cast<int32_t>(static_cast<float>(ToneSample(tone, at)) * 64.0f / 128.0f),
+                                 700 + 5))
+        << "held at the new sustain level";
+    OpSound_Stop(serial, false);
+    out = Mix(1000);
+    EXPECT_EQ(OpSound_CountActive(), 0) << "the new release of 10 ms, not the old 100 ms";
+    EXPECT_EQ(out[500], 0);
+
+    OpSound_Release();
+    EXPECT_FALSE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_ALL)) << "no slots, no output format";
 }
 
 // The output makes the slots and mixes them into its refills: a short preview plays out there.

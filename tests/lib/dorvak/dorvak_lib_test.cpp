@@ -3,7 +3,7 @@
 #include "lib/dorvak/include/dorvak.h"
 
 #include "engine/files/song_file.h"
-#include "tests/audio/audio_test_util.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 #include <atomic>
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "tests/engine/io/io_test_util.h"
+#include "tests/engine/test_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -193,24 +194,9 @@ protected:
 
     static void FillVoice(Voice* v)
     {
-        v->basic_key = 0x4500;
-        v->volume = 100;
-        v->pan = 40;
-        v->tuning = 1.0f;
-        v->play_flags = PLAY_LOOP | PLAY_SMOOTH;
-        v->content_flags = HAS_WAVE | HAS_ENVELOPE;
-        v->wave_type = WAVE_OVERTONE;
-        v->wave_point_count = 2;
-        v->wave_points = OwnedArray_New<Point32>(2);
-        v->wave_points[0] = {1, 128};
-        v->wave_points[1] = {3, 40};
-        v->env_rate = 44100;
-        v->env_attack_count = 2;
-        v->env_release_count = 1;
-        v->env_points = OwnedArray_New<Point32>(3);
-        v->env_points[0] = {0, 0};
-        v->env_points[1] = {441, 128};
-        v->env_points[2] = {4410, 0};
+        TestVoice_Init(v, 0x4500, 100, 40, PLAY_LOOP | PLAY_SMOOTH);
+        TestVoice_SetOvertone(v, {{1, 128}, {3, 40}});
+        TestVoice_SetEnvelope(v, 44100, {{0, 0}, {441, 128}, {4410, 0}});
     }
 
     static void FillNoise(NoiseDesign* d)
