@@ -201,9 +201,43 @@ bool Editor_Hover(int x, int y)
 
 // ---- Grid -----------------------------------------------------------------------------------
 
+// The key rows of the roll that show at the keyboard scroll: first and last row index.
+static void VisibleKeyRows(const Rect& roll, int* first, int* last)
+{
+    const int ks = KeyScroll();
+    *first = ks / VIEW_KEY_ROW_HEIGHT;
+    *last = std::min((ks + roll.bottom - roll.top) / VIEW_KEY_ROW_HEIGHT, VIEW_KEY_ROWS - 1);
+}
+
+// The inside of key row r, which the roll fills opaquely.
+static Rect KeyRowInside(const Rect& roll, int r)
+{
+    int y = roll.top + VIEW_KEY_ROW_HEIGHT * r - KeyScroll();
+    return {roll.left, std::max(y + 1, roll.top), roll.right, std::min(y + 15, roll.bottom)};
+}
+
+// In keyboard mode the key rows cover most of the grid; the background is filled only where it
+// will show, which halves the frame's memory traffic.
 void View_DrawGridBackground()
 {
-    Draw_Fill(Panels_GetLayout().grid, Pixel(COLOR_BACKGROUND));
+    const PanelsLayout& layout = Panels_GetLayout();
+    const Rect& grid = layout.grid;
+    const uint32_t pixel = Pixel(COLOR_BACKGROUND);
+    const Rect& roll = layout.roll;
+    if (!g_view.keyboard_mode || roll.right <= roll.left || roll.bottom <= roll.top) {
+        Draw_Fill(grid, pixel);
+        return;
+    }
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    int y = grid.top;
+    for (int r = first; r <= last; r++) {
+        Rect inside = KeyRowInside(roll, r);
+        if (inside.bottom <= inside.top) continue;
+        Draw_Fill({grid.left, y, grid.right, inside.top}, pixel);
+        y = inside.bottom;
+    }
+    Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
 }
 
 void View_DrawGridLines()
@@ -327,11 +361,9 @@ void View_DrawRoll()
     const Rect& roll = layout.roll;
     const int ks = KeyScroll();
     const uint32_t black = Pixel(COLOR_ROW_BLACK), white = Pixel(COLOR_ROW_WHITE);
-    const int last_row = std::min((ks + roll.bottom - roll.top) / VIEW_KEY_ROW_HEIGHT, VIEW_KEY_ROWS - 1);
-    for (int r = ks / VIEW_KEY_ROW_HEIGHT; r <= last_row; r++) {
-        int y = roll.top + VIEW_KEY_ROW_HEIGHT * r - ks;
-        Draw_FillClipped(roll, {roll.left, y + 1, roll.right, y + 15}, IsBlackKeyRow(r) ? black : white);
-    }
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    for (int r = first; r <= last; r++) Draw_Fill(KeyRowInside(roll, r), IsBlackKeyRow(r) ? black : white);
     ScrollBar_Draw(&g_view.keyboard);
 
     const int current = Unit_GetCurrent();
