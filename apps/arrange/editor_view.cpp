@@ -106,6 +106,17 @@ void View_ApplyZoom()
     g_view.divisions_per_beat = kDivisions[g_view.division];
 }
 
+// The horizontal bar's length and steps follow the zoom and the song's length.
+static void UpdateHorizontalLength()
+{
+    const int ppb = g_view.pixels_per_beat;
+    const int measure = BeatNum() * ppb;
+    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
+    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+}
+
+// The length changes with the offset, so that a scroll bar update before the next hover does not
+// clamp the new offset to the old length and move the left clock.
 void View_SetZoom(int level)
 {
     if (level < 0 || level > VIEW_ZOOM_MAX) return;
@@ -113,6 +124,7 @@ void View_SetZoom(int level)
     ScrollBar_SetOffset(&g_view.horizontal, ClampInt(offset));
     g_view.zoom = level;
     View_ApplyZoom();
+    UpdateHorizontalLength();
 }
 
 void View_ZoomStep(bool zoom_in)
@@ -189,9 +201,7 @@ void Keyboard_CentreOnUnit()
 bool Editor_Hover(int x, int y)
 {
     const int ppb = g_view.pixels_per_beat;
-    const int measure = BeatNum() * ppb;
-    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
-    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+    UpdateHorizontalLength();
     if (PlayTune_IsPlaying()) return false;
     const Rect& grid = Panels_GetLayout().grid;
     if (x < grid.left || x >= grid.right || y < grid.top || y >= grid.bottom) return false;

@@ -71,6 +71,19 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
     EXPECT_EQ(View_GetZoom(), 3);
     EXPECT_EQ(View_GetDivision(), 2);
 
+    // Scrolled to the end, a zoom in and the scroll bar's next update keep the left clock.
+    View_SetZoom(1);
+    Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Editor_Dispatch(-1, -1, false);
+    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 4 * 48 * 102 - 1760);
+    Editor_Dispatch(-1, -1, false);
+    const int end_clock = View_XToClock(144);
+    View_ZoomStep(true);  // as the wheel shortcut does: before the dispatcher in the frame
+    Panels_Layout({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    Editor_Dispatch(-1, -1, false);
+    EXPECT_EQ(View_XToClock(144), end_clock);
+    View_SetZoom(3);
+
     // The scroll length covers the song and two measures more, at this zoom.
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     EXPECT_EQ(ScrollBar_GetLength(View_GetHorizontalScrollBar()), 4 * 192 * 102);
