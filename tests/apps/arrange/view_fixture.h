@@ -39,7 +39,7 @@ public:
     {
         Panels_Reset();
         View_SetKeyboardMode(false);
-        Panels_SetVolumeShown(true);
+        Panels_SetVolumeShown(false);
         Song_Release();
         Font_Delete();
         Surface_End(nullptr);
