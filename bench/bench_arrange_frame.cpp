@@ -3,15 +3,14 @@
 // zoom ×½ with every unit selected, so the whole roll is full of notes. Target: at most 4 ms each.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/volume_panel.h"
+#include "bench/window_bench.h"
 #include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
@@ -105,15 +104,6 @@ void Frame(int cursor_x, int cursor_y)
     Number_Draw(CLIENT.right - 20, 2, 50, 2);
     Surface_Flip(g_window);
 }
-
-template <typename F>
-void TimeFrames(benchmark::State& state, F frame)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["ms_per_frame"] = elapsed.count() / static_cast<double>(state.iterations());
-}
 }  // namespace
 
 static void BM_ArrangeFrameDemoUnitMode(benchmark::State& state)
@@ -147,15 +137,4 @@ static void BM_ArrangeFrameFullSongKeyboardMode(benchmark::State& state)
 }
 BENCHMARK(BM_ArrangeFrameFullSongKeyboardMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    // The frame is presented to a window; without a display, to the offscreen platform.
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int toolkit_argc = 1;
-    static char* toolkit_argv[] = {argv[0], nullptr};
-    if (!Platform_Init(&toolkit_argc, toolkit_argv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return WindowBench_Main(argc, argv); }
