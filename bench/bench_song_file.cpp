@@ -1,7 +1,7 @@
 // Project files: reading and writing a song of 32 units holding 65,536 events in all.
 #include "engine/files/song_file.h"
 #include "engine/materials/owned_array.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include "engine/materials/owned_array.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 // A voice unit of `voices` overtone voices with an attack/release envelope.

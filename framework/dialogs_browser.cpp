@@ -12,7 +12,7 @@
 
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "engine/materials/noise.h"
 #include "engine/materials/wav.h"
 #include "engine/sampler/tone_build.h"

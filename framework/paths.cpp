@@ -95,10 +95,17 @@ void LastFolder_SetFolder(const char* folder)
     snprintf(g_last_folder, sizeof(g_last_folder), "%s", folder ? folder : "");
 }
 
+// The file `name` of the working folder; none while no folder is set, so a program whose working
+// folder could not be made keeps nothing rather than writing at the file system's root.
+static bool WorkingFile(const char* name, char* file)
+{
+    return g_last_folder[0] && Path_Format(file, "%s/%s", g_last_folder, name);
+}
+
 bool LastFolder_Read(char* path, const char* name)
 {
     char file[PATH_SIZE];
-    if (!Path_Format(file, "%s/%s", g_last_folder, name)) return false;
+    if (!WorkingFile(name, file)) return false;
     FILE* f = fopen(file, "rb");
     if (!f) return false;
     char record[PATH_SIZE];
@@ -119,7 +126,7 @@ bool LastFolder_Write(const char* path, const char* name)
     else record[0] = '\0';
     memset(record + strlen(record), 0, sizeof(record) - strlen(record));
     char file[PATH_SIZE];
-    if (!Path_Format(file, "%s/%s", g_last_folder, name)) return false;
+    if (!WorkingFile(name, file)) return false;
     FILE* f = fopen(file, "wb");
     if (!f) return false;
     size_t n = fwrite(record, 1, sizeof(record), f);
@@ -130,7 +137,7 @@ bool LastFolder_Write(const char* path, const char* name)
 bool RelatedFile_Write(const char* path)
 {
     char file[PATH_SIZE];
-    if (!Path_Format(file, "%s/%s", g_last_folder, "related_file.path")) return false;
+    if (!WorkingFile("related_file.path", file)) return false;
     if (!path || !*path) {
         remove(file);
         return true;
@@ -146,7 +153,7 @@ bool RelatedFile_Read(char* path)
 {
     memset(path, 0, PATH_SIZE);
     char file[PATH_SIZE];
-    if (!Path_Format(file, "%s/%s", g_last_folder, "related_file.path")) return false;
+    if (!WorkingFile("related_file.path", file)) return false;
     FILE* f = fopen(file, "rb");
     if (!f) return false;
     // One byte short of the buffer, so a 260-byte file still leaves a terminated path.

@@ -27,6 +27,7 @@ void Folder_GetDesktop(char* path);
 bool Folder_Exists(const char* path);
 
 // The folder that holds the last-used folder records and the hand-over file (the temp folder).
+// While it is "" (no working folder), those files are neither read nor written.
 void LastFolder_SetFolder(const char* folder);
 // Reads the 260-byte record `name`; valid when it was complete and names an existing folder.
 bool LastFolder_Read(char* path, const char* name);

@@ -4,7 +4,7 @@
 
 struct Window;
 
-// The folder of placement files (the temp folder).
+// The folder of placement files (the temp folder); "" keeps no placement.
 void Placement_SetFolder(const char* folder);
 // Reads the 20-byte record `name` (rectangle, show command), fits the rectangle to the minimum
 // and maximised sizes and into the work area, moves the window there (and sizes it with

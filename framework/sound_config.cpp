@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/base/safe_save.h"
-#include "engine/materials/data_stream.h"
-#include "engine/materials/varint.h"
+#include "engine/io/data_stream.h"
+#include "engine/io/file_out.h"
 
 static const char CONFIG_MAGIC[16] = {'d', 'v', 'a', '_', 'c', 'o', 'n', 'f', 'i', 'g', '0', '5', '0', '5', '0', '4'};
 

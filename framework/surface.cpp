@@ -17,7 +17,6 @@ static bool g_device = false;
 static Surface* g_back_buffer = nullptr;
 static int g_width = 0, g_height = 0;
 static int g_magnification = 1;
-static int g_client_offset_x = 0, g_client_offset_y = 0;
 static char g_bitmap_folder[SURFACE_FOLDER_SIZE];
 static SurfaceSlot g_slots[SURFACE_SLOT_MAX];
 
@@ -67,12 +66,6 @@ int Surface_CreateScreen(Window*, int width, int height, int magnification)
     return g_back_buffer ? 1 : 0;
 }
 
-void Surface_SetClientOffset(int x, int y)
-{
-    g_client_offset_x = x;
-    g_client_offset_y = y;
-}
-
 int Surface_Flip(Window* window)
 {
     if (!g_device) return 0;
@@ -84,13 +77,7 @@ int Surface_Flip(Window* window)
         if (height > g_back_buffer->height) height = g_back_buffer->height;
         Window_Present(window, g_back_buffer->pixels.data(), width, height, g_back_buffer->width, g_magnification);
     }
-    Surface_RestoreLost();
     return 1;
-}
-
-int Surface_RestoreLost()
-{
-    return 0;
 }
 
 void Surface_End(Window* window)

@@ -33,13 +33,9 @@ int Surface_Init(Window* window, const char* bitmap_folder);
 // Creates the back buffer of width × height logical pixels at `magnification` (1 or 2), filled
 // with 0. Fails for a size or magnification out of range or when memory runs out.
 int Surface_CreateScreen(Window* window, int width, int height, int magnification);
-// Kept for the programs' start-up sequence; the window system places the client area here.
-void Surface_SetClientOffset(int x, int y);
 // Shows the back buffer's top-left part, as large as the client area, in `window`. Returns 0 only
-// when there is no device. Then runs Surface_RestoreLost.
+// when there is no device.
 int Surface_Flip(Window* window);
-// Nothing is ever lost on this back end: restores nothing and returns 0.
-int Surface_RestoreLost();
 // Releases every slot and the back buffer, detaches the window and closes the device.
 void Surface_End(Window* window);
 int Surface_GetMagnification();

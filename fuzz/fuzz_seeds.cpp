@@ -8,6 +8,7 @@
 #include "engine/files/song_file.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 #include <cstdio>

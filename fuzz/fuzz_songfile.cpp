@@ -3,7 +3,7 @@
 // render: the sampler meets whatever values a hostile file can carry.
 #include "engine/files/song_file.h"
 #include "engine/sampler/sample_tune.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 #include <cstddef>

@@ -94,9 +94,9 @@ void Platform_Quit(int code);
 // Handles pending messages for up to `milliseconds` (0: only what is waiting). For waits that
 // must keep the windows answering (tests, the splash).
 void Platform_ProcessEvents(int milliseconds);
-// Whether a modal dialog, message box or file dialog of this process is open: messages that
-// arrive meanwhile (a hand-over, a drop) can wait until it has closed.
-bool Platform_IsModalOpen();
+// Whether a modal dialog, message box or file dialog is open: messages handled now run inside
+// its loop, under it.
+bool Platform_IsModal();
 
 // Creates the window hidden and sends it MSG_CREATE. Null on failure.
 Window* Window_Create(const WindowDesc* desc);

@@ -8,9 +8,10 @@
 // transparent colour of every sheet and icon.
 #pragma once
 
-struct SheetRect {
-    int left, top, right, bottom;
-};
+#include "platform/rect.h"
+
+// The programs' own rectangle, so a piece goes straight to the drawing calls.
+using SheetRect = Rect;
 
 struct SheetPiece {
     const char* name;

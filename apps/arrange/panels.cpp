@@ -8,6 +8,7 @@
 #include "apps/arrange/editor_view.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/font.h"

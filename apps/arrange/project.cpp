@@ -17,7 +17,9 @@
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "framework/app_shell.h"
 #include "framework/file_dialog.h"
 #include "framework/language.h"
 #include "framework/paths.h"
@@ -27,8 +29,6 @@
 static const char kProjectFilter[] = "dvarp {*.dvarp}\0*.dvarp*\0All files {*.*}\0*.*\0";
 static const char kTuneFilter[] = "dvtune {*.dvtune}\0*.dvtune*\0All files {*.*}\0*.*\0";
 
-// Said when a path does not fit the limit; cutting it would name another file.
-static const char* const kPathTooLong = "file path too long";
 // Said for a project whose measure lines could not be drawn or played.
 static const char* const kBadTiming = "beats per measure and clocks per beat must be above 0";
 
@@ -48,8 +48,8 @@ static const char* SongName()
 static void StartFolder(char* folder, const char* record)
 {
     if (LastFolder_Read(folder, record)) return;
-    if (Path_Format(folder, "%s/%s", g_composer.module_folder, "my_project") && Folder_Exists(folder)) return;
-    snprintf(folder, PATH_SIZE, "%s", g_composer.module_folder);
+    if (Path_Format(folder, "%s/%s", g_composer.shell.module_folder, "my_project") && Folder_Exists(folder)) return;
+    snprintf(folder, PATH_SIZE, "%s", g_composer.shell.module_folder);
 }
 
 const char* Project_GetPath() { return g_composer.project_path; }
@@ -57,13 +57,7 @@ bool Project_IsModified() { return g_composer.modified; }
 
 void Title_SetFile(const char* path)
 {
-    const char* name = "-";
-    if (path && *path) {
-        const char* slash = strrchr(path, '/');
-        name = slash ? slash + 1 : path;
-    }
-    std::string caption = std::string(Composer_GetTitle()) + " [" + name + "]";
-    if (g_composer.window) Window_SetTitle(g_composer.window, caption.c_str());
+    AppShell_SetTitleFile(&g_composer.shell, path);
 }
 
 void Title_SetModified(bool modified)
@@ -126,7 +120,7 @@ bool Project_Load(Window* window, const char* path)
 {
     if (!path) return false;
     if (strlen(path) >= PATH_SIZE) {
-        Message_Show(window, kPathTooLong, "error");
+        Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
         return false;
     }
     if (!Project_ConfirmSave(window)) return false;
@@ -250,14 +244,14 @@ void Project_FillRequest(SampleRequest* request)
     char folder[PATH_SIZE] = "";
     if (!LastFolder_Read(folder, "build.path")) {
         Folder_GetDesktop(folder);
-        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_composer.temp_folder);
+        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_composer.shell.temp_folder);
     }
     char name[PATH_SIZE];
     snprintf(name, sizeof(name), "%s", SongName());
     FileName_Sanitize(name);
     char path[PATH_SIZE] = "";
     if (Path_Format(path, "%s/%s.wav", folder, name)) request->output_path = path;
-    const SoundConfig& c = g_composer.config;
+    const SoundConfig& c = g_composer.shell.config;
     request->tempo = Master_GetBeatTempo();
     request->samples_per_second = c.build_rate;
     request->bits_per_sample = c.build_bits;

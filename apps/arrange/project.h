@@ -7,6 +7,9 @@
 struct Window;
 struct SampleRequest;
 
+// Said when a path does not fit the limit; cutting it would name another file.
+constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
+
 // Asks "may i save?" when the project has unsaved changes. False for Cancel and when the save
 // that Yes asked for did not happen (cancelled or failed): the caller must not go on.
 bool Project_ConfirmSave(Window* window);

@@ -1,6 +1,5 @@
 // dvPlayer's entry: load the engine library, start the toolkit, run the player.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "apps/player/dorvak_link.h"
@@ -17,9 +16,6 @@ int main(int argc, char** argv)
         if (i > 1) command_line += ' ';
         command_line += argv[i];
     }
-    // The library's sound device would otherwise catch SIGINT and SIGTERM for an event queue that
-    // nobody reads, and the player could no longer be stopped from a terminal.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     char folder[PATH_SIZE] = ".";
     Folder_GetModule(folder);
     char error[1024];

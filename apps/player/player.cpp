@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 #include "apps/player/dorvak_link.h"
 #include "apps/player/player_local.h"
@@ -14,10 +13,8 @@
 #include "framework/font.h"
 #include "framework/input.h"
 #include "framework/language.h"
-#include "framework/placement.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
-#include "platform/clock.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -34,8 +31,8 @@ static std::atomic<uint32_t> g_generation{0};
 void Player_NextGeneration() { g_generation++; }
 uint32_t Player_GetGeneration() { return g_generation.load(); }
 
-Window* Player_GetWindow() { return g_player.window; }
-Menu* Player_GetMenu() { return g_player.menu; }
+Window* Player_GetWindow() { return g_player.shell.window; }
+Menu* Player_GetMenu() { return g_player.shell.menu; }
 const PlayerState* Player_GetState() { return &g_player.state; }
 
 int32_t Player_PositionCallback(int32_t clock, int32_t end)
@@ -91,11 +88,7 @@ static bool LoadAndPlay(const char* path)
     }
     PlayerView_SetName(api->Tune_GetName());
     Player_Play();
-    const char* slash = strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    char title[PATH_SIZE + 64];
-    snprintf(title, sizeof(title), "%s [%s]", Caption(), *name ? name : "-");
-    Window_SetTitle(g_player.window, title);
+    AppShell_SetTitleFile(&g_player.shell, path);
     PlayerView_Redraw();
     return true;
 }
@@ -103,7 +96,7 @@ static bool LoadAndPlay(const char* path)
 // A path from the command line, a second start or a drop: only "error" is said on failure.
 static void OpenHandedPath(const char* path)
 {
-    if (!LoadAndPlay(path)) MessageBox_Show(g_player.window, "error", Caption(), MESSAGEBOX_OK);
+    if (!LoadAndPlay(path)) MessageBox_Show(g_player.shell.window, "error", Caption(), MESSAGEBOX_OK);
 }
 
 void Player_ChooseFile()
@@ -112,48 +105,47 @@ void Player_ChooseFile()
     char folder[PATH_SIZE] = "";
     if (!LastFolder_Read(folder, "tune.path")) {
         Folder_GetDesktop(folder);
-        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_player.module_folder);
+        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_player.shell.module_folder);
     }
     char path[PATH_SIZE] = "";
-    if (!FileDialog_Open(g_player.window, path, folder, "select tune file", "*", kFilter)) return;
+    if (!FileDialog_Open(g_player.shell.window, path, folder, "select tune file", "*", kFilter)) return;
     LastFolder_Write(path, "tune.path");
-    if (!LoadAndPlay(path)) MessageBox_Show(g_player.window, Dorvak()->Tune_GetLastError(), Caption(), MESSAGEBOX_OK);
+    if (!LoadAndPlay(path)) MessageBox_Show(g_player.shell.window, Dorvak()->Tune_GetLastError(), Caption(), MESSAGEBOX_OK);
 }
 
 void Player_ShowComment()
 {
     const char* comment = Dorvak()->Tune_GetComment();
-    if (comment && *comment) MessageBox_Show(g_player.window, comment, "comment", MESSAGEBOX_OK);
+    if (comment && *comment) MessageBox_Show(g_player.shell.window, comment, "comment", MESSAGEBOX_OK);
 }
 
 static int32_t ResetSampling(const SoundConfig& c)
 {
-    return Dorvak()->ResetSampling(g_player.window, c.operation_channels, c.operation_rate, c.operation_bits,
+    return Dorvak()->ResetSampling(g_player.shell.window, c.operation_channels, c.operation_rate, c.operation_bits,
                                    c.buffer_seconds, c.device ? 1 : 0, Player_PositionCallback);
 }
 
 static void Configure()
 {
     if (Dorvak()->Tune_IsPlaying()) {
-        Message_Show(g_player.window, "Playing Now..", Caption());
+        Message_Show(g_player.shell.window, "Playing Now..", Caption());
         return;
     }
     SoundConfig config;
-    SoundConfig_Read(&config, g_player.config_path);
-    if (!ConfigDialog_Run(g_player.window, &config, DIALOG_PLAYER)) return;
-    g_player.config = config;
-    SoundConfig_Write(&config, g_player.config_path);
-    if (!ResetSampling(config)) Message_Show(g_player.window, "reset sampling", "error");
+    SoundConfig_Read(&config, g_player.shell.config_path);
+    if (!ConfigDialog_Run(g_player.shell.window, &config, DIALOG_PLAYER)) return;
+    AppShell_WriteConfig(&g_player.shell, &config);
+    if (!ResetSampling(config)) Message_Show(g_player.shell.window, "reset sampling", "error");
 }
 
 static void Command(unsigned command)
 {
     switch (command) {
     case CMD_LOAD: Player_ChooseFile(); break;
-    case CMD_QUIT: Window_Post(g_player.window, MSG_CLOSE, 0, 0); break;
+    case CMD_QUIT: Window_Post(g_player.shell.window, MSG_CLOSE, 0, 0); break;
     case CMD_CONFIG: Configure(); break;
-    case CMD_VOLUME: VolumeControl_Open(g_player.window); break;
-    case CMD_ABOUT: AboutDialog_Run(g_player.window, DIALOG_PLAYER); break;
+    case CMD_VOLUME: VolumeControl_Open(g_player.shell.window); break;
+    case CMD_ABOUT: AboutDialog_Run(g_player.shell.window, DIALOG_PLAYER); break;
     default: break;
     }
 }
@@ -162,10 +154,10 @@ static void Close(Window* window)
 {
     if (Dorvak()) Dorvak()->Tune_Stop();
     Player_NextGeneration();
-    Placement_Save(window, "main.rect");
+    AppShell_SavePlacement(&g_player.shell);
     g_callback_window = nullptr;
     Window_Destroy(window);
-    g_player.window = nullptr;
+    g_player.shell.window = nullptr;
     Platform_Quit(0);
 }
 
@@ -173,7 +165,7 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
 {
     switch (message) {
     case MSG_CREATE:
-        Menu_RemoveCommand(g_player.menu, CMD_FADEOUT);
+        Menu_RemoveCommand(g_player.shell.menu, CMD_FADEOUT);
         Window_AcceptFiles(window, true);
         return 0;
     case MSG_PAINT:
@@ -202,25 +194,25 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
         g_player.mouse_y = HighWordSigned(static_cast<uintptr_t>(lparam));
         return 0;
     case MSG_DROPFILES: {
-        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
         char path[PATH_SIZE];
-        if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, path, sizeof(path)) < sizeof(path)) {
-            OpenHandedPath(path);
-        }
+        if (AppShell_OnDrop(&g_player.shell, reinterpret_cast<const DroppedFiles*>(wparam), path)) OpenHandedPath(path);
         return 0;
     }
     case MSG_USER: {
         char path[PATH_SIZE];
-        if (RelatedFile_Read(path) && path[0]) OpenHandedPath(path);
+        if (AppShell_OnHandOver(&g_player.shell, path)) OpenHandedPath(path);
         return 0;
     }
     case MSG_PLAYER_POSITION:
         PlayerView_OnPosition(static_cast<int32_t>(static_cast<uint32_t>(wparam)), (lparam & 1) != 0,
                               (lparam & 2) != 0, static_cast<uint32_t>(lparam >> 2));
         return 0;
-    case MSG_TIMER:
+    case MSG_TIMER: {
+        char path[PATH_SIZE];
         if (wparam == TIMER_REDRAW) PlayerView_OnRedrawTimer();
+        else if (AppShell_OnTimer(&g_player.shell, wparam, path)) OpenHandedPath(path);
         return 0;
+    }
     case MSG_COMMAND:
         Command(LowWord(wparam));
         return 0;
@@ -236,20 +228,16 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
 }
 
 // Steps 4 to 7 of the start: language, window, drawing, settings, the library.
-static int OpenWindow(uint32_t* settings_tick)
+static int OpenWindow()
 {
-    MarkerFile_SetFolder(g_player.module_folder);
-    Language_SetTables(&PLAYER_TEXTS);
-    Language_Set(MarkerFile_Exists("japanese.ico") ? 1 : 0);
-    g_player.menu = Menu_Load(PLAYER_MENU);
-    Language_TranslateMenu(g_player.menu);
-    WindowDesc desc{Caption(), PLAYER_WIDTH, PLAYER_HEIGHT, false, g_player.menu, PlayerProc};
-    g_player.window = Window_Create(&desc);
-    if (!g_player.window) return PLAYER_FAILED;
-    Window* window = g_player.window;
-    App_SetWindowIcon(window);
-    if (!Instance_Publish(&g_player.guard, "dvplayer", "map_dvplayer", window)) return PLAYER_FAILED;
-    if (!Placement_Restore(window, "main.rect", 0)) Window_Center(window);
+    AppShell& shell = g_player.shell;
+    AppShell_ChooseLanguage(&shell, &PLAYER_TEXTS);
+    AppShell_LoadMenu(&shell, PLAYER_MENU);
+    WindowDesc desc{Caption(), PLAYER_WIDTH, PLAYER_HEIGHT, false, shell.menu, PlayerProc};
+    Window* window = AppShell_CreateWindow(&shell, &desc);
+    if (!window) return PLAYER_FAILED;
+    if (!AppShell_Publish(&shell)) return PLAYER_FAILED;
+    AppShell_RestorePlacement(&shell, false);
 
     if (!Surface_Init(window, nullptr)) {
         MessageBox_Show(window, "dxdraw", "error", MESSAGEBOX_OK);
@@ -261,14 +249,14 @@ static int OpenWindow(uint32_t* settings_tick)
     }
     Font_Create(nullptr, 6, 12);
 
-    SoundConfig_Read(&g_player.config, g_player.config_path);
-    *settings_tick = Clock_GetTicks();
+    AppShell_ReadConfig(&shell);
+    AppShell_MarkSplash(&shell);
 
     Surface_LoadResource("BMP_PLAYER", SLOT_PLAYER, 0);
     Surface_LoadResource("BMP_TENKEY", SLOT_TENKEY, 0);
     Surface_CreateBlank(NAME_WIDTH, NAME_HEIGHT, SLOT_NAME, 0);
     PlayerView_Present();
-    const SoundConfig& c = g_player.config;
+    const SoundConfig& c = shell.config;
     g_callback_window = window;
     if (!Dorvak()->Ready(window, c.operation_channels, c.operation_rate, c.operation_bits, c.buffer_seconds,
                          c.device ? 1 : 0, Player_PositionCallback)) {
@@ -287,30 +275,21 @@ int Player_Start(const char* module_folder, const char* command_line)
     g_player.state.press = PRESS_NONE;
     g_player.state.marker = MARKER_EMPTY;
     if (!Dorvak()) return PLAYER_FAILED;
-    snprintf(g_player.module_folder, sizeof(g_player.module_folder), "%s", module_folder ? module_folder : "");
+    AppShell& shell = g_player.shell;
+    AppShell_Init(&shell, module_folder);
+    // Without the working folder the settings are the defaults and nothing is kept.
+    AppShell_MakeFolders(&shell, "dvp_temp");
+    AppShell_TakeCommandLine(&shell, command_line, true);
+    if (!AppShell_CheckInstance(&shell, "dvplayer", MSG_USER)) return PLAYER_HANDED_OVER;
 
-    // The working folder; without it the settings are the defaults and nothing is kept.
-    char temp[PATH_SIZE] = "";
-    Folder_MakeTemp(temp, "dvp_temp");
-    LastFolder_SetFolder(temp);
-    Placement_SetFolder(temp);
-    Path_Format(g_player.config_path, "%s/config.bin", temp);
-
-    char path[PATH_SIZE];
-    CommandLine_FirstPath(command_line, path);
-    RelatedFile_Write(path);
-    if (!Instance_Check(&g_player.guard, "dvplayer", "map_dvplayer", MSG_USER)) return PLAYER_HANDED_OVER;
-
-    uint32_t settings_tick = 0;
-    int result = OpenWindow(&settings_tick);
+    int result = OpenWindow();
     if (result != PLAYER_RUNNING) return result;
 
-    if (path[0]) OpenHandedPath(path);
+    if (shell.command_path[0]) OpenHandedPath(shell.command_path);
 
-    uint32_t waited = Clock_GetTicks() - settings_tick;
-    if (waited < START_WAIT_MS) Platform_ProcessEvents(static_cast<int>(START_WAIT_MS - waited));
-    if (g_player.window) Window_Update(g_player.window);
-    return g_player.window ? PLAYER_RUNNING : PLAYER_FAILED;
+    AppShell_WaitSplash(&shell, START_WAIT_MS);
+    if (shell.window) Window_Update(shell.window);
+    return shell.window ? PLAYER_RUNNING : PLAYER_FAILED;
 }
 
 void Player_Shutdown()
@@ -322,12 +301,8 @@ void Player_Shutdown()
     }
     g_player.ready = false;
     g_callback_window = nullptr;
-    if (g_player.window) Window_Destroy(g_player.window);
-    g_player.window = nullptr;
+    AppShell_Release(&g_player.shell);
     Font_Delete();
-    if (g_player.menu) Menu_Destroy(g_player.menu);
-    g_player.menu = nullptr;
-    Instance_Release(&g_player.guard);
     Input_Reset();
 }
 

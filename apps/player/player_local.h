@@ -4,20 +4,11 @@
 #include <cstdint>
 
 #include "apps/player/player.h"
-#include "framework/instance.h"
-#include "framework/paths.h"
-#include "framework/sound_config.h"
-
-struct Menu;
+#include "framework/app_shell.h"
 
 struct PlayerGlobals {
-    Window* window;
-    Menu* menu;
-    InstanceGuard guard;
+    AppShell shell;                 // folders, settings, window, menu, single instance
     bool ready;                     // dorvak_Ready succeeded
-    char module_folder[PATH_SIZE];
-    char config_path[PATH_SIZE];
-    SoundConfig config;
     PlayerState state;
     uint32_t last_draw;             // tick of the last frame shown
     bool redraw_pending;            // a paced frame is waiting for its timer

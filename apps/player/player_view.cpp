@@ -17,9 +17,15 @@ constexpr int MARKER_LEFT = 17;
 constexpr int MARKER_SPAN = 126;   // pixels from the start of the song to its end
 constexpr int MARKER_RIGHT_MAX = 143;
 
-static bool Inside(int x, int y, int left, int top, int width, int height)
+static bool Inside(int x, int y, const Rect& r)
 {
-    return x >= left && x < left + width && y >= top && y < top + height;
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// Where instance 0 of `piece` lies when drawn at (x, y).
+static Rect PlacedAt(int x, int y, const SheetPiece& piece)
+{
+    return {x, y, x + piece.first.right - piece.first.left, y + piece.first.bottom - piece.first.top};
 }
 
 static bool HasComment()
@@ -38,42 +44,38 @@ static void Compose()
 {
     const PlayerState& s = g_player.state;
     Draw_Fill({0, 0, PLAYER_WIDTH, PLAYER_HEIGHT}, 0);
-    Draw_Sprite(0, 0, BACKGROUND_SOURCE, SLOT_PLAYER);
-    int p = s.play_state;
-    Draw_Sprite(PLAY_X, PLAY_Y, {p * 32, 72, p * 32 + 32, 88}, SLOT_PLAYER);
-    Draw_Sprite(LOAD_X, LOAD_Y, s.load_state ? Rect{32, 88, 64, 104} : Rect{0, 88, 32, 104}, SLOT_PLAYER);
-    if (HasComment()) {
-        Draw_Sprite(COMMENT_X, COMMENT_Y, s.comment_state ? Rect{144, 88, 160, 104} : Rect{144, 72, 160, 88},
-                    SLOT_PLAYER);
-    }
-    if (s.loop & 1) Draw_Sprite(LOOP_X, LOOP_Y, LOOP_SOURCE, SLOT_PLAYER);
+    Draw_Sprite(0, 0, DVPLAYER_BACKGROUND.first, SLOT_PLAYER);
+    Draw_Sprite(PLAY_X, PLAY_Y, SheetPiece_At(DVPLAYER_PLAY, s.play_state), SLOT_PLAYER);
+    Draw_Sprite(LOAD_X, LOAD_Y, SheetPiece_At(DVPLAYER_LOAD, s.load_state), SLOT_PLAYER);
+    if (HasComment()) Draw_Sprite(COMMENT_X, COMMENT_Y, SheetPiece_At(DVPLAYER_COMMENT, s.comment_state), SLOT_PLAYER);
+    if (s.loop & 1) Draw_Sprite(LOOP_X, LOOP_Y, DVPLAYER_LOOP.first, SLOT_PLAYER);
     Draw_Fill(s.marker, static_cast<uint32_t>(Draw_PixelFromColor(PLAYER_TEXT_COLOR)));
     Draw_Sprite(NAME_X, NAME_Y, {0, 0, NAME_WIDTH, NAME_HEIGHT}, SLOT_NAME);
 }
 
 void PlayerView_Present()
 {
-    if (!g_player.window) return;
+    if (!g_player.shell.window) return;
     Compose();
-    Surface_Flip(g_player.window);
+    Surface_Flip(g_player.shell.window);
     g_player.last_draw = Clock_GetTicks();
 }
 
 void PlayerView_Redraw()
 {
-    if (!g_player.window || g_player.redraw_pending) return;
+    if (!g_player.shell.window || g_player.redraw_pending) return;
     uint32_t since = Clock_GetTicks() - g_player.last_draw;
     if (since >= FRAME_INTERVAL_MS) {
         PlayerView_Present();
         return;
     }
     g_player.redraw_pending = true;
-    Window_SetTimer(g_player.window, TIMER_REDRAW, FRAME_INTERVAL_MS - static_cast<int>(since));
+    Window_SetTimer(g_player.shell.window, TIMER_REDRAW, FRAME_INTERVAL_MS - static_cast<int>(since));
 }
 
 void PlayerView_OnRedrawTimer()
 {
-    Window_KillTimer(g_player.window, TIMER_REDRAW);
+    Window_KillTimer(g_player.shell.window, TIMER_REDRAW);
     g_player.redraw_pending = false;
     PlayerView_Present();
 }
@@ -91,15 +93,15 @@ static bool BeginPress()
     PlayerState& s = g_player.state;
     int x = g_player.mouse_x, y = g_player.mouse_y;
     if (Input_LeftPressed()) {
-        if (Inside(x, y, PLAY_X, PLAY_Y, PLAY_WIDTH, PLAY_HEIGHT)) {
+        if (Inside(x, y, PlacedAt(PLAY_X, PLAY_Y, DVPLAYER_PLAY))) {
             BeginPlayPress(PRESS_PLAY);
-        } else if (Inside(x, y, LOAD_X, LOAD_Y, LOAD_WIDTH, LOAD_HEIGHT)) {
+        } else if (Inside(x, y, PlacedAt(LOAD_X, LOAD_Y, DVPLAYER_LOAD))) {
             s.load_state = 1;
             s.press = PRESS_LOAD;
-        } else if (HasComment() && Inside(x, y, COMMENT_X, COMMENT_Y, COMMENT_SIZE, COMMENT_SIZE)) {
+        } else if (HasComment() && Inside(x, y, PlacedAt(COMMENT_X, COMMENT_Y, DVPLAYER_COMMENT))) {
             s.comment_state = 1;
             s.press = PRESS_COMMENT;
-        } else if (Inside(x, y, LOOP_X, LOOP_Y, LOOP_WIDTH, LOOP_HEIGHT)) {
+        } else if (Inside(x, y, LOOP_AREA)) {
             s.loop ^= 1;
             Dorvak()->Tune_SetLoop(s.loop & 1);
             s.press = PRESS_LOOP;
@@ -202,7 +204,7 @@ void PlayerView_OnPosition(int32_t position, bool end, bool playing, uint32_t ge
     }
     bool marker_moved = before.left != s.marker.left || before.right != s.marker.right ||
                         before.top != s.marker.top || before.bottom != s.marker.bottom;
-    if ((marker_moved || play_before != s.play_state) && Window_GetShowState(g_player.window) != SHOW_MINIMIZED) {
+    if ((marker_moved || play_before != s.play_state) && Window_GetShowState(g_player.shell.window) != SHOW_MINIMIZED) {
         PlayerView_Redraw();
     }
 }

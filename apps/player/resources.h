@@ -4,6 +4,7 @@
 
 #include "platform/menu.h"
 #include "platform/rect.h"
+#include "resources/sheet_layout.h"
 
 enum : unsigned {
     CMD_QUIT = 40002,
@@ -27,13 +28,16 @@ constexpr int PLAYER_HEIGHT = 72;
 constexpr int NAME_WIDTH = 152;
 constexpr int NAME_HEIGHT = 16;
 constexpr unsigned PLAYER_TEXT_COLOR = 0x0080F000;  // RGB(0, 240, 128) as 0x00BBGGRR
+static_assert(DVPLAYER_BACKGROUND.first.right - DVPLAYER_BACKGROUND.first.left == PLAYER_WIDTH &&
+              DVPLAYER_BACKGROUND.first.bottom - DVPLAYER_BACKGROUND.first.top == PLAYER_HEIGHT,
+              "the background fills the client area");
 
-// Where things are drawn and clicked (client pixels), and their images on the sheet.
-constexpr Rect BACKGROUND_SOURCE = {0, 0, 160, 72};
-constexpr int PLAY_X = 112, PLAY_Y = 48, PLAY_WIDTH = 32, PLAY_HEIGHT = 16;
-constexpr int LOAD_X = 80, LOAD_Y = 48, LOAD_WIDTH = 32, LOAD_HEIGHT = 16;
-constexpr int COMMENT_X = 128, COMMENT_Y = 12, COMMENT_SIZE = 16;
-constexpr int LOOP_X = 24, LOOP_Y = 50, LOOP_WIDTH = 16, LOOP_HEIGHT = 12;
-constexpr Rect LOOP_SOURCE = {128, 72, 144, 88};
+// Where the pieces of "BMP_PLAYER" (resources/sheet_layout.h) are drawn and clicked, in client
+// pixels. The loop indicator's clickable area is smaller than its image.
+constexpr int PLAY_X = 112, PLAY_Y = 48;
+constexpr int LOAD_X = 80, LOAD_Y = 48;
+constexpr int COMMENT_X = 128, COMMENT_Y = 12;
+constexpr int LOOP_X = 24, LOOP_Y = 50;
+constexpr Rect LOOP_AREA = {LOOP_X, LOOP_Y, LOOP_X + 16, LOOP_Y + 12};
 constexpr int NAME_X = 16, NAME_Y = 12;
 constexpr Rect MARKER_EMPTY = {17, 35, 17, 35};

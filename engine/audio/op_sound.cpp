@@ -1,5 +1,6 @@
 #include "engine/audio/op_sound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -7,8 +8,9 @@
 #include <vector>
 
 #include "engine/audio/audio_out.h"
+#include "engine/base/int32_math.h"
+#include "engine/sampler/envelope_step.h"
 #include "engine/sampler/sample_tune.h"
-#include "engine/sampler/sample_tune_local.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // User-interface thread only, while no song plays. The last-error text is one shared buffer.
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 
 constexpr int SONGFILE_ERROR_SIZE = 32;  // bytes of the last-error text with its terminator
 constexpr int SONGFILE_TUNE_DIVISOR = 20;

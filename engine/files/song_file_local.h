@@ -1,7 +1,7 @@
 // What the song file reader's two halves (current and older chunks) share.
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 
 #include "engine/materials/voice.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 ChunkResult SongFile_ReadOldProject(DataStream* stream)

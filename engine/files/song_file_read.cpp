@@ -8,12 +8,13 @@
 #include <new>
 #include <string>
 
+#include "engine/io/varint.h"
 #include "engine/materials/noise.h"
-#include "engine/materials/varint.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/overdrive.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 static char last_error[SONGFILE_ERROR_SIZE];

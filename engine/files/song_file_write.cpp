@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "engine/base/safe_save.h"
+#include "engine/io/file_out.h"
+#include "engine/io/varint.h"
 #include "engine/materials/noise.h"
-#include "engine/materials/varint.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/overdrive.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 static const char PROJECT_VERSION[] = "DVARRANGE-050608";

@@ -1,7 +1,8 @@
 #include "engine/materials/noise.h"
 
+#include "engine/io/file_out.h"
+#include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
-#include "engine/materials/varint.h"
 
 #include <cmath>
 #include <cstring>

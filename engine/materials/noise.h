@@ -5,7 +5,7 @@
 // Runs on the thread that owns the design; no shared state.
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "engine/materials/point32.h"
 
 #include <cstdint>

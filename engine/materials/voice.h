@@ -11,7 +11,7 @@
 // Everything here runs on the thread that owns the unit (the user-interface thread).
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "engine/materials/noise.h"
 #include "engine/materials/pcm.h"
 #include "engine/materials/point32.h"

@@ -1,8 +1,8 @@
 #include "engine/materials/wav.h"
 
 #include "engine/base/safe_save.h"
+#include "engine/io/file_out.h"
 #include "engine/materials/owned_array.h"
-#include "engine/materials/varint.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // renderer writes before its samples.
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "engine/materials/pcm.h"
 
 #include <cstdint>

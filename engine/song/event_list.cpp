@@ -58,7 +58,9 @@ static void ResetBits(EventPool* pool)
 bool EventPool_Create(EventPool* pool, int32_t count)
 {
     EventPool_Release(pool);
-    if (count <= 0) return false;
+    if (count < 0) return false;
+    // A table that keeps units but no events (the voice editor's) has a pool without records.
+    if (count == 0) return true;
     try {
         pool->records.reset(new EventRecord[static_cast<size_t>(count)]());
         pool->size = count;

@@ -66,7 +66,8 @@ struct EventList {
     EventList& operator=(EventList&&) = default;
 };
 
-// Allocates `count` free records. Fails (false) when count is not positive or memory runs out.
+// Allocates `count` free records. A count of 0 gives a pool without records, on which every insert
+// fails. Fails (false) when count is negative or memory runs out.
 bool EventPool_Create(EventPool* pool, int32_t count);
 // Frees the records; the pool is then empty (size 0). Lists built on it must be dropped first.
 void EventPool_Release(EventPool* pool);

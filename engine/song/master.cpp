@@ -2,18 +2,8 @@
 
 #include "engine/base/int32_math.h"
 
-#include "engine/song/delay.h"
-#include "engine/song/overdrive.h"
-#include "engine/song/unit.h"
-
-#include <memory>
-#include <new>
-#include <string>
-
 static MasterRecord master = {MASTER_DEFAULT_BEAT_NUM, MASTER_DEFAULT_BEAT_TEMPO,
                               MASTER_DEFAULT_BEAT_CLOCK, 1, 0, 0};
-static std::unique_ptr<std::string> song_name = std::make_unique<std::string>("no name");
-static std::unique_ptr<std::string> song_comment;
 
 void Master_Reset()
 {
@@ -104,49 +94,4 @@ int32_t Master_GetMeasuresSamples(int32_t measures, int32_t samples_per_second)
     if (master.beat_tempo == 0.0f) return 0;
     double beats = static_cast<double>(Int32_WrapMul(measures, master.beat_num));
     return Int32_Truncate(samples_per_second * 60.0 * beats / master.beat_tempo);
-}
-
-static bool SetText(std::unique_ptr<std::string>& field, const char* text)
-{
-    if (!text) return false;
-    field.reset();
-    if (*text == '\0') return true;
-    field.reset(new (std::nothrow) std::string(text));
-    return field != nullptr;
-}
-
-bool Song_SetName(const char* text) { return SetText(song_name, text); }
-bool Song_SetComment(const char* text) { return SetText(song_comment, text); }
-const char* Song_GetName() { return song_name ? song_name->c_str() : nullptr; }
-const char* Song_GetComment() { return song_comment ? song_comment->c_str() : nullptr; }
-
-void Song_Reset()
-{
-    Song_SetName("no name");
-    Song_SetComment("");
-    Units_Clear();
-    Delays_Reset();
-    Overdrives_Reset();
-    Master_Reset();
-}
-
-bool Song_Create()
-{
-    Groups_Set(GROUP_MAX);
-    if (!Units_Create(UNIT_MAX, EVENT_POOL_SIZE) || !Delays_Create(DELAY_MAX) ||
-        !Overdrives_Create(OVERDRIVE_MAX)) {
-        Song_Release();
-        return false;
-    }
-    Song_Reset();
-    return true;
-}
-
-void Song_Release()
-{
-    Units_Release();
-    Delays_Release();
-    Overdrives_Release();
-    song_name.reset();
-    song_comment.reset();
 }

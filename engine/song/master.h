@@ -1,6 +1,6 @@
-// The song's master timing (beats, tempo, clocks per beat, measures, repeat and last measure) and
-// its two texts. One master per process; every function works on it. User-interface thread only,
-// except the plain reads, which playback also makes while the composer refuses edits.
+// The song's master timing (beats, tempo, clocks per beat, measures, repeat and last measure).
+// One master per process; every function works on it. User-interface thread only, except the
+// plain reads, which playback also makes while the composer refuses edits.
 #pragma once
 
 #include <cstdint>
@@ -56,19 +56,3 @@ int32_t Master_GetSampleClock(int32_t sample, int32_t samples_per_second);
 // Samples in `measures` measures: sps × 60 × (measures × beat_num) / tempo, truncated; 0 when
 // the tempo is 0.
 int32_t Master_GetMeasuresSamples(int32_t measures, int32_t samples_per_second);
-
-// Replace the stored text with a copy. Null fails and changes nothing; an empty text clears it.
-bool Song_SetName(const char* text);
-bool Song_SetComment(const char* text);
-// The stored text, or null when none is stored. Valid until the next set or reset.
-const char* Song_GetName();
-const char* Song_GetComment();
-
-// Project initialisation: name "no name", no comment, no units, empty effect tables, master
-// defaults.
-void Song_Reset();
-// Creates the song's tables at their fixed sizes (4 groups, 32 units, 65536 events, 2 delays,
-// 2 overdrives) and resets the song. False, with nothing left allocated, when memory runs out.
-bool Song_Create();
-// Frees the tables and the two texts (process end).
-void Song_Release();

@@ -46,8 +46,8 @@ struct UnitRecord {
     int32_t velocity = 0;
 };
 
-// Allocates `maximum` empty slots and the song's event pool of `pool_size` records. On failure
-// frees both and returns false.
+// Allocates `maximum` empty slots and the song's event pool of `pool_size` records (0: units
+// without events, every Unit_AddEvent fails). On failure frees both and returns false.
 bool Units_Create(int32_t maximum, int32_t pool_size);
 // Removes every unit and frees the slots and the pool; the maximum becomes 0.
 void Units_Release();

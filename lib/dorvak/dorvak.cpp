@@ -23,6 +23,7 @@
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 namespace {

@@ -68,7 +68,7 @@ void Platform_ProcessEvents(int milliseconds)
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool Platform_IsModalOpen()
+bool Platform_IsModal()
 {
     return QApplication::activeModalWidget() != nullptr;
 }

@@ -32,13 +32,22 @@ static bool FormatValid(const AudioDeviceFormat* f)
 
 static uint8_t SilenceByte(const AudioDeviceFormat* f) { return f->bits_per_sample == 8 ? 128 : 0; }
 
+// Sound alone must not take over the process's signals: SDL would catch SIGINT and SIGTERM for an
+// event queue that nothing here reads, and a program or game using the engine could no longer be
+// stopped from a terminal. A value set in the environment still wins.
+static bool InitAudio()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 // Opens the default output device for the exact format (SDL converts if the hardware differs),
 // paused. 0 on failure, with the audio subsystem left as it was.
 static SDL_AudioDeviceID OpenDevice(const AudioDeviceFormat* f, int32_t chunk_frames, SDL_AudioCallback callback,
                                     void* user)
 {
     if (!FormatValid(f)) return 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    if (!InitAudio()) return 0;
     SDL_AudioSpec want{};
     want.freq = f->samples_per_second;
     want.format = f->bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -66,7 +75,7 @@ static void CloseDevice(SDL_AudioDeviceID device)
 bool AudioDevice_Query(const AudioDeviceFormat* format)
 {
     if (!FormatValid(format)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!InitAudio()) return false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 #include <cstring>

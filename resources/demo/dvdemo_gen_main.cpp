@@ -3,7 +3,7 @@
 #include "resources/demo/demo.h"
 
 #include "engine/files/song_file.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 
 #include <filesystem>
 #include <system_error>

@@ -4,6 +4,8 @@
 #include "engine/sampler/sample_tune.h"
 #include "tests/audio/audio_test_util.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -111,6 +113,17 @@ TEST_F(AudioOutTest, StartsEitherBackEndAndRefillsUntilStopped)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(AudioOut_GetRefills(), refills);
         EXPECT_FALSE(AudioOut_IsRunning());
+    }
+}
+
+TEST_F(AudioOutTest, AnOpenDeviceLeavesTheSignalsToTheProgram)
+{
+    AudioConfig c = Config(1, 2, 16, 0.1f);
+    ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction action{};
+        ASSERT_EQ(sigaction(number, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << number;
     }
 }
 

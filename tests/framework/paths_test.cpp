@@ -113,6 +113,18 @@ TEST_F(WorkingFolderTest, RelatedFileIsRawBytesAndEmptyDeletesIt)
     EXPECT_EQ(strlen(path), 259u);
 }
 
+TEST_F(WorkingFolderTest, WithoutAWorkingFolderNoRecordIsReadOrWritten)
+{
+    LastFolder_SetFolder("");
+    char path[PATH_SIZE] = "x";
+    EXPECT_FALSE(LastFolder_Write("/music/a.dvarp", "project.path"));
+    EXPECT_FALSE(LastFolder_Read(path, "project.path"));
+    EXPECT_FALSE(RelatedFile_Write("/music/a.dvarp"));
+    EXPECT_FALSE(RelatedFile_Write(""));
+    EXPECT_FALSE(RelatedFile_Read(path));
+    EXPECT_STREQ(path, "");
+}
+
 TEST_F(WorkingFolderTest, MarkerFiles)
 {
     EXPECT_FALSE(MarkerFile_Exists("fold.trg"));

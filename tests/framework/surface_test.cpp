@@ -77,7 +77,6 @@ TEST_F(SurfaceTest, LoadingChecksSlotAndName)
     EXPECT_EQ(Surface_GetSlot(3)->kind, SURFACE_FILE);
     EXPECT_EQ(Surface_CreateBlank(10, 10, 3, 1), 0);
     EXPECT_EQ(Surface_CreateBlank(10, 10, 4, 1), 1);
-    EXPECT_EQ(Surface_RestoreLost(), 0);
 }
 
 TEST_F(SurfaceTest, SpritesAreColourKeyedAndClipped)

@@ -8,8 +8,9 @@
 #include "engine/materials/wav.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
-#include "tests/engine/materials/material_test_util.h"
+#include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "tools/dvtool/info_local.h"
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 #include "engine/materials/noise.h"
 #include "engine/materials/pcm.h"
 #include "engine/materials/voice.h"

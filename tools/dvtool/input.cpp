@@ -2,7 +2,7 @@
 #include "tools/dvtool/cli.h"
 
 #include "engine/files/song_file.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 
 #include <sys/stat.h>
 

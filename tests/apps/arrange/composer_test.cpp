@@ -17,6 +17,7 @@
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "platform/menu.h"
 #include "tests/apps/arrange/composer_fixture.h"
@@ -120,19 +121,29 @@ TEST_F(ComposerTest, TheWindowKeepsItsMinimumClientSize)
 TEST_F(ComposerTest, SecondStartHandsItsPathOverAndEndsWithZero)
 {
     Start();
-    std::string path = DemoCopy("a song.dvarp");
-    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
-    std::string line = "\"" + path + "\"";
-    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    uint32_t start = Clock_GetTicks();
-    while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Title(), "dorvak Arrange [a song.dvarp]");
-    EXPECT_GT(Units_Count(), 0);
+    struct Case {
+        std::string path, title;
+        size_t messages;
+    };
+    // A path beyond the limit is refused whole, never cut into another file's name.
+    const Case cases[] = {{DemoCopy("a song.dvarp"), "dorvak Arrange [a song.dvarp]", 0},
+                          {home.File(std::string(300, 'x') + ".dvarp"), "dorvak Arrange [a song.dvarp]", 1}};
+    for (const Case& c : cases) {
+        std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
+        std::string line = "\"" + c.path + "\"";
+        char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        uint32_t start = Clock_GetTicks();
+        while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Title(), c.title);
+        EXPECT_GT(Units_Count(), 0);
+        ASSERT_EQ(messages.size(), c.messages);
+    }
+    EXPECT_EQ(messages.back().text, PATH_TOO_LONG_MESSAGE);
 }
 
 TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)

@@ -1,10 +1,11 @@
 #include "engine/files/song_file.h"
 
+#include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
-#include "engine/materials/varint.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/overdrive.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "engine/materials/noise.h"
 #include "engine/materials/noise_build.h"
 
+#include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
-#include "engine/materials/varint.h"
-#include "tests/engine/materials/material_test_util.h"
+#include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/materials/voice.h"
 
 #include "engine/materials/owned_array.h"
-#include "tests/engine/materials/material_test_util.h"
+#include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/materials/wav.h"
 
-#include "tests/engine/materials/material_test_util.h"
+#include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/materials/pcm.h"
 #include "engine/materials/wav.h"
-#include "engine/song/master.h"
+#include "engine/song/song.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,26 @@ TEST_F(UnitTest, TableHoldsThirtyTwoUnits)
     EXPECT_FALSE(Unit_AddEmpty(MATERIAL_NOISE, 1));
     EXPECT_FALSE(Unit_Duplicate(0));
     EXPECT_EQ(Units_Count(), UNIT_MAX);
+}
+
+TEST_F(UnitTest, ATableWithoutEventsHoldsUnitsAndRefusesEvents)
+{
+    ASSERT_TRUE(Units_Create(2, 0));
+    EXPECT_EQ(Units_GetMax(), 2);
+    EXPECT_EQ(Units_GetEventPoolSize(), 0);
+    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 0));
+    ASSERT_TRUE(Unit_Duplicate(0));
+    EXPECT_FALSE(Unit_AddEmpty(MATERIAL_VOICE, 0));
+    EXPECT_EQ(Unit_AddEvent(Unit_Get(0), EVENTKIND_ON, 0, 480), 0);
+    EXPECT_EQ(Unit_DeleteEvents(Unit_Get(0), EVENTKIND_ON, 0, 480), 0);
+    EXPECT_EQ(Units_CountUsedEvents(), 0);
+    EXPECT_EQ(Units_GetLastClock(), 0);
+    EXPECT_TRUE(Unit_Remove(1));
+    Units_Clear();
+    EXPECT_EQ(Units_Count(), 0);
+
+    EXPECT_FALSE(Units_Create(2, -1));
+    EXPECT_EQ(Units_GetMax(), 0);
 }
 
 TEST_F(UnitTest, RemoveAndMoveKeepTheTablePacked)

@@ -1,8 +1,8 @@
-// Helpers shared by the material tests: run a writer into a temporary file and get its bytes, and
-// open a read stream over bytes held by the test.
+// Helpers shared by the tests of the binary formats: run a writer into a temporary file and get its
+// bytes, and open a read stream over bytes held by the test.
 #pragma once
 
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 
 #include <gtest/gtest.h>
 

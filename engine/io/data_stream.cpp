@@ -1,4 +1,4 @@
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 
 #include "engine/base/resource.h"
 

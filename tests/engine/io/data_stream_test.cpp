@@ -1,7 +1,7 @@
-#include "engine/materials/data_stream.h"
+#include "engine/io/data_stream.h"
 
 #include "engine/base/resource.h"
-#include "tests/engine/materials/material_test_util.h"
+#include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
 
