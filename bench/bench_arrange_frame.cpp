@@ -14,6 +14,7 @@
 #include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/font.h"

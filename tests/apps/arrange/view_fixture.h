@@ -12,6 +12,7 @@
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/font.h"
