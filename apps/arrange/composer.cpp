@@ -13,6 +13,7 @@
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/log.h"
 #include "engine/materials/key_ratio.h"
@@ -301,6 +302,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
     PlayTune_Init();
     Panels_Init(window);
+    VolumePanel_Init();
     Player_LoadPosition(window, shell->temp_folder);
     Clipboard_Create(CLIPBOARD_RECORDS);
     KeyRatio_Table();

@@ -6,6 +6,7 @@
 constexpr Rect TOGGLE_HIDDEN = {0, 96, 144, 112};
 constexpr Rect TOGGLE_VISIBLE = {0, 112, 144, 128};
 
+void VolumePanel_Init() { Panels_SetVolumeShown(false); }
 void VolumePanel_SetVisible(bool visible) { Panels_SetVolumeShown(visible); }
 bool VolumePanel_IsVisible() { return Panels_IsVolumeShown(); }
 

@@ -4,7 +4,9 @@
 
 struct Rect;
 
-// Hidden at start-up; the frame pass hides it while the client area is less than 328 high.
+// Hidden, as at start-up (after Panels_Init).
+void VolumePanel_Init();
+// The frame pass hides it while the client area is less than 328 high.
 void VolumePanel_SetVisible(bool visible);
 bool VolumePanel_IsVisible();
 // Draws the show/hide toggle at the client area's bottom left.

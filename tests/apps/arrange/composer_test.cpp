@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/resources.h"
@@ -19,6 +20,7 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "framework/scroll_bar.h"
 #include "platform/menu.h"
 #include "tests/apps/arrange/composer_fixture.h"
 
@@ -164,6 +166,14 @@ TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)
     EXPECT_EQ(file_dialogs, (std::vector<std::string>{"Save Project File..", "Save Project File.."}));
     EXPECT_TRUE(messages.empty());
 
+    // A tune beside it; the project's path and mark stay.
+    std::string tune = home.File("song.dvtune");
+    ChooseFile(tune);
+    Command(CMD_OUTPUT_TUNE);
+    EXPECT_TRUE(SongFile_Read(tune.c_str(), nullptr, false));
+    ASSERT_TRUE(Project_Load(window, second.c_str()));
+    EXPECT_EQ(Title(), "dorvak Arrange [second.dvarp]");
+
     // Ctrl+S saves over the project's own file and clears the mark.
     Song_SetName("renamed");
     Title_SetModified(true);
@@ -181,7 +191,7 @@ TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)
     EXPECT_EQ(Units_Count(), 0);
     ChooseFile("");
     Command(CMD_SAVE);
-    EXPECT_EQ(file_dialogs.size(), 3u);
+    EXPECT_EQ(file_dialogs.size(), 4u);
 }
 
 TEST_F(ComposerTest, AFailedSaveKeepsTheWindowTheSongAndTheOldFile)
@@ -336,16 +346,58 @@ TEST_F(ComposerTest, ConfigBringsSoundBackAfterAFailedStart)
     EXPECT_EQ(Unit_Get(0)->material.tones[0].data, nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "initialize active tone");
+    // A unit whose sound cannot be made, first in the table: it stays silent, the others play.
+    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
+    ASSERT_TRUE(Unit_SetVoiceCount(Unit_Get(Units_Count() - 1), 1));
+    Unit_Get(Units_Count() - 1)->material.voices[0].wave_type = WAVE_PCM;  // without samples
+    Unit_Move(Units_Count() - 1, 0);
     dialog_handler = [](Window* dialog, const char* name) {
         EXPECT_STREQ(name, "DLG_CONFIG");
         TestHook_Click(dialog, IDOK);
     };
     Command(CMD_CONFIG);
     EXPECT_TRUE(AudioOut_IsRunning());
-    EXPECT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "unit active tone");
+    EXPECT_EQ(Unit_Get(0)->material.tones[0].data, nullptr);
+    Unit_Remove(0);
     // The settings were kept for the next start.
     EXPECT_TRUE(std::filesystem::exists(std::string(Composer_GetTempFolder()) + "/config.bin"));
     // Loaded without sound, the units are prepared now.
     ASSERT_GT(Units_Count(), 0);
     for (int i = 0; i < Units_Count(); i++) EXPECT_NE(Unit_Get(i)->material.tones[0].data, nullptr) << i;
+}
+
+TEST_F(ComposerTest, ArrowsScrollABeatAndCtrlWheelZoomsWithinItsLevels)
+{
+    Start(DemoCopy());
+    ScrollBar* bar = View_GetHorizontalScrollBar();
+    const int x = 300, y = 200;  // over the unit rows
+    TestHook_Mouse(window, MSG_MOUSEMOVE, x, y);
+    Key(VK_RIGHT, true);
+    Key(VK_RIGHT, false);
+    Key(VK_RIGHT, true);
+    Key(VK_RIGHT, false);
+    EXPECT_EQ(ScrollBar_GetOffset(bar), 2 * View_GetPixelsPerBeat());
+    Key(VK_LEFT, true);
+    Key(VK_LEFT, false);
+    EXPECT_EQ(ScrollBar_GetOffset(bar), View_GetPixelsPerBeat());
+
+    // Ctrl + wheel forward zooms out, backward in; nothing beyond ×½ and ×4.
+    struct Case {
+        int from, delta, to;
+    };
+    for (const Case& c : {Case{1, 120, 0}, Case{0, 120, 0}, Case{2, -120, 3}, Case{3, -120, 3}}) {
+        View_SetZoom(c.from);
+        Key(VK_CONTROL, true);
+        TestHook_Wheel(window, c.delta, x, y);
+        Key(VK_CONTROL, false);
+        EXPECT_EQ(View_GetZoom(), c.to) << c.from << " " << c.delta;
+    }
+    // Without Ctrl the wheel scrolls the unit rows.
+    ScrollBar* units = UnitList_GetScrollBar();
+    ASSERT_EQ(ScrollBar_GetOffset(units), 0);
+    TestHook_Wheel(window, -120, x, y);
+    TestHook_Mouse(window, MSG_MOUSEMOVE, x + 1, y);
+    EXPECT_GT(ScrollBar_GetOffset(units), 0);
 }
