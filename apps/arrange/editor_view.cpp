@@ -106,6 +106,17 @@ void View_ApplyZoom()
     g_view.divisions_per_beat = kDivisions[g_view.division];
 }
 
+// The horizontal bar's length and steps follow the zoom and the song's length.
+static void UpdateHorizontalLength()
+{
+    const int ppb = g_view.pixels_per_beat;
+    const int measure = BeatNum() * ppb;
+    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
+    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+}
+
+// The length changes with the offset, so that a scroll bar update before the next hover does not
+// clamp the new offset to the old length and move the left clock.
 void View_SetZoom(int level)
 {
     if (level < 0 || level > VIEW_ZOOM_MAX) return;
@@ -113,6 +124,7 @@ void View_SetZoom(int level)
     ScrollBar_SetOffset(&g_view.horizontal, ClampInt(offset));
     g_view.zoom = level;
     View_ApplyZoom();
+    UpdateHorizontalLength();
 }
 
 void View_ZoomStep(bool zoom_in)
@@ -189,9 +201,7 @@ void Keyboard_CentreOnUnit()
 bool Editor_Hover(int x, int y)
 {
     const int ppb = g_view.pixels_per_beat;
-    const int measure = BeatNum() * ppb;
-    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
-    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+    UpdateHorizontalLength();
     if (PlayTune_IsPlaying()) return false;
     const Rect& grid = Panels_GetLayout().grid;
     if (x < grid.left || x >= grid.right || y < grid.top || y >= grid.bottom) return false;
@@ -201,9 +211,43 @@ bool Editor_Hover(int x, int y)
 
 // ---- Grid -----------------------------------------------------------------------------------
 
+// The key rows of the roll that show at the keyboard scroll: first and last row index.
+static void VisibleKeyRows(const Rect& roll, int* first, int* last)
+{
+    const int ks = KeyScroll();
+    *first = ks / VIEW_KEY_ROW_HEIGHT;
+    *last = std::min((ks + roll.bottom - roll.top) / VIEW_KEY_ROW_HEIGHT, VIEW_KEY_ROWS - 1);
+}
+
+// The inside of key row r, which the roll fills opaquely.
+static Rect KeyRowInside(const Rect& roll, int r)
+{
+    int y = roll.top + VIEW_KEY_ROW_HEIGHT * r - KeyScroll();
+    return {roll.left, std::max(y + 1, roll.top), roll.right, std::min(y + 15, roll.bottom)};
+}
+
+// In keyboard mode the key rows cover most of the grid; the background is filled only where it
+// will show, which halves the frame's memory traffic.
 void View_DrawGridBackground()
 {
-    Draw_Fill(Panels_GetLayout().grid, Pixel(COLOR_BACKGROUND));
+    const PanelsLayout& layout = Panels_GetLayout();
+    const Rect& grid = layout.grid;
+    const uint32_t pixel = Pixel(COLOR_BACKGROUND);
+    const Rect& roll = layout.roll;
+    if (!g_view.keyboard_mode || roll.right <= roll.left || roll.bottom <= roll.top) {
+        Draw_Fill(grid, pixel);
+        return;
+    }
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    int y = grid.top;
+    for (int r = first; r <= last; r++) {
+        Rect inside = KeyRowInside(roll, r);
+        if (inside.bottom <= inside.top) continue;
+        Draw_Fill({grid.left, y, grid.right, inside.top}, pixel);
+        y = inside.bottom;
+    }
+    Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
 }
 
 void View_DrawGridLines()
@@ -327,11 +371,9 @@ void View_DrawRoll()
     const Rect& roll = layout.roll;
     const int ks = KeyScroll();
     const uint32_t black = Pixel(COLOR_ROW_BLACK), white = Pixel(COLOR_ROW_WHITE);
-    const int last_row = std::min((ks + roll.bottom - roll.top) / VIEW_KEY_ROW_HEIGHT, VIEW_KEY_ROWS - 1);
-    for (int r = ks / VIEW_KEY_ROW_HEIGHT; r <= last_row; r++) {
-        int y = roll.top + VIEW_KEY_ROW_HEIGHT * r - ks;
-        Draw_FillClipped(roll, {roll.left, y + 1, roll.right, y + 15}, IsBlackKeyRow(r) ? black : white);
-    }
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    for (int r = first; r <= last; r++) Draw_Fill(KeyRowInside(roll, r), IsBlackKeyRow(r) ? black : white);
     ScrollBar_Draw(&g_view.keyboard);
 
     const int current = Unit_GetCurrent();

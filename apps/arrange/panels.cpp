@@ -24,7 +24,7 @@ constexpr int SCROLL_SIZE = 16;
 static PanelsLayout g_layout;
 static Window* g_window = nullptr;
 static bool g_ready = false;
-static bool g_volume_shown = true;
+static bool g_volume_shown = false;
 static void (*g_project_command)(Window*) = nullptr;
 static bool (*g_add_unit_command)(Window*) = nullptr;
 
@@ -93,7 +93,7 @@ void Panels_Reset()
 {
     g_ready = false;
     g_window = nullptr;
-    g_volume_shown = true;
+    g_volume_shown = false;
     g_layout = PanelsLayout{};
     UnitList_Reset();
     Editor_Reset();

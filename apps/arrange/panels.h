@@ -87,7 +87,7 @@ void Panels_Reset();
 void Panels_Layout(const Rect& client);
 const PanelsLayout& Panels_GetLayout();
 
-// The volume panel's visibility, which the layout follows; the volume panel sets it.
+// The volume panel's visibility (hidden at start), which the layout follows; the volume panel sets it.
 void Panels_SetVolumeShown(bool shown);
 bool Panels_IsVolumeShown();
 // Whether the player's Mute option is on: the unit list then shows speaker and played icons.

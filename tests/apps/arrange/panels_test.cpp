@@ -214,6 +214,58 @@ TEST_F(PanelsTest, ControlPanelButtonsSetZoomAndDivision)
     Panels_SetProjectCommand(nullptr);
 }
 
+bool ShowsOver(int x, int y, const Rect& source, int slot)
+{
+    bool any = false;
+    for (int sy = source.top; sy < source.bottom; sy++)
+        for (int sx = source.left; sx < source.right; sx++) {
+            uint32_t p = ViewFixture::Sheet(slot, sx, sy);
+            if (!p) continue;
+            any = true;
+            if (ViewFixture::Back(x + sx - source.left, y + sy - source.top) != p) return false;
+        }
+    return any;
+}
+
+TEST_F(PanelsTest, ControlPanelShowsMarksNameNumbersAndCorners)
+{
+    Song_SetName("tune");
+    ProjectName_Render();
+    Master_Set(3, 145.9f, 480);
+    Master_SetMeasNum(12);
+    View_SetZoom(2);
+    View_SetDivision(7);
+    Panels_SetVolumeShown(true);
+    Frame(1920, 1080);
+    ClearBack();
+    ControlPanel_Draw();
+    TabPanel_Draw();
+    Panels_DrawCorners();
+    const int x0 = 1448;
+    EXPECT_TRUE(ShowsOver(x0 + 24, 24 + 24, Piece_Rect(UNIT_CHECK_MARK), SLOT_UNIT));
+    EXPECT_TRUE(ShowsOver(x0 + 144, 60, Piece_Rect(UNIT_CHECK_MARK), SLOT_UNIT));
+    EXPECT_TRUE(ShowsOver(x0 + 280, 12, {0, 0, 152, 16}, SLOT_PROJECT_NAME));
+    EXPECT_TRUE(ShowsOver(x0 + 276 + 24, 40, Piece_Rect(TENKEY_DIGIT, 3), SLOT_TENKEY));
+    EXPECT_TRUE(ShowsOver(x0 + 276 + 8, 60, Piece_Rect(TENKEY_DIGIT, 1), SLOT_TENKEY));
+    EXPECT_TRUE(ShowsOver(x0 + 276 + 24, 60, Piece_Rect(TENKEY_DIGIT, 5), SLOT_TENKEY));
+    EXPECT_TRUE(ShowsOver(x0 + 412 + 16, 40, Piece_Rect(TENKEY_DIGIT, 1), SLOT_TENKEY));
+    EXPECT_TRUE(ShowsOver(x0 + 412 + 24, 40, Piece_Rect(TENKEY_DIGIT, 2), SLOT_TENKEY));
+    // The free area is tiled from its left edge up to the panel.
+    EXPECT_TRUE(ShowsOver(0, 0, Piece_Rect(FREE_TILE), SLOT_FREE));
+    EXPECT_TRUE(ShowsOver(128 * 11, 0, {0, 0, x0 - 128 * 11, 80}, SLOT_FREE));
+    EXPECT_TRUE(ShowsOver(0, 80, Piece_Rect(UNIT_TAB_PANEL, 0), SLOT_UNIT));
+    EXPECT_TRUE(ShowsOver(1904, 80, Piece_Rect(UNIT_CORNER_RULER), SLOT_UNIT));
+    EXPECT_TRUE(ShowsOver(1904, 1064, Piece_Rect(UNIT_CORNER_SCROLL), SLOT_UNIT));
+    EXPECT_TRUE(ShowsOver(1904, 936, Piece_Rect(VOLUME_CORNER), SLOT_VOLUME));
+
+    // Keyboard mode with the hand tool.
+    View_SetKeyboardMode(true);
+    View_SetTool(VIEW_TOOL_HAND);
+    ClearBack();
+    TabPanel_Draw();
+    EXPECT_TRUE(ShowsOver(16, 104, Piece_Rect(UNIT_HAND_PRESSED), SLOT_UNIT));
+}
+
 TEST_F(PanelsTest, TabPanelSwitchesModeAndTool)
 {
     for (int i = 0; i < 3; i++) ASSERT_TRUE(AddUnit("u", 0x4500));

@@ -12,6 +12,7 @@
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
+#include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/font.h"
@@ -40,7 +41,7 @@ public:
     {
         Panels_Reset();
         View_SetKeyboardMode(false);
-        Panels_SetVolumeShown(true);
+        Panels_SetVolumeShown(false);
         Song_Release();
         Font_Delete();
         Surface_End(nullptr);

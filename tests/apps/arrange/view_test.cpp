@@ -31,6 +31,12 @@ protected:
         ClearBack();
         DrawAll();
     }
+    static void DrawGrid()
+    {
+        ClearBack();
+        View_DrawGridBackground();
+        View_DrawGridLines();
+    }
     static void ExpectFill(const Rect& r, uint32_t color)
     {
         for (int y = r.top; y < r.bottom; y++)
@@ -71,6 +77,19 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
     EXPECT_EQ(View_GetZoom(), 3);
     EXPECT_EQ(View_GetDivision(), 2);
 
+    // Scrolled to the end, a zoom in and the scroll bar's next update keep the left clock.
+    View_SetZoom(1);
+    Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Editor_Dispatch(-1, -1, false);
+    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 4 * 48 * 102 - 1760);
+    Editor_Dispatch(-1, -1, false);
+    const int end_clock = View_XToClock(144);
+    View_ZoomStep(true);  // as the wheel shortcut does: before the dispatcher in the frame
+    Panels_Layout({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    Editor_Dispatch(-1, -1, false);
+    EXPECT_EQ(View_XToClock(144), end_clock);
+    View_SetZoom(3);
+
     // The scroll length covers the song and two measures more, at this zoom.
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     EXPECT_EQ(ScrollBar_GetLength(View_GetHorizontalScrollBar()), 4 * 192 * 102);
@@ -93,9 +112,7 @@ TEST_F(ViewTest, GridShowsMeasuresBeatsNumbersAndHoverDivisions)
     Master_SetMeasNum(20);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, 200, 500);  // hover beat 1
     EXPECT_EQ(View_GetHoverBeat(), 1);
-    ClearBack();
-    View_DrawGridBackground();
-    View_DrawGridLines();
+    DrawGrid();
     // G = 80. Measures at 144 + 192 m from G + 1, beats from G + 26, the ruler line at G + 47.
     EXPECT_EQ(Back(144, 81), MEASURE);
     EXPECT_EQ(Back(336, 81), MEASURE);
@@ -116,12 +133,10 @@ TEST_F(ViewTest, GridShowsMeasuresBeatsNumbersAndHoverDivisions)
     EXPECT_TRUE(ShowsOver(337 + 16, 81, Piece_Rect(TENKEY_DIGIT, 1), SLOT_TENKEY));
     EXPECT_EQ(Back(145, 84), HOVER);  // leading cells stay blank on the box
 
-    // Scrolled by 100 pixels: measure 1 moves to 236; measure 0's number is still partly visible.
+    // Scrolled by 100 pixels: measure 1 moves to 236.
     ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 100);
     View_SetDivision(7);  // 24 divisions show every third line only
-    ClearBack();
-    View_DrawGridBackground();
-    View_DrawGridLines();
+    DrawGrid();
     EXPECT_EQ(Back(236, 81), MEASURE);
     EXPECT_EQ(Back(335, 81), BACKGROUND);
     EXPECT_EQ(Back(140, 300), 0u);  // beat 2 at 144 + 96 − 100 lies left of the grid
@@ -129,9 +144,7 @@ TEST_F(ViewTest, GridShowsMeasuresBeatsNumbersAndHoverDivisions)
     // Hover beat 4 starts at 144 + 192 − 100 = 236: lines every 6 pixels.
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, 250, 500);
     EXPECT_EQ(View_GetHoverBeat(), 4);
-    ClearBack();
-    View_DrawGridBackground();
-    View_DrawGridLines();
+    DrawGrid();
     EXPECT_EQ(Back(238, 900), BACKGROUND);
     EXPECT_EQ(Back(242, 900), HOVER);
     EXPECT_EQ(Back(244, 900), BACKGROUND);
