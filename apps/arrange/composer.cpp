@@ -160,9 +160,7 @@ static void Close(Window* window)
     AppShell_SavePlacement(&g_composer.shell);
     Player_SavePosition();
     Player_Detach();
-    Window_KillTimer(window, APPSHELL_TIMER_DEFERRED);
-    Window_Destroy(window);
-    g_composer.shell.window = nullptr;
+    AppShell_DestroyWindow(&g_composer.shell);
     g_composer.window = nullptr;
     Platform_Quit(0);
 }

@@ -401,3 +401,15 @@ TEST_F(ComposerTest, ArrowsScrollABeatAndCtrlWheelZoomsWithinItsLevels)
     TestHook_Mouse(window, MSG_MOUSEMOVE, x + 1, y);
     EXPECT_GT(ScrollBar_GetOffset(units), 0);
 }
+
+TEST_F(ComposerTest, FramesArePacedOnATwentyMillisecondGrid)
+{
+    Start();
+    TestHook_Mouse(window, MSG_MOUSEMOVE, 300, 200);
+    int64_t redraws = Frame_GetRedrawCount();
+    uint32_t start = Clock_GetTicks();
+    for (int i = 0; i < 6; i++) TestHook_Mouse(window, MSG_MOUSEMOVE, 300 + i, 200);
+    // Six frames in a row: each waits for its step of the grid (a lower bound only).
+    EXPECT_GE(Clock_GetTicks() - start, 5 * FRAME_INTERVAL_MS);
+    EXPECT_EQ(Frame_GetRedrawCount(), redraws + 6);
+}
