@@ -43,15 +43,19 @@ clean:
 BUILD_FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise fuzz_songfile
+# A harness stops at the first block as large as the engine's own limit on what a file may make
+# it allocate (engine/base/memory_limit.h): blocks the engine accepts stay below it.
+FUZZ_MALLOC_MB := $(shell sed -n 's/^constexpr int64_t ENGINE_BLOCK_MAX_MB = \([0-9]*\);.*/\1/p' engine/base/memory_limit.h)
 .PHONY: fuzz
 fuzz: bootstrap
+	@test -n "$(FUZZ_MALLOC_MB)" || { echo "fuzz: ENGINE_BLOCK_MAX_MB not found in engine/base/memory_limit.h"; exit 1; }
 	@cmake -S . -B $(BUILD_FUZZ) -DDORVAK_FUZZ=ON -DDORVAK_SANITIZE=ON -DBUILD_TESTING=OFF \
 	  -DDORVAK_BENCH=OFF -DDORVAK_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZERS)
 	@for f in $(FUZZERS); do \
 	  mkdir -p $(BUILD_FUZZ)/work/$$f; echo "== $$f ($(FUZZ_SECONDS) s)"; \
 	  $(BUILD_FUZZ)/fuzz/$$f $(BUILD_FUZZ)/work/$$f fuzz/corpus/$$f -max_total_time=$(FUZZ_SECONDS) \
-	    -malloc_limit_mb=64 -print_final_stats=1 -artifact_prefix=$(BUILD_FUZZ)/work/$$f- \
+	    -malloc_limit_mb=$(FUZZ_MALLOC_MB) -print_final_stats=1 -artifact_prefix=$(BUILD_FUZZ)/work/$$f- \
 	    > $(BUILD_FUZZ)/work/$$f.log 2>&1 || { tail -40 $(BUILD_FUZZ)/work/$$f.log; exit 1; }; \
 	  grep -E '^(Done|stat::number_of_executed_units)' $(BUILD_FUZZ)/work/$$f.log; \
 	done

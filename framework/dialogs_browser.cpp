@@ -22,22 +22,18 @@
 #include "platform/dialog.h"
 #include "platform/shell.h"
 
-constexpr int BROWSER_FILES = 1080;
-constexpr int BROWSER_PATH = 1081;
-constexpr int BROWSER_INFO = 1082;
 constexpr int BROWSER_RENAME_CHECK = 1126;
 constexpr int BROWSER_FOLD_CHECK = 1140;
-constexpr int BROWSER_TITLE = 1079;
 constexpr unsigned PREVIEW_TIMER = 1;
 constexpr int PREVIEW_TIMER_MS = 500;
 constexpr int PREVIEW_DURATION_MS = 100;   // the release tail once the timer lets go
 constexpr float PREVIEW_SHORT_SECONDS = 0.005f;  // a shorter WAV is one cycle: it loops
 
 static const ControlTemplate kControls[] = {
-    {CONTROL_STATIC, BROWSER_TITLE, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
-    {CONTROL_EDIT, BROWSER_PATH, "", 8, 20, 224, 12, CONTROL_READONLY},
-    {CONTROL_LISTVIEW, BROWSER_FILES, "", 8, 36, 140, 150, 0},
-    {CONTROL_STATIC, BROWSER_INFO, "", 154, 36, 78, 64, 0},
+    {CONTROL_STATIC, 1079, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
+    {CONTROL_EDIT, 1081, "", 8, 20, 224, 12, CONTROL_READONLY},
+    {CONTROL_LISTVIEW, 1080, "", 8, 36, 140, 150, 0},
+    {CONTROL_STATIC, 1082, "", 154, 36, 78, 64, 0},
     {CONTROL_CHECK, BROWSER_RENAME_CHECK, "Rename", 154, 132, 78, 12, 0},
     {CONTROL_CHECK, BROWSER_FOLD_CHECK, "Fold", 154, 148, 78, 12, 0},
     {CONTROL_BUTTON, IDOK, "Ok", 154, 170, 38, 15, CONTROL_DEFAULT | CONTROL_DISABLED},
@@ -46,8 +42,35 @@ static const ControlTemplate kControls[] = {
 static const DialogTemplate kBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kControls,
                                         sizeof(kControls) / sizeof(kControls[0])};
 
+// The voice editor's browser: its own control numbers, no noise files, check boxes that are not
+// kept.
+static const ControlTemplate kVoiceControls[] = {
+    {CONTROL_STATIC, 1083, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
+    {CONTROL_EDIT, 1085, "", 8, 20, 224, 12, CONTROL_READONLY},
+    {CONTROL_LISTVIEW, 1084, "", 8, 36, 140, 150, 0},
+    {CONTROL_STATIC, 1086, "", 154, 36, 78, 64, 0},
+    {CONTROL_CHECK, BROWSER_RENAME_CHECK, "Rename", 154, 132, 78, 12, 0},
+    {CONTROL_CHECK, BROWSER_FOLD_CHECK, "Fold", 154, 148, 78, 12, 0},
+    {CONTROL_BUTTON, IDOK, "Ok", 154, 170, 38, 15, CONTROL_DEFAULT | CONTROL_DISABLED},
+    {CONTROL_BUTTON, IDCANCEL, "Cancel", 194, 170, 38, 15, 0},
+};
+static const DialogTemplate kVoiceBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kVoiceControls,
+                                             sizeof(kVoiceControls) / sizeof(kVoiceControls[0])};
+
 static const char* const kItemImages[] = {"ICON_FILE_DRIVE", "ICON_FILE_CLOSE", "ICON_FILE_FOLDER",
                                           "ICON_FILE_PCM",   "ICON_FILE_DVV",   "ICON_FILE_DVN"};
+
+struct BrowserVariant {
+    const DialogTemplate* dialog;
+    int files, path, info;     // control numbers
+    int image_count;
+    int last_kind;             // the last kind "Ok" accepts
+    bool markers;              // the check boxes are kept in marker files
+    bool timer_always;         // every selected file starts the preview timer
+};
+static const BrowserVariant kArrangeVariant = {&kBrowser, 1080, 1081, 1082, 6, BROWSER_ITEM_DVNOISE, true, false};
+static const BrowserVariant kVoiceVariant = {&kVoiceBrowser, 1084, 1085, 1086, 5, BROWSER_ITEM_DVVOICE, false, true};
+static const BrowserVariant* g_variant = &kArrangeVariant;
 
 static BrowserRequest* g_request = nullptr;
 // The private unit the selected file is loaded into for its preview, and its sound.
@@ -57,11 +80,11 @@ static int32_t g_serial = -1;
 // The fixed "drives" of this platform: the file system's root and the user's home folder.
 static void ListDrives(Window* dialog)
 {
-    Dialog_SetItemText(dialog, BROWSER_PATH, "");
-    Dialog_ListAdd(dialog, BROWSER_FILES, "/", BROWSER_ITEM_DRIVE);
+    Dialog_SetItemText(dialog, g_variant->path, "");
+    Dialog_ListAdd(dialog, g_variant->files, "/", BROWSER_ITEM_DRIVE);
     char home[PATH_SIZE];
     if (Shell_GetHomeFolder(home, sizeof(home)) && strcmp(home, "/") != 0) {
-        Dialog_ListAdd(dialog, BROWSER_FILES, home, BROWSER_ITEM_DRIVE);
+        Dialog_ListAdd(dialog, g_variant->files, home, BROWSER_ITEM_DRIVE);
     }
 }
 
@@ -90,7 +113,7 @@ static int EntryKind(const std::string& folder, const char* name, int32_t flags)
 // Lists `folder` with the request's flags, or the drives when it is not an existing folder.
 static void ListFolder(Window* dialog, const char* folder)
 {
-    Dialog_ListClear(dialog, BROWSER_FILES);
+    Dialog_ListClear(dialog, g_variant->files);
     DIR* dir = Folder_Exists(folder) ? opendir(folder) : nullptr;
     if (!dir) {
         ListDrives(dialog);
@@ -104,21 +127,21 @@ static void ListFolder(Window* dialog, const char* folder)
     closedir(dir);
     // Sorted by name: the folder's own order differs from one file system to the next.
     std::sort(entries.begin(), entries.end());
-    Dialog_SetItemText(dialog, BROWSER_PATH, folder);
-    Dialog_ListAdd(dialog, BROWSER_FILES, "..", BROWSER_ITEM_UP);
-    for (const auto& entry : entries) Dialog_ListAdd(dialog, BROWSER_FILES, entry.first.c_str(), entry.second);
+    Dialog_SetItemText(dialog, g_variant->path, folder);
+    Dialog_ListAdd(dialog, g_variant->files, "..", BROWSER_ITEM_UP);
+    for (const auto& entry : entries) Dialog_ListAdd(dialog, g_variant->files, entry.first.c_str(), entry.second);
 }
 
 static void PathField(const Window* dialog, char* folder)
 {
     folder[0] = '\0';
-    Dialog_GetItemText(dialog, BROWSER_PATH, folder, PATH_SIZE);
+    Dialog_GetItemText(dialog, g_variant->path, folder, PATH_SIZE);
 }
 
 static void ItemName(const Window* dialog, int index, char* name)
 {
     name[0] = '\0';
-    Dialog_ListGetText(dialog, BROWSER_FILES, index, name, PATH_SIZE);
+    Dialog_ListGetText(dialog, g_variant->files, index, name, PATH_SIZE);
 }
 
 static void StopPreview(Window* dialog)
@@ -165,7 +188,7 @@ static bool ReadPreview(Window* dialog, int kind, const char* path, const char* 
         Voice_InitPcm(voice);
         voice->basic_key = VOICE_DEFAULT_KEY;
         if (!Pcm_ReadWav(path, &voice->pcm) || voice->pcm.sample_rate <= 0) {
-            Dialog_SetItemText(dialog, BROWSER_INFO, "error");
+            Dialog_SetItemText(dialog, g_variant->info, "error");
             return false;
         }
         const PcmData& pcm = voice->pcm;
@@ -177,7 +200,7 @@ static bool ReadPreview(Window* dialog, int kind, const char* path, const char* 
         bool read = DataStream_Open(path, nullptr, &stream) && VoiceMaterial_Read(&stream, &g_preview.material, &newer);
         DataStream_Close(&stream);
         if (!read) {
-            Dialog_SetItemText(dialog, BROWSER_INFO, newer ? "new format" : "error");
+            Dialog_SetItemText(dialog, g_variant->info, newer ? "new format" : "error");
             return false;
         }
         snprintf(info, sizeof(info), "%s\r\n%d voice", name, g_preview.material.voice_count);
@@ -191,41 +214,37 @@ static bool ReadPreview(Window* dialog, int kind, const char* path, const char* 
         bool read = DataStream_Open(path, nullptr, &stream) && Noise_Read(&stream, &voice->noise, &newer);
         DataStream_Close(&stream);
         if (!read) {
-            Dialog_SetItemText(dialog, BROWSER_INFO, newer ? "new format" : "error");
+            Dialog_SetItemText(dialog, g_variant->info, newer ? "new format" : "error");
             return false;
         }
         snprintf(info, sizeof(info), "%s\r\n%0.2f sec", name, voice->noise.length_44k / 44100.0);
     }
-    Dialog_SetItemText(dialog, BROWSER_INFO, info);
+    Dialog_SetItemText(dialog, g_variant->info, info);
     return true;
 }
 
 static void Select(Window* dialog, int index)
 {
     Dialog_EnableItem(dialog, IDOK, false);
-    Dialog_SetItemText(dialog, BROWSER_INFO, "");
+    Dialog_SetItemText(dialog, g_variant->info, "");
     StopPreview(dialog);
-    int kind = Dialog_ListGetImage(dialog, BROWSER_FILES, index);
+    int kind = Dialog_ListGetImage(dialog, g_variant->files, index);
     if (kind < BROWSER_ITEM_WAV || kind > BROWSER_ITEM_DVNOISE) return;
     char folder[PATH_SIZE], name[PATH_SIZE], path[PATH_SIZE];
     PathField(dialog, folder);
     ItemName(dialog, index, name);
     if (!Path_Format(path, "%s/%s", folder, name)) return;
-    if (!ReadPreview(dialog, kind, path, name)) return;
+    if (!ReadPreview(dialog, kind, path, name)) {
+        if (g_variant->timer_always) Window_SetTimer(dialog, PREVIEW_TIMER, PREVIEW_TIMER_MS);
+        return;
+    }
     Dialog_EnableItem(dialog, IDOK, true);
     SoundPreview(dialog, kind, Dialog_GetCheck(dialog, BROWSER_FOLD_CHECK));
+    if (g_variant->timer_always) Window_SetTimer(dialog, PREVIEW_TIMER, PREVIEW_TIMER_MS);
 }
 
-static void Accept(Window* dialog)
+static void StoreChecks(Window* dialog)
 {
-    int index = Dialog_ListGetSelection(dialog, BROWSER_FILES);
-    int kind = Dialog_ListGetImage(dialog, BROWSER_FILES, index);
-    if (kind < BROWSER_ITEM_WAV || kind > BROWSER_ITEM_DVNOISE) return;
-    char folder[PATH_SIZE], name[PATH_SIZE], path[PATH_SIZE];
-    PathField(dialog, folder);
-    ItemName(dialog, index, name);
-    if (!Path_Format(path, "%s/%s", folder, name)) return;
-    memcpy(g_request->path, path, strlen(path) + 1);
     if (Dialog_GetCheck(dialog, BROWSER_RENAME_CHECK)) {
         MarkerFile_Create("rename.trg");
         g_request->flags |= BROWSER_RENAME;
@@ -235,6 +254,20 @@ static void Accept(Window* dialog)
     }
     if (Dialog_GetCheck(dialog, BROWSER_FOLD_CHECK)) MarkerFile_Create("fold.trg");
     else MarkerFile_Delete("fold.trg");
+}
+
+static void Accept(Window* dialog)
+{
+    int index = Dialog_ListGetSelection(dialog, g_variant->files);
+    int kind = Dialog_ListGetImage(dialog, g_variant->files, index);
+    if (kind < BROWSER_ITEM_WAV || kind > g_variant->last_kind) return;
+    char folder[PATH_SIZE], name[PATH_SIZE], path[PATH_SIZE];
+    PathField(dialog, folder);
+    ItemName(dialog, index, name);
+    if (!Path_Format(path, "%s/%s", folder, name)) return;
+    memcpy(g_request->path, path, strlen(path) + 1);
+    // The voice editor keeps neither check box and never reports "Rename".
+    if (g_variant->markers) StoreChecks(dialog);
     StopPreview(dialog);
     Dialog_End(dialog, IDOK);
 }
@@ -244,7 +277,7 @@ static void Activate(Window* dialog, int index)
     char folder[PATH_SIZE], name[PATH_SIZE], next[PATH_SIZE];
     PathField(dialog, folder);
     ItemName(dialog, index, name);
-    switch (Dialog_ListGetImage(dialog, BROWSER_FILES, index)) {
+    switch (Dialog_ListGetImage(dialog, g_variant->files, index)) {
     case BROWSER_ITEM_DRIVE:
         ListFolder(dialog, name);
         break;
@@ -281,20 +314,22 @@ static intptr_t BrowserProc(Window* dialog, unsigned message, uintptr_t wparam, 
         Language_TranslateDialog(dialog);
         g_preview = UnitRecord{};
         g_serial = -1;
-        Dialog_ListSetImages(dialog, BROWSER_FILES, kItemImages, 6);
+        Dialog_ListSetImages(dialog, g_variant->files, kItemImages, g_variant->image_count);
         Dialog_EnableItem(dialog, IDOK, false);
-        Dialog_SetCheck(dialog, BROWSER_RENAME_CHECK, MarkerFile_Exists("rename.trg"));
-        Dialog_SetCheck(dialog, BROWSER_FOLD_CHECK, MarkerFile_Exists("fold.trg"));
+        if (g_variant->markers) {
+            Dialog_SetCheck(dialog, BROWSER_RENAME_CHECK, MarkerFile_Exists("rename.trg"));
+            Dialog_SetCheck(dialog, BROWSER_FOLD_CHECK, MarkerFile_Exists("fold.trg"));
+        }
         ListFolder(dialog, g_request->path);
         return 1;
     case MSG_COMMAND:
-        switch (LowWord(wparam)) {
-        case BROWSER_FILES: {
-            int index = Dialog_ListGetSelection(dialog, BROWSER_FILES);
+        if (static_cast<int>(LowWord(wparam)) == g_variant->files) {
+            int index = Dialog_ListGetSelection(dialog, g_variant->files);
             if (HighWord(wparam) == NOTIFY_SELCHANGE) Select(dialog, index);
             else if (HighWord(wparam) == NOTIFY_ACTIVATE && index >= 0) Activate(dialog, index);
             return 1;
         }
+        switch (LowWord(wparam)) {
         case IDOK:
             Accept(dialog);
             return 1;
@@ -316,16 +351,28 @@ static intptr_t BrowserProc(Window* dialog, unsigned message, uintptr_t wparam, 
     }
 }
 
-int BrowserDialog_Run(Window* owner, BrowserRequest* request)
+static int RunVariant(Window* owner, BrowserRequest* request, const BrowserVariant* variant)
 {
     if (!request) return 0;
     request->path[PATH_SIZE - 1] = '\0';
     g_request = request;
-    intptr_t result = Dialog_Run(owner, &kBrowser, BrowserProc, 0);
+    g_variant = variant;
+    intptr_t result = Dialog_Run(owner, variant->dialog, BrowserProc, 0);
     // Closed however it was: nothing of the preview may outlive the dialog.
     OpSound_Stop(g_serial, true);
     g_serial = -1;
     VoiceMaterial_Release(&g_preview.material);
     g_request = nullptr;
     return result == IDOK ? 1 : 0;
+}
+
+int BrowserDialog_Run(Window* owner, BrowserRequest* request)
+{
+    return RunVariant(owner, request, &kArrangeVariant);
+}
+
+int BrowserDialog_RunVoice(Window* owner, BrowserRequest* request)
+{
+    if (request) request->flags &= ~BROWSER_RENAME;
+    return RunVariant(owner, request, &kVoiceVariant);
 }

@@ -35,3 +35,7 @@ struct BrowserRequest {
 // its path, and BROWSER_RENAME says whether "Rename" was ticked), 0 for cancel. The preview's
 // unit and sound never outlive the dialog.
 int BrowserDialog_Run(Window* owner, BrowserRequest* request);
+// The voice editor's variant: controls 1083 to 1086, five images (no noise files), "Ok" for WAV
+// and voice files, check boxes neither read from nor kept in marker files, BROWSER_RENAME never
+// set, and the preview timer started by every selected file.
+int BrowserDialog_RunVoice(Window* owner, BrowserRequest* request);

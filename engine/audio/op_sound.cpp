@@ -49,6 +49,7 @@ struct Slot {
 
 }  // namespace
 
+static bool created = false;  // between OpSound_Create and OpSound_Release
 static std::vector<Slot> slots;
 static int32_t tones_per_slot = 0;
 static int32_t channels = 2;
@@ -77,6 +78,7 @@ bool OpSound_Create(int32_t slot_count, int32_t tones, int32_t c, int32_t sps, i
     bits_per_sample = bits;
     clip_max = bits == 8 ? 127 : 32767;
     fade_length = sps / 100;
+    created = ok;
     AudioOut_Unlock();
     return ok;
 }
@@ -87,6 +89,7 @@ void OpSound_Release()
     slots.clear();
     slots.shrink_to_fit();
     tones_per_slot = 0;
+    created = false;
     AudioOut_Unlock();
 }
 
@@ -243,10 +246,8 @@ int32_t OpSound_CountActive()
 // ---- mixing -----------------------------------------------------------------------------------
 
 // Envelope steps of every sounding slot; a slot whose tones have all stopped falls silent.
-// Returns whether any slot still sounds.
-static bool StepSlots()
+static void StepSlots()
 {
-    bool any = false;
     for (Slot& s : slots) {
         if (!s.active) continue;
         bool playing = false;
@@ -258,9 +259,7 @@ static bool StepSlots()
             playing |= s.tones[i].playing != 0;
         }
         if (!playing) s.active = 0;
-        any |= playing;
     }
-    return any;
 }
 
 // One frame of the sounding slots, in the device format, into `frame`.
@@ -341,17 +340,9 @@ static void AdvanceSlots()
     }
 }
 
-static bool AnyActive()
-{
-    for (const Slot& s : slots) {
-        if (s.active) return true;
-    }
-    return false;
-}
-
 void OpSound_Mix(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes)
 {
-    if (!AnyActive()) return;
+    if (!created) return;
     const int32_t frame_bytes = channels * bits_per_sample / 8;
     if (frame_bytes <= 0) return;
     uint8_t* ranges[2] = {first, second};
@@ -368,8 +359,8 @@ void OpSound_Mix(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t s
             }
             bytes[b] = ranges[range] + at++;
         }
-        // Frames are made only while a slot sounds: silence adds nothing, not even the offset.
-        if (!StepSlots()) return;
+        // Every frame is made, sounding or not: its offset and the clamp belong to the output.
+        StepSlots();
         uint8_t sound[4];
         MixFrame(sound);
         SampleTune_AlternateOffset(sound, channels, bits_per_sample);

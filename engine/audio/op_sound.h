@@ -51,7 +51,9 @@ constexpr int32_t OPSOUND_REFRESH_ALL = 7;
 // the envelopes' storage cannot be had.
 bool OpSound_RefreshUnit(UnitRecord* unit, int32_t parts);
 // Adds the sounding slots to the device bytes of one refill (one or two ranges, the second may be
-// empty), frame by frame, advancing them. Adds nothing while no slot sounds.
+// empty), frame by frame, advancing them. Every frame passes through the playback offset and the
+// device clamp (1..255 for 8 bits, ±32766 for 16), whether a slot sounds or not. Nothing is added
+// before OpSound_Create.
 void OpSound_Mix(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes);
 // Slots sounding now (a debugging aid and for tests).
 int32_t OpSound_CountActive();

@@ -1,6 +1,7 @@
 #include "engine/base/safe_save.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,8 @@
 
 namespace fs = std::filesystem;
 
-// Creates an empty file that did not exist before, beside `path`; returns its name or "".
+// Creates an empty file that did not exist before, beside `path`; returns its name, or "" with
+// errno saying why.
 static std::string CreateTemporaryBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -26,20 +28,28 @@ static std::string CreateTemporaryBeside(const std::string& path)
             std::fclose(f);
             return temp.string();
         }
-        if (fs::exists(temp)) continue;
-        break;  // the folder is not writable
+        int reason = errno;
+        if (reason == EEXIST) continue;
+        errno = reason;
+        return {};  // the folder is not writable
     }
+    errno = EEXIST;
     return {};
 }
 
 bool SafeSave_Write(const char* path, SafeSave_Writer writer, void* context)
 {
-    if (!path || !*path || !writer) return false;
+    if (!path || !*path || !writer) {
+        errno = EINVAL;
+        return false;
+    }
     std::string temp = CreateTemporaryBeside(path);
     if (temp.empty()) return false;
 
     std::error_code ec;
+    errno = 0;
     bool ok = writer(temp.c_str(), context);
+    int reason = errno;
     if (ok) {
         fs::file_status old = fs::status(path, ec);
         if (!ec && fs::is_regular_file(old)) {
@@ -52,7 +62,12 @@ bool SafeSave_Write(const char* path, SafeSave_Writer writer, void* context)
         ec.clear();
         fs::rename(temp, path, ec);
         ok = !ec;
+        reason = ec.value();
     }
-    if (!ok) fs::remove(temp, ec);
+    if (!ok) {
+        fs::remove(temp, ec);
+        // A writer that failed without a system error (bad data, say) gives EIO.
+        errno = reason != 0 ? reason : EIO;
+    }
     return ok;
 }

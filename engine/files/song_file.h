@@ -14,6 +14,9 @@ constexpr int SONGFILE_TUNE_DIVISOR = 20;
 // Writes the song to `path` as a project (as_tune false) or a tune. On failure the last-error
 // text says which step failed and the partly written file is left for the caller.
 bool SongFile_Write(const char* path, bool as_tune);
+// SongFile_Write into a file already open for writing (standard output, say), flushed at the
+// end; on failure what was written stays.
+bool SongFile_WriteStream(FILE* file, bool as_tune);
 // SongFile_Write through a temporary file beside `path` that replaces it only on success: a
 // failed save never destroys the previous file. What the programs and tools use to save.
 bool SongFile_Save(const char* path, bool as_tune);
@@ -25,3 +28,6 @@ bool SongFile_Read(const char* name, const char* resource_type, bool as_project)
 bool SongFile_ReadStream(DataStream* stream, bool as_project);
 // The message of the last failed write or read (never cleared on success).
 const char* SongFile_LastError();
+// The system's reason beside that message: errno of the file operation that failed ("write dvv"
+// on a full disk: ENOSPC), or 0 when the failure was not the system's (a damaged file, say).
+int SongFile_LastSystemError();

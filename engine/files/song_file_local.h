@@ -7,8 +7,11 @@
 
 enum class ChunkResult { ok, failed, newer };
 
-// Sets the last-error text from a format with "%s" directives (cut to 31 characters).
+// Sets the last-error text from a format with "%s" directives (cut to 31 characters), with no
+// system reason.
 void SongFile_SetError(const char* format, const char* argument = nullptr);
+// Sets the last-error text of a failed file operation, keeping errno as its system reason.
+void SongFile_SetSystemError(const char* message);
 
 // "matePCM " and its older twin share their body.
 ChunkResult SongFile_ReadPcmChunk(DataStream* stream);

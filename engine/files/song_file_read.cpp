@@ -2,6 +2,7 @@
 #include "engine/files/song_file_local.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,9 +19,20 @@
 #include "engine/song/unit.h"
 
 static char last_error[SONGFILE_ERROR_SIZE];
+static int last_system_error = 0;
+
+void SongFile_SetSystemError(const char* message)
+{
+    int reason = errno ? errno : EIO;
+    SongFile_SetError("%s", message);
+    last_system_error = reason;
+}
+
+int SongFile_LastSystemError() { return last_system_error; }
 
 void SongFile_SetError(const char* format, const char* argument)
 {
+    last_system_error = 0;
     char scratch[64];
     std::snprintf(scratch, sizeof scratch, format, argument ? argument : "");
     std::memset(last_error, 0, sizeof last_error);

@@ -2,6 +2,7 @@
 #include "engine/files/song_file_local.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,7 +45,7 @@ static int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uin
 static bool WriteCode(Writer* w, const char* code)
 {
     if (FileOut_Write(w->file, code, 8, nullptr)) return true;
-    SongFile_SetError("write code");
+    SongFile_SetSystemError("write code");
     return false;
 }
 
@@ -60,9 +61,10 @@ static bool WriteVar(FILE* file, int32_t value, int32_t* counter)
     return VarInt_Write(static_cast<uint32_t>(value), file, counter);
 }
 
+// Every write failure comes from a file operation that just failed: its errno is the reason.
 static bool Fail(const char* message)
 {
-    SongFile_SetError(message);
+    SongFile_SetSystemError(message);
     return false;
 }
 
@@ -303,15 +305,31 @@ static bool WriteSong(Writer* w)
     return true;
 }
 
-bool SongFile_Write(const char* path, bool as_tune)
+// The song into an open file, up to its last byte (not flushed).
+static bool WriteToFile(FILE* file, bool as_tune)
 {
-    Writer w{nullptr, as_tune ? SONGFILE_TUNE_DIVISOR : 1, as_tune, {}};
-    w.file = path ? std::fopen(path, "wb") : nullptr;
-    if (!w.file) return Fail("open file");
+    Writer w{file, as_tune ? SONGFILE_TUNE_DIVISOR : 1, as_tune, {}};
     bool ok = EventPool_Create(&w.pool, std::max(Units_GetEventPoolSize(), 1)) || Fail("write event");
     ok = ok && WriteSong(&w);
-    if (std::fclose(w.file) != 0 && ok) ok = Fail("write end");
     EventPool_Release(&w.pool);
+    return ok;
+}
+
+bool SongFile_Write(const char* path, bool as_tune)
+{
+    errno = 0;
+    FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file) return Fail("open file");
+    bool ok = WriteToFile(file, as_tune);
+    if (std::fclose(file) != 0 && ok) ok = Fail("write end");
+    return ok;
+}
+
+bool SongFile_WriteStream(FILE* file, bool as_tune)
+{
+    errno = 0;
+    bool ok = WriteToFile(file, as_tune);
+    if (std::fflush(file) != 0 && ok) ok = Fail("write end");
     return ok;
 }
 
@@ -334,6 +352,6 @@ bool SongFile_Save(const char* path, bool as_tune)
     SaveRequest request{as_tune, false};
     if (SafeSave_Write(path, WriteTemporary, &request)) return true;
     // The temporary file could not be made or not be renamed: the target cannot be written.
-    if (!request.write_failed) SongFile_SetError("open file");
+    if (!request.write_failed) SongFile_SetSystemError("open file");
     return false;
 }

@@ -1,6 +1,7 @@
 #include "engine/sampler/play_tune.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -137,12 +138,15 @@ static int32_t WriteFrames(SampleRequest* r, FILE* file, bool (*cancel)(void* co
 int32_t Build_RunStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), bool* write_failed)
 {
     r->status = 1;
+    r->system_error = 0;
     if (write_failed) *write_failed = false;
     Progress(r, 0);
     if (SampleTune_Prepare(r, false, false)) {
+        errno = 0;
         int32_t result = WriteFrames(r, out, cancel);
         if (result != 1) r->status = result;
         else if (write_failed) *write_failed = true;
+        if (result == 1) r->system_error = errno ? errno : EIO;
     }
     SampleTune_Release();
     Progress(r, 0);
@@ -170,11 +174,13 @@ static bool WriteBuild(const char* temp_path, void* context)
 int32_t Build_Run(SampleRequest* r, bool (*cancel)(void* context))
 {
     r->status = 1;
+    r->system_error = 0;
     Progress(r, 0);
     BuildJob job{r, cancel, 1};
     if (SampleTune_Prepare(r, false, false)) {
         if (SafeSave_Write(r->output_path.c_str(), WriteBuild, &job)) r->status = 0;
         else if (job.result == 2) r->status = 2;
+        else r->system_error = errno;
     }
     SampleTune_Release();
     Progress(r, 0);

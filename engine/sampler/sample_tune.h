@@ -33,6 +33,8 @@ struct SampleRequest {
     BuildCompletionFn completion = nullptr;
     void* context = nullptr;         // handed to the callbacks
     int32_t status = 0;              // 1 building, 0 written, 2 cancelled (stays 1 on failure)
+    int32_t system_error = 0;        // after a failure: errno of the file operation that failed,
+                                     // 0 when the song could not be prepared
 };
 
 // A request for the current song: the master's timing, measure 0 to the play measure, repeat

@@ -90,28 +90,30 @@ bool Delay_IsActive(int32_t index)
     return d && d->frequency != 0.0f && d->rate != 0.0f;
 }
 
-// Ring buffers longer than this many samples (about 25 minutes at 44100 Hz) come only from
-// damaged settings; they fail like an allocation that cannot be made.
-constexpr double DELAY_BUFFER_MAX = 64.0 * 1024 * 1024;
+double Delay_Length(const DelayRecord* record, int32_t samples_per_second, int32_t beat_num, float beat_tempo)
+{
+    if (record->frequency == 0.0f || record->rate == 0.0f) return 0.0;
+    double sps = samples_per_second;
+    switch (record->scale) {
+    case DELAYSCALE_BEAT: return sps * 60 / beat_tempo / record->frequency;
+    case DELAYSCALE_MEASURE: return sps * 60 * beat_num / beat_tempo / record->frequency;
+    default: return sps / record->frequency;
+    }
+}
 
 bool Delay_Prepare(DelayRecord* record, int32_t channels, int32_t samples_per_second,
                    int32_t beat_num, float beat_tempo)
 {
     FreeBuffers(record);
+    record->prepared = 0;
     if (record->frequency == 0.0f || record->rate == 0.0f) return true;
 
     record->position = 0;
     // A damaged file's undefined rate gives no echo.
     record->rate_int = std::isnan(record->rate) ? 0 : static_cast<int32_t>(std::clamp(record->rate, -1e9f, 1e9f));
 
-    double sps = samples_per_second;
-    double length;
-    switch (record->scale) {
-    case DELAYSCALE_BEAT: length = sps * 60 / beat_tempo / record->frequency; break;
-    case DELAYSCALE_MEASURE: length = sps * 60 * beat_num / beat_tempo / record->frequency; break;
-    default: length = sps / record->frequency; break;
-    }
-    if (!(length < DELAY_BUFFER_MAX)) return false;  // also NaN and infinity (tempo 0)
+    double length = Delay_Length(record, samples_per_second, beat_num, beat_tempo);
+    if (!(length <= DELAY_LENGTH_MAX)) return false;  // also NaN and infinity (tempo 0)
     record->prepared = 1;
     if (length < 1.0) return true;  // truncates to no samples: the delay stays silent
 
@@ -131,14 +133,10 @@ bool Delay_Prepare(DelayRecord* record, int32_t channels, int32_t samples_per_se
 
 bool Delays_PrepareAll(int32_t channels, int32_t samples_per_second, int32_t /*bits_per_sample*/)
 {
-    for (DelayRecord& d : delays) {
-        if (!Delay_Prepare(&d, channels, samples_per_second, Master_GetBeatNum(),
-                           Master_GetBeatTempo())) {
-            Delays_Reset();
-            return false;
-        }
-    }
-    return true;
+    bool all = true;
+    for (DelayRecord& d : delays)
+        all &= Delay_Prepare(&d, channels, samples_per_second, Master_GetBeatNum(), Master_GetBeatTempo());
+    return all;
 }
 
 void Delays_ClearBuffers()

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/memory_limit.h"
+
 constexpr int32_t DELAY_MAX = 2;
+// The longest ring buffer a delay may have, in samples: one channel's buffer stays below the
+// engine's block limit (about 6 minutes at 44100 Hz). A longer delay cannot be prepared.
+constexpr int32_t DELAY_LENGTH_MAX = static_cast<int32_t>((ENGINE_BLOCK_MAX - 1) / sizeof(int32_t));
 
 enum DelayScale : int32_t { DELAYSCALE_BEAT = 0, DELAYSCALE_MEASURE = 1, DELAYSCALE_SECOND = 2 };
 
@@ -40,11 +45,16 @@ bool Delay_Set(int32_t index, int32_t scale, float frequency, float rate, int32_
 bool Delay_Add(int32_t scale, float frequency, float rate, int32_t group);
 // Frequency and rate both nonzero: the delay sounds and is saved.
 bool Delay_IsActive(int32_t index);
-// Re-creates the record's ring buffers for the format and timing. False on allocation failure,
-// with no buffers left behind.
+// Samples one ring buffer of the record needs at this rate and timing, before truncation: 0 for
+// an inactive delay, NaN or infinity for damaged timing (tempo or frequency 0 or undefined).
+double Delay_Length(const DelayRecord* record, int32_t samples_per_second, int32_t beat_num, float beat_tempo);
+// Re-creates the record's ring buffers for the format and timing. False — with no buffers left
+// behind, so the delay is silent, and its settings kept — when its length is beyond
+// DELAY_LENGTH_MAX or undefined, or memory runs out.
 bool Delay_Prepare(DelayRecord* record, int32_t channels, int32_t samples_per_second,
                    int32_t beat_num, float beat_tempo);
-// Delay_Prepare on every slot with the master's timing; on failure resets every delay and fails.
+// Delay_Prepare on every slot with the master's timing. False when any slot failed; that slot
+// stays silent with its settings (a project saved afterwards keeps them), the others are ready.
 bool Delays_PrepareAll(int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
 // Silences every ring buffer (the position stays).
 void Delays_ClearBuffers();

@@ -9,11 +9,17 @@
 // closed with only the main thread's calls in between.
 #include "lib/dorvak/include/dorvak.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <mutex>
+#include <new>
 #include <string>
+#include <vector>
+
+#include <strings.h>
 
 #include "engine/audio/audio_out.h"
 #include "engine/base/resource.h"
@@ -81,7 +87,9 @@ static int32_t StopTune()
     return SampleTune_GetSample();
 }
 
-// Prepares every unit's tones and the delays of the loaded song for the format. Under tune_lock.
+// Prepares every unit's tones and the delays of the loaded song for the format. A delay that
+// cannot be prepared stays silent and the tune plays on; the last error then says so. Under
+// tune_lock.
 static bool PrepareSong()
 {
     for (int32_t i = 0; i < Units_Count(); i++) {
@@ -89,7 +97,7 @@ static bool PrepareSong()
             return Fail("ready unit tone");
     }
     if (!Delays_PrepareAll(format.channels, format.samples_per_second, format.bits_per_sample))
-        return Fail("ready delay");
+        Fail("ready delay tone");
     return true;
 }
 
@@ -255,6 +263,7 @@ int32_t dorvak_Tune_Load(void* module, const char* resource_type, const char* pa
     has_comment = false;
     if (!path) return Fail("no file");
     if (!SongFile_Read(path, resource_type, IsProject(resource_type, path))) return Fail(SongFile_LastError());
+    last_error.clear();
     if (!PrepareSong()) {
         Song_Reset();
         return 0;
@@ -265,7 +274,6 @@ int32_t dorvak_Tune_Load(void* module, const char* resource_type, const char* pa
         has_comment = !comment.empty();
     }
     loaded = true;
-    last_error.clear();
     return 1;
 }
 
@@ -273,6 +281,38 @@ const char* dorvak_Tune_GetLastError(void)
 {
     std::lock_guard<std::recursive_mutex> hold(tune_lock);
     return last_error.c_str();
+}
+
+namespace {
+struct AddedResource {
+    std::string type, name;
+    std::vector<unsigned char> data;
+};
+}  // namespace
+
+// The engine's resource table keeps pointers: the copies live here, at fixed addresses. Under
+// tune_lock, like every load that reads them.
+static std::list<AddedResource> added_resources;
+
+int32_t dorvak_Resource_Add(const char* type, const char* name, const void* data, int32_t size)
+{
+    std::lock_guard<std::recursive_mutex> hold(tune_lock);
+    if (!type || !*type || !name || !*name || !data || size < 1) return Fail("bad resource");
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    try {
+        auto same = std::find_if(added_resources.begin(), added_resources.end(), [&](const AddedResource& r) {
+            return strcasecmp(r.type.c_str(), type) == 0 && strcasecmp(r.name.c_str(), name) == 0;
+        });
+        if (same == added_resources.end()) {
+            added_resources.push_back({type, name, {}});
+            same = std::prev(added_resources.end());
+        }
+        same->data.assign(bytes, bytes + size);
+        Resource_Register(same->name.c_str(), same->type.c_str(), same->data.data(), same->data.size());
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    }
+    return 1;
 }
 
 const char* dorvak_Tune_GetName(void)
@@ -320,6 +360,8 @@ int32_t dorvak_Tune_Play(int32_t start_sample, int32_t fade_in_ms)
 int32_t dorvak_Tune_Stop(void)
 {
     std::lock_guard<std::recursive_mutex> hold(tune_lock);
+    // Nothing playing: the sampler's position is that of an earlier tune, which means nothing now.
+    if (!PlayTune_IsPlaying() && !render_prepared) return 0;
     return StopTune();
 }
 
@@ -333,8 +375,11 @@ int32_t dorvak_Tune_Fadeout(int32_t milliseconds)
     // As PlayTune_Fadeout, with the position read inside the lock, where the feeder is not
     // moving it.
     AudioOut_Lock();
-    if (PlayTune_IsPlaying()) SampleTune_SetFade(-1, milliseconds);
-    int32_t position = SampleTune_GetSample();
+    int32_t position = 0;
+    if (PlayTune_IsPlaying()) {
+        SampleTune_SetFade(-1, milliseconds);
+        position = SampleTune_GetSample();
+    }
     AudioOut_Unlock();
     return position;
 }

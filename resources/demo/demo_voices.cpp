@@ -31,7 +31,7 @@ struct InstrumentRecipe {
 }  // namespace
 
 constexpr int32_t COORD_RESOLUTION = 256;
-constexpr int32_t ENVELOPE_RATE = 1000;  // envelope x in milliseconds
+constexpr int32_t ENVELOPE_RATE = 100;   // envelope x in 1/100 s, the voice editor's unit
 constexpr int32_t TABLE_POINTS = 400;    // one wave cycle at 44100 Hz
 
 static int32_t Key(int32_t note) { return note << 8; }
@@ -120,8 +120,11 @@ static bool BuildVoice(const VoiceRecipe& recipe, Voice* voice)
     voice->wave_type = recipe.wave_type;
     voice->wave_point_count = static_cast<int32_t>(recipe.points.size());
     voice->wave_resolution = recipe.wave_type == WAVE_COORD ? COORD_RESOLUTION : 0;
+    // The recipes give milliseconds; a segment keeps at least one step, so an attack stays
+    // an attack.
     std::vector<Point32> envelope = recipe.attack;
     envelope.push_back(recipe.release);
+    for (Point32& p : envelope) p.x = (p.x + 9) / 10;
     voice->env_rate = ENVELOPE_RATE;
     voice->env_attack_count = static_cast<int32_t>(recipe.attack.size());
     voice->env_sustain_count = 0;

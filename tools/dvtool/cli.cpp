@@ -83,7 +83,8 @@ int Cli_Parse(int argc, char** argv, const char* command, const char* help, cons
             return Cli_Usage(command, "%s cannot be '%s'", option->name, text.c_str());
         *option->value = number;
     }
-    if (operands->size() != operand_count) return Cli_Usage(command, "needs %s", operands_wanted);
+    if (operands->size() > operand_count) return Cli_Usage(command, "too many arguments (it takes %s)", operands_wanted);
+    if (operands->size() < operand_count) return Cli_Usage(command, "needs %s", operands_wanted);
     return CLI_OK;
 }
 

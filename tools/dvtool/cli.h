@@ -30,8 +30,8 @@ struct CliOption {
 
 // The command line of one command (the arguments after its name). `--help` or `-h` prints
 // `help` and sets *help_shown; `--` ends the options; a lone `-` is an operand. Returns CLI_OK,
-// or CLI_USAGE after a message for an unknown option, a bad value or an operand count other
-// than `operand_count` (`operands_wanted` names them: "needs ...").
+// or CLI_USAGE after a message for an unknown option, a bad value, too many operands ("too many
+// arguments") or too few (`operands_wanted` names them: "needs ...").
 int Cli_Parse(int argc, char** argv, const char* command, const char* help, const CliOption* options,
               size_t option_count, std::vector<std::string>* operands, size_t operand_count,
               const char* operands_wanted, bool* help_shown);

@@ -4,6 +4,7 @@
 #include "tools/dvtool/commands.h"
 #include "tools/dvtool/info_local.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,9 +71,11 @@ int Info_Command(int argc, char** argv)
     }
     if (ok) Report_Finish(&report);
     std::fclose(buffer);
+    errno = 0;
     bool written = ok && std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    int reason = errno ? errno : EIO;
     std::free(text);
     if (!ok) return Cli_Fail(COMMAND, "cannot read '%s': %s", path, error.c_str());
-    if (!written) return Cli_Fail(COMMAND, "cannot write to standard output");
+    if (!written) return Cli_Fail(COMMAND, "cannot write to standard output: %s", std::strerror(reason));
     return CLI_OK;
 }

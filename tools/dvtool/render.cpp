@@ -3,11 +3,12 @@
 #include "tools/dvtool/cli.h"
 #include "tools/dvtool/commands.h"
 #include "tools/dvtool/input.h"
+#include "tools/dvtool/output.h"
 
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
+#include "engine/song/delay.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,9 @@ const char* const RENDER_HELP =
     "\n"
     "OUT is written through a temporary file beside it and replaces it only when the whole\n"
     "song was written; a failed or interrupted render leaves an existing OUT as it was.\n"
-    "OUT may be - to write the WAV to standard output (not to a terminal).\n"
+    "OUT may be - to write the WAV to standard output (not to a terminal); it may not be IN.\n"
+    "A delay longer than the engine allows (about 6 minutes at 44100 Hz) is named and the\n"
+    "render refused.\n"
     "\n"
     "Options:\n"
     "  --rate N       samples per second: 11025, 22050 or 44100 (default 44100)\n"
@@ -100,33 +102,24 @@ static int ParseOptions(int argc, char** argv, RenderOptions* options, bool* hel
     return CLI_OK;
 }
 
-// The output must be a file in a folder we may write to: checked first so that the message can
-// say why, which the build's status alone cannot.
-static bool CheckOutputPath(const std::string& out, std::string* error)
+// A delay the engine would refuse to prepare makes the build fail without saying which: it is
+// named here, with the length it would have.
+static int CheckDelays(const std::string& in, const SampleRequest& r)
 {
-    struct stat info;
-    if (stat(out.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        *error = "is a directory";
-        return false;
+    for (int32_t i = 0; i < Delays_Count(); i++) {
+        double length = Delay_Length(Delay_GetRecord(i), r.samples_per_second, r.beat_num, r.tempo);
+        if (length <= DELAY_LENGTH_MAX) continue;
+        const double rate = r.samples_per_second;
+        if (!(length < 1e300))
+            return Cli_Fail(COMMAND, "cannot render '%s': delay %d has no length (its frequency or the tempo is 0)",
+                            in.c_str(), static_cast<int>(i));
+        return Cli_Fail(COMMAND,
+                        "cannot render '%s': delay %d would last %.1f seconds; a delay may last at most %.1f seconds "
+                        "at %d Hz",
+                        in.c_str(), static_cast<int>(i), length / rate, DELAY_LENGTH_MAX / rate,
+                        static_cast<int>(r.samples_per_second));
     }
-    std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    if (folder.empty()) folder = ".";
-    if (access(folder.c_str(), W_OK) != 0) {
-        *error = std::string(folder.string()) + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// Standard output cannot be replaced through a temporary file, so the build writes straight to
-// it. Returns the build status (0 written, 1 failed, 2 cancelled); on failure *error says why.
-static int32_t RenderToStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), std::string* error)
-{
-    bool write_failed = false;
-    errno = 0;
-    int32_t status = Build_RunStream(r, out, cancel, &write_failed);
-    if (status == 1) *error = write_failed ? std::strerror(errno ? errno : EIO) : "the song could not be prepared";
-    return status;
+    return CLI_OK;
 }
 
 int Render_Command(int argc, char** argv)
@@ -135,20 +128,20 @@ int Render_Command(int argc, char** argv)
     bool help_shown;
     int status = ParseOptions(argc, argv, &options, &help_shown);
     if (status != CLI_OK || help_shown) return status;
-    bool to_stdout = options.out == "-";
-    if (to_stdout && isatty(STDOUT_FILENO))
-        return Cli_Usage(COMMAND, "will not write a WAV file to a terminal; give a file or redirect");
+    bool to_stdout;
+    status = Output_Check(COMMAND, options.in, options.out, &to_stdout);
+    if (status != CLI_OK) return status;
 
     InputKind kind;
     status = Input_Require(COMMAND, options.in.c_str(), Input_IsSong, "a project or tune", &kind);
     if (status != CLI_OK) return status;
     std::string error;
-    if (!to_stdout && !CheckOutputPath(options.out, &error))
-        return Cli_Fail(COMMAND, "cannot write '%s': %s", options.out.c_str(), error.c_str());
     if (!Input_LoadSong(options.in.c_str(), kind, &error))
         return Cli_Fail(COMMAND, "cannot read '%s': %s", options.in.c_str(), error.c_str());
 
     SampleRequest request = SampleRequest_ForSong(options.channels, options.rate, options.bits);
+    status = CheckDelays(options.in, request);
+    if (status != CLI_OK) return status;
     int64_t data_bytes = int64_t{Build_FrameCount(&request)} * options.channels * options.bits / 8;
     if (data_bytes + static_cast<int64_t>(std::strlen(BUILD_WAV_TEXT)) + 58 > INT32_MAX)
         return Cli_Fail(COMMAND, "'%s' lasts too long for a WAV file at this format", options.in.c_str());
@@ -167,7 +160,8 @@ int Render_Command(int argc, char** argv)
 
     int32_t result;
     if (to_stdout) {
-        result = RenderToStream(&request, stdout, InterruptRequested, &error);
+        // Standard output cannot be replaced through a temporary file: written in place.
+        result = Build_RunStream(&request, stdout, InterruptRequested, nullptr);
     } else {
         request.output_path = options.out;
         result = Build_Run(&request, InterruptRequested);
@@ -180,10 +174,9 @@ int Render_Command(int argc, char** argv)
                      to_stdout ? "the output is incomplete" : "nothing was written");
         return CLI_CANCELLED;
     }
-    if (result != 0 && to_stdout)
-        return Cli_Fail(COMMAND, "cannot render '%s' to standard output: %s", options.in.c_str(), error.c_str());
-    if (result != 0)
-        return Cli_Fail(COMMAND, "cannot render '%s' to '%s': the song could not be prepared or written",
-                        options.in.c_str(), options.out.c_str());
-    return CLI_OK;
+    if (result == 0) return CLI_OK;
+    if (request.system_error == 0)
+        return Cli_Fail(COMMAND, "cannot render '%s': the song could not be prepared", options.in.c_str());
+    if (to_stdout) return Cli_Fail(COMMAND, "cannot write to standard output: %s", std::strerror(request.system_error));
+    return Cli_Fail(COMMAND, "cannot write '%s': %s", options.out.c_str(), std::strerror(request.system_error));
 }

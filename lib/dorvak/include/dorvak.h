@@ -8,7 +8,8 @@
  *        dorvak_Release()             at exit
  *
  * Results: functions returning int32_t give non-zero for success and 0 for failure, unless said
- * otherwise; after a failed load or play dorvak_Tune_GetLastError() says why.
+ * otherwise. Every call that fails rewrites the last-error text (dorvak_Tune_GetLastError) with
+ * its reason; a successful call leaves it as it was, except dorvak_Tune_Load (below).
  *
  * Threads: the library keeps one engine per process. dorvak_Ready, dorvak_ResetSampling and
  * dorvak_Release belong to one thread (the program's main thread) and must not be called from
@@ -75,15 +76,25 @@ DORVAK_API void dorvak_Release(void);
 /* Loads a tune or project file (told apart by its contents), replacing the loaded one and
  * stopping its playback, and prepares it for the running format.
  *   module          opaque, unused on this platform; pass null
- *   resource_type   null to read `path` as a file; otherwise `path` names a resource of this type
- *                   embedded in the process through the engine's resource table
+ *   resource_type   null to read `path` as a file; otherwise `path` names a block of this type
+ *                   added with dorvak_Resource_Add
  *   path            the file path or resource name
- * On failure no tune is loaded and dorvak_Tune_GetLastError() says why. Needs dorvak_Ready. */
+ * On failure no tune is loaded and dorvak_Tune_GetLastError() says why. On success the last-error
+ * text is empty, or "ready delay tone" when a delay of the tune could not be prepared (it would be
+ * longer than the engine allows, or memory ran out): the tune plays with that delay silent.
+ * Needs dorvak_Ready. */
 DORVAK_API int32_t dorvak_Tune_Load(void* module, const char* resource_type, const char* path);
 
-/* The reason for the last failure of a load, play or ready call: a short English text, empty
- * when there was none. Never null. */
+/* The reason for the last failure of any call: a short English text, empty when there was none
+ * (or after a load that succeeded without a warning). Never null. */
 DORVAK_API const char* dorvak_Tune_GetLastError(void);
+
+/* Adds a tune or project held in memory as a resource that dorvak_Tune_Load(NULL, type, name)
+ * loads, for a game that carries its songs inside itself. `type` and `name` are compared without
+ * regard to ASCII case; adding the same type and name again replaces the block. The library
+ * copies the `size` bytes of `data` (and both names): the caller's memory is free again on return.
+ * Fails for a null or empty name or type, null data or a size below 1. Any thread. */
+DORVAK_API int32_t dorvak_Resource_Add(const char* type, const char* name, const void* data, int32_t size);
 
 /* The loaded tune's name; empty when no tune is loaded or it has no name. Never null. */
 DORVAK_API const char* dorvak_Tune_GetName(void);
@@ -107,11 +118,13 @@ DORVAK_API void dorvak_Tune_SetLoop(int32_t loop);
 DORVAK_API int32_t dorvak_Tune_Play(int32_t start_sample, int32_t fade_in_ms);
 
 /* Stops playback at once (or ends rendering: the next dorvak_Tune_Render starts from the
- * beginning). Returns the sample position reached. */
+ * beginning). Returns the sample position reached; 0, doing nothing, when no tune plays or
+ * renders. */
 DORVAK_API int32_t dorvak_Tune_Stop(void);
 
 /* Fades the playing (or rendering) tune out over `milliseconds`; the tune then reports its end
- * and stops. Returns the sample position when the fade starts. */
+ * and stops. Returns the sample position when the fade starts; 0, doing nothing, when no tune
+ * plays or renders. */
 DORVAK_API int32_t dorvak_Tune_Fadeout(int32_t milliseconds);
 
 /* Non-zero while a tune plays through the device. */

@@ -10,7 +10,8 @@ demo=$2
 # Run the journey itself under a private X server of its own.
 if [[ "${JOURNEY_IN_XVFB:-}" != 1 ]]; then
   export JOURNEY_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # A server number of its own, so journeys started together do not race for one.
+  exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 work=$(mktemp -d /tmp/dvarrange_journey_XXXXXX)

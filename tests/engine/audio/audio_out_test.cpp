@@ -213,7 +213,8 @@ TEST_F(AudioOutTest, PlaybackStartsAndStopsWhileTheFeederRuns)
 
 // End to end through the disk driver: what reached the device is silence until playback starts,
 // then the song's frames exactly as the sampler renders them for playback, then silence again
-// after the stop.
+// after the stop — every frame passed through the operation sounds' mix, which offsets every
+// other frame once more and clamps it to the device's range even while no preview sounds.
 struct DeviceCase {
     int32_t direct_sound;
     int32_t channels;
@@ -252,11 +253,18 @@ TEST_P(AudioOutDeviceTest, TheDeviceGetsTheSongsFramesThenSilence)
     std::filesystem::remove(path);
 
     const int32_t frame_bytes = k.channels * k.bits / 8;
-    const uint8_t silence = k.bits == 8 ? 128 : 0;
     ASSERT_GT(device.size(), 0u);
+    // Silence, or silence raised by the offset alone.
     auto silent = [&](size_t frame) {
-        for (int32_t b = 0; b < frame_bytes; b++) {
-            if (device[frame * frame_bytes + b] != silence) return false;
+        for (int32_t c = 0; c < k.channels; c++) {
+            if (k.bits == 8) {
+                uint8_t v = device[frame * frame_bytes + c];
+                if (v != 128 && v != 129) return false;
+            } else {
+                int16_t v;
+                std::memcpy(&v, &device[frame * frame_bytes + 2 * c], 2);
+                if (v != 0 && v != 256) return false;
+            }
         }
         return true;
     };
@@ -266,8 +274,10 @@ TEST_P(AudioOutDeviceTest, TheDeviceGetsTheSongsFramesThenSilence)
     while (last > first && silent(last - 1)) last--;
     ASSERT_LT(first, frames) << "only silence reached the device";
 
-    // The song frames the sampler renders, offset every other frame as playback does; which
-    // frames the offset falls on depends on what the output played before.
+    // The song frames the sampler renders, offset every other frame as playback does, then by the
+    // operation sounds' mix on the same frames (a refill is an even number of frames and both
+    // share the offset's counter), and clamped; which frames the offsets fall on depends on what
+    // the output played before.
     Song_Release();
     ASSERT_TRUE(Song_Create());
     AudioTest_BuildSong();
@@ -285,16 +295,22 @@ TEST_P(AudioOutDeviceTest, TheDeviceGetsTheSongsFramesThenSilence)
     for (int parity = 0; parity < 2; parity++) {
         std::vector<uint8_t> offset = expected;
         for (size_t f = 0; f < played; f++) {
-            if ((f + parity) % 2 == 0) continue;
+            bool raised = (f + parity) % 2 != 0;
             uint8_t* frame = &offset[f * frame_bytes];
             for (int32_t c = 0; c < k.channels; c++) {
                 if (k.bits == 8) {
-                    if (frame[c] < 255) frame[c]++;
+                    int32_t v = frame[c];
+                    if (raised && v < 255) v++;
+                    v += raised ? 1 : 0;
+                    frame[c] = static_cast<uint8_t>(std::clamp(v, 1, 255));
                 } else {
-                    int16_t v;
-                    std::memcpy(&v, frame + 2 * c, 2);
-                    if (v < 32511) v = static_cast<int16_t>(v + 256);
-                    std::memcpy(frame + 2 * c, &v, 2);
+                    int16_t sample;
+                    std::memcpy(&sample, frame + 2 * c, 2);
+                    int32_t v = sample;
+                    if (raised && v < 32511) v += 256;
+                    v += raised ? 256 : 0;
+                    sample = static_cast<int16_t>(std::clamp(v, -32766, 32766));
+                    std::memcpy(frame + 2 * c, &sample, 2);
                 }
             }
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -66,12 +67,18 @@ protected:
     // Mixes `frames` frames onto a device stream of constant `device` samples; returns the samples.
     std::vector<int32_t> Mix(int32_t frames, int32_t device = 0)
     {
-        std::vector<uint8_t> bytes(static_cast<size_t>(frames * channels_ * bits_ / 8));
-        for (size_t i = 0; i < bytes.size() / (bits_ / 8); i++) {
+        return MixOnto(std::vector<int32_t>(static_cast<size_t>(frames * channels_), device));
+    }
+
+    // Mixes onto the device samples `device` (whole frames); returns the samples.
+    std::vector<int32_t> MixOnto(const std::vector<int32_t>& device)
+    {
+        std::vector<uint8_t> bytes(device.size() * static_cast<size_t>(bits_ / 8));
+        for (size_t i = 0; i < device.size(); i++) {
             if (bits_ == 8) {
-                bytes[i] = static_cast<uint8_t>(device);
+                bytes[i] = static_cast<uint8_t>(device[i]);
             } else {
-                auto v = static_cast<int16_t>(device);
+                auto v = static_cast<int16_t>(device[i]);
                 std::memcpy(&bytes[2 * i], &v, 2);
             }
         }
@@ -92,11 +99,15 @@ protected:
         return out;
     }
 
-    // The sample a sounding frame of silence-based device data carries: the mixed value plus
-    // the playback offset on every other frame (counted over the frames mixed while sounding).
+    // Whether the playback offset raises the frame `frame`, counted over every frame mixed since
+    // Create, sounding or not.
+    bool Raised(int32_t frame) const { return (frame % 2 == 0) == first_raised_; }
+
+    // The sample a frame of silence-based device data carries: the mixed value plus the playback
+    // offset on every other frame.
     int32_t WithOffset(int32_t value, int32_t frame) const
     {
-        bool raised = (frame % 2 == 0) == first_raised_;
+        bool raised = Raised(frame);
         if (!raised) return value;
         return bits_ == 8 ? (value < 255 ? value + 1 : value) : (value < 32511 ? value + 256 : value);
     }
@@ -144,9 +155,9 @@ TEST_F(OpSoundTest, VolumePanAndPitchShapeTheMix)
     // Pitch 4 runs through the 1000 frames four times as fast: 250 frames in all.
     OpSound_SetPitch(serial, 4.0f);
     out = Mix(300);
-    EXPECT_NE(out[2 * (245 - 4)], 0);
+    EXPECT_GT(out[2 * (245 - 4)], 256);
     EXPECT_EQ(OpSound_CountActive(), 0);
-    EXPECT_EQ(out[2 * 299], 0);
+    EXPECT_EQ(out[2 * 299], WithOffset(0, 4 + 299));
 }
 
 TEST_F(OpSoundTest, AOneShotStopsAtItsEndEvenHeldAndSoonAfterRelease)
@@ -155,8 +166,8 @@ TEST_F(OpSoundTest, AOneShotStopsAtItsEndEvenHeldAndSoonAfterRelease)
     Tone short_tone = ConstantTone(1000, 4410, 1, 16);
     OpSound_Start(&short_tone, 1, 0, 1.0f, 100, -1, -1);
     std::vector<int32_t> out = Mix(5000);
-    EXPECT_NE(out[4409], 0);
-    EXPECT_EQ(out[4410], 0);
+    EXPECT_GT(out[4409], 256);
+    EXPECT_EQ(out[4410], WithOffset(0, 4410));
     EXPECT_EQ(OpSound_CountActive(), 0);
 
     // A long one released after 1000 frames sounds its 100 ms (4410 samples) more.
@@ -165,8 +176,8 @@ TEST_F(OpSoundTest, AOneShotStopsAtItsEndEvenHeldAndSoonAfterRelease)
     Mix(1000);
     OpSound_Stop(serial, false);
     out = Mix(5000);
-    EXPECT_NE(out[4409], 0);
-    EXPECT_EQ(out[4410], 0);
+    EXPECT_GT(out[4409], 256);
+    EXPECT_EQ(out[4410], WithOffset(0, 6000 + 4410));
     EXPECT_EQ(OpSound_CountActive(), 0);
 }
 
@@ -186,7 +197,7 @@ TEST_F(OpSoundTest, ALoopWithoutEnvelopeSoundsHeldThenFadesOverItsLastTenMillise
         int32_t expected = k <= 3969 ? full : static_cast<int32_t>(13000.0f * static_cast<float>(4410 - k) / 441.0f);
         EXPECT_EQ(out[k], WithOffset(expected, RATE + k)) << k;
     }
-    EXPECT_EQ(out[4410], 0);
+    EXPECT_EQ(out[4410], WithOffset(0, RATE + 4410));
     EXPECT_EQ(OpSound_CountActive(), 0);
 }
 
@@ -201,9 +212,9 @@ TEST_F(OpSoundTest, AnEnvelopeSoundsUntilItsReleaseEnds)
     EXPECT_EQ(out[999], WithOffset(13000, 999));
     OpSound_Stop(serial, false);
     out = Mix(9000);
-    EXPECT_NE(out[6615], 0);  // 150 ms into the release
+    EXPECT_GT(out[6615], 256);  // 150 ms into the release
     EXPECT_EQ(OpSound_CountActive(), 0);
-    EXPECT_EQ(out[8900], 0);
+    EXPECT_EQ(out[8900], WithOffset(0, 1000 + 8900));
 }
 
 TEST_F(OpSoundTest, MixingStaysInsideTheDeviceLimits)
@@ -310,6 +321,47 @@ TEST_F(OpSoundTest, AHeldPreviewFollowsItsUnitsEdits)
 
     OpSound_Release();
     EXPECT_FALSE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_ALL)) << "no slots, no output format";
+}
+
+// The frame of the mix is made for every device frame, whether a preview sounds or not: every
+// other frame carries the playback offset, and every sample is clamped to the device's range.
+TEST_F(OpSoundTest, EveryFrameIsOffsetAndClampedWithOrWithoutAPreview)
+{
+    struct Case {
+        int32_t bits;
+        std::vector<int32_t> device;
+    } cases[] = {
+        {16, {0, 0, 32767, 32767, -32767, -32767, 32600, 32600, -100, 5000}},
+        {8, {0, 0, 255, 255, 128, 128, 254, 254, 1, 100}},
+    };
+    for (const Case& k : cases) {
+        for (bool preview : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.bits << " bits, preview " << preview);
+            Create(1, k.bits);
+            // A preview of constant value 1000 (8 bits: 4, which the mix makes 4 × 256 >> 8) at
+            // volume 128.
+            const int32_t value = k.bits == 8 ? 4 : 1000;
+            Tone tone = ConstantTone(value, 100, 1, k.bits);
+            if (preview) {
+                ASSERT_GT(OpSound_Start(&tone, 1, 1, 1.0f, 100, -1, 128), 0);
+            }
+            std::vector<int32_t> out = MixOnto(k.device);
+            ASSERT_EQ(out.size(), k.device.size());
+            for (size_t f = 0; f < out.size(); f++) {
+                int32_t raise = Raised(static_cast<int32_t>(f)) ? 1 : 0;
+                int32_t expected;
+                if (k.bits == 8) {
+                    int32_t sound = 128 + (preview ? value : 0) + raise;
+                    expected = std::clamp(k.device[f] + sound - 128, 1, 255);
+                } else {
+                    int32_t sound = (preview ? value : 0) + 256 * raise;
+                    expected = std::clamp(k.device[f] + sound, -32766, 32766);
+                }
+                EXPECT_EQ(out[f], expected) << "frame " << f << ", device " << k.device[f];
+            }
+            OpSound_Release();
+        }
+    }
 }
 
 // The output makes the slots and mixes them into its refills: a short preview plays out there.

@@ -290,8 +290,8 @@ TEST(Voice, CopyKeepsAnEditorsFixedStorage)
     Voice file;  // three coordinate points and a two-point envelope, stored as counted
     file.wave_type = WAVE_COORD;
     file.wave_point_count = 3;
-    file.wave_points = Points({{0, 0}, {50, 64}, {150, -64}});
-    SetEnvelope(&file, 100, {{0, 128}, {1, 0}});
+    file.wave_points = TestVoice_Points({{0, 0}, {50, 64}, {150, -64}});
+    TestVoice_SetEnvelope(&file, 100, {{0, 128}, {1, 0}});
 
     ASSERT_TRUE(Voice_Copy(&editor, &file));
     EXPECT_EQ(editor.wave_points.get(), wave_storage) << "no reallocation to the source's count";

@@ -57,12 +57,41 @@ TEST_F(DelayTest, InactiveDelayHasNoBuffersAndDamagedTimingFails)
     EXPECT_TRUE(Delay_Prepare(d, 2, 44100, 4, 120.0f));
     EXPECT_EQ(d->rate_int, 0);
 
-    // A failure in one slot resets the whole table.
+    // A slot that fails stays silent with its settings; the others are ready.
     Master_Set(4, 0.0f, 480);
     Delay_Set(0, DELAYSCALE_SECOND, 10.0f, 50.0f, 2);
     EXPECT_FALSE(Delays_PrepareAll(2, 44100, 16));
-    EXPECT_FALSE(Delay_IsActive(0));
-    EXPECT_FALSE(Delay_IsActive(1));
+    EXPECT_TRUE(Delay_IsActive(0));
+    EXPECT_EQ(Delay_GetRecord(0)->buffer_length, 4410);
+    EXPECT_TRUE(Delay_IsActive(1));
+    EXPECT_EQ(Delay_GetRecord(1)->buffer_length, 0);
+    EXPECT_EQ(Delay_GetRecord(1)->buffers[0], nullptr);
+}
+
+// What a file's settings can make a delay allocate is bounded: the longest delay the limit
+// allows is made, one sample more is refused without an allocation, and the slot stays silent.
+TEST_F(DelayTest, LengthBeyondTheBlockLimitIsRefusedAndSilent)
+{
+    EXPECT_LT(int64_t{DELAY_LENGTH_MAX} * 4, ENGINE_BLOCK_MAX);
+    EXPECT_GE(int64_t{DELAY_LENGTH_MAX + 1} * 4, ENGINE_BLOCK_MAX);
+    DelayRecord* d = Delay_GetRecord(0);
+    // Frequency 1 in seconds: the length is the rate itself.
+    Delay_Set(0, DELAYSCALE_SECOND, 1.0f, 50.0f, 0);
+    ASSERT_TRUE(Delay_Prepare(d, 1, DELAY_LENGTH_MAX, 4, 120.0f));
+    EXPECT_EQ(d->buffer_length, DELAY_LENGTH_MAX);
+    EXPECT_FALSE(Delay_Prepare(d, 1, DELAY_LENGTH_MAX + 1, 4, 120.0f));
+    EXPECT_EQ(d->buffer_length, 0);
+    EXPECT_EQ(d->buffers[0], nullptr);
+
+    // A damaged project's delay: frequency 0.000122 per beat at 120 beats per minute.
+    Delay_Set(0, DELAYSCALE_BEAT, 0.000122f, 40.0f, 1);
+    EXPECT_NEAR(Delay_Length(d, 22050, 4, 120.0f), 22050 * 0.5 / 0.000122, 1000.0);
+    EXPECT_FALSE(Delays_PrepareAll(2, 22050, 16));
+    float frequency = 0.0f;
+    Delay_Get(0, nullptr, &frequency, nullptr, nullptr);
+    EXPECT_EQ(frequency, 0.000122f);
+    EXPECT_EQ(d->buffers[0], nullptr);
+    EXPECT_EQ(Delay_Length(Delay_GetRecord(1), 44100, 4, 120.0f), 0.0);  // inactive
 }
 
 TEST_F(DelayTest, AddFillsEmptySlotsAndLimitsGroup)

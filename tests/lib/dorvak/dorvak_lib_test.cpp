@@ -4,6 +4,8 @@
 
 #include "engine/files/song_file.h"
 #include "tests/engine/audio/audio_test_util.h"
+#include "engine/song/delay.h"
+#include "tests/engine/audio/audio_test_util.h"
 
 #include <atomic>
 #include <filesystem>
@@ -47,6 +49,9 @@ protected:
         ASSERT_TRUE(Song_SetComment("a comment"));
         ASSERT_TRUE(SongFile_Save(Path("song.dvtune").c_str(), true));
         ASSERT_TRUE(SongFile_Save(Path("song.dvarp").c_str(), false));
+        // The same song with a delay far longer than the engine allows (a damaged project's).
+        Delay_Set(0, DELAYSCALE_BEAT, 0.000122f, 40.0f, 0);
+        ASSERT_TRUE(SongFile_Save(Path("long_delay.dvarp").c_str(), false));
         Song_Release();
         std::ofstream(Path("junk.dvtune")) << "DVTUNE--20050608 but nothing after";
     }
@@ -171,6 +176,56 @@ TEST_F(DorvakLibTest, RendersOnceOrLoopingAndFadesOut)
     std::vector<int16_t> faded = RenderAll(SONG_FRAMES);
     EXPECT_GT(faded.size() / 2, 2000u);
     EXPECT_LT(faded.size() / 2, 4000u) << "a 50 ms fade-out ends the render";
+}
+
+// With nothing playing or rendering, stop and fade-out do nothing and say 0, not the position
+// where an earlier render stopped.
+TEST_F(DorvakLibTest, StopAndFadeoutWithNothingPlayingReturnZero)
+{
+    ASSERT_EQ(dorvak_Ready(nullptr, 2, 44100, 16, 0.0f, 1, nullptr), 1);
+    EXPECT_EQ(dorvak_Tune_Stop(), 0);
+    EXPECT_EQ(dorvak_Tune_Fadeout(100), 0);
+    ASSERT_EQ(dorvak_Tune_Load(nullptr, nullptr, Path("song.dvtune").c_str()), 1);
+    ASSERT_EQ(RenderAll(500).size(), 1000u);
+    EXPECT_EQ(dorvak_Tune_Stop(), 500);
+    EXPECT_EQ(dorvak_Tune_Stop(), 0);
+    EXPECT_EQ(dorvak_Tune_Fadeout(100), 0);
+}
+
+// A game's own songs, added from memory, load by type and name; the library keeps its copy.
+TEST_F(DorvakLibTest, SongsAddedAsResourcesLoadByTypeAndName)
+{
+    ASSERT_EQ(dorvak_Ready(nullptr, 2, 44100, 16, 0.0f, 1, nullptr), 1);
+    std::ifstream in(Path("song.dvtune"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(dorvak_Resource_Add("SONG", "", bytes.data(), static_cast<int32_t>(bytes.size())), 0);
+    EXPECT_EQ(dorvak_Resource_Add("SONG", "title", nullptr, 10), 0);
+    EXPECT_STRNE(dorvak_Tune_GetLastError(), "");
+    ASSERT_EQ(dorvak_Resource_Add("SONG", "title", bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+    std::fill(bytes.begin(), bytes.end(), 0);
+    ASSERT_EQ(dorvak_Tune_Load(nullptr, "song", "TITLE"), 1) << dorvak_Tune_GetLastError();
+    dorvak_Tune_SetLoop(0);
+    EXPECT_STREQ(dorvak_Tune_GetName(), "test tune");
+    EXPECT_EQ(static_cast<int32_t>(RenderAll(SONG_FRAMES * 2).size() / 2), SONG_FRAMES);
+    // Adding again replaces the block.
+    const char junk[] = "DVTUNE--20050608 but nothing after";
+    ASSERT_EQ(dorvak_Resource_Add("SONG", "title", junk, sizeof junk), 1);
+    EXPECT_EQ(dorvak_Tune_Load(nullptr, "SONG", "title"), 0);
+}
+
+// A delay longer than the engine allows is not tried: the tune plays with it silent, and the
+// load says so.
+TEST_F(DorvakLibTest, ADelayBeyondTheLimitIsSilentAndSaidSo)
+{
+    ASSERT_EQ(dorvak_Ready(nullptr, 2, 44100, 16, 0.0f, 1, nullptr), 1);
+    dorvak_Tune_SetLoop(0);
+    ASSERT_EQ(dorvak_Tune_Load(nullptr, nullptr, Path("long_delay.dvarp").c_str()), 1);
+    EXPECT_STREQ(dorvak_Tune_GetLastError(), "ready delay tone");
+    std::vector<int16_t> with_delay = RenderAll(SONG_FRAMES * 2);
+    ASSERT_EQ(dorvak_Tune_Load(nullptr, nullptr, Path("song.dvarp").c_str()), 1);
+    EXPECT_STREQ(dorvak_Tune_GetLastError(), "");
+    EXPECT_EQ(RenderAll(SONG_FRAMES * 2), with_delay);
 }
 
 TEST_F(DorvakLibTest, ResetSamplingPreparesTheTuneForTheNewFormat)

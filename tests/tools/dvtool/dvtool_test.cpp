@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +130,13 @@ private:
     size_t i_ = 0;
 };
 
+// How a run is set up beyond its arguments: a limit on the size of the files it writes (a write
+// beyond it fails as on a full disk), and a file in place of standard output.
+struct RunSetup {
+    long file_limit = -1;
+    std::string stdout_file;
+};
+
 class DvtoolTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,7 +150,7 @@ protected:
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-    RunResult Run(const std::vector<std::string>& args)
+    RunResult Run(const std::vector<std::string>& args, const RunSetup& setup = RunSetup())
     {
         std::string out_path = Path("run.out"), err_path = Path("run.err");
         std::vector<std::string> env_text;
@@ -163,12 +172,20 @@ protected:
         pid_t pid = fork();
         if (pid == 0) {
             int in = open("/dev/null", O_RDONLY);
-            int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const std::string& out_file = setup.stdout_file.empty() ? out_path : setup.stdout_file;
+            int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0 || err < 0) _exit(127);
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
+            if (setup.file_limit >= 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit = {static_cast<rlim_t>(setup.file_limit), static_cast<rlim_t>(setup.file_limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            // Relative names, "-" among them, land in the test's folder.
+            if (chdir(dir_.c_str()) != 0) _exit(127);
             execve(argv[0], argv.data(), env.data());
             _exit(127);
         }
@@ -458,6 +475,104 @@ TEST_F(DvtoolTest, HostileFilesAreRefusedWithAMessage)
     }
     ExpectRefused(Run({"render", Path("song.dvarp"), Path("no-folder/x.wav")}), 1, "render into a missing folder");
     ExpectRefused(Run({"render", Path("lead.dvvoice"), Path("x.wav")}), 1, "render a material");
+}
+
+// An output that names the input, by any name, is refused before anything is written.
+TEST_F(DvtoolTest, AnOutputThatIsTheInputIsRefusedAndTouchesNothing)
+{
+    WriteAllKinds();
+    const Bytes project = ReadFile(Path("song.dvarp"));
+    std::filesystem::create_symlink(Path("song.dvarp"), Path("link.dvarp"));
+    std::filesystem::create_hard_link(Path("song.dvarp"), Path("hard.dvarp"));
+    for (const std::string& out : {Path("song.dvarp"), dir_ + "/./song.dvarp", Path("link.dvarp"),
+                                   Path("hard.dvarp"), std::string("song.dvarp")}) {
+        for (const char* command : {"render", "tune"}) {
+            RunResult r = Run({command, Path("song.dvarp"), out});
+            ExpectRefused(r, 1, std::string(command) + " onto " + out);
+            EXPECT_NE(r.err.find("it is the input file"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(ReadFile(Path("song.dvarp")), project);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dvarp")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// "-" is standard output for every command that writes, and never a file of that name; a
+// command line with an operand too many says so.
+TEST_F(DvtoolTest, DashIsStandardOutputAndExtraOperandsAreNamed)
+{
+    WriteAllKinds();
+    RunResult r = Run({"tune", Path("song.dvarp"), "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), ReadFile(Path("song.dvtune")));
+    ASSERT_EQ(Run({"render", Path("song.dvarp"), "-", "--rate", "11025"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("-")));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"render", Path("song.dvarp"), "a.wav", "b.wav"},
+          std::vector<std::string>{"tune", Path("song.dvarp"), "a", "b"},
+          std::vector<std::string>{"info", Path("song.dvarp"), Path("song.dvtune")}}) {
+        RunResult extra = Run(args);
+        ExpectRefused(extra, 2, args[0] + " with an extra operand");
+        EXPECT_NE(extra.err.find("too many arguments"), std::string::npos) << extra.err;
+    }
+    RunResult few = Run({"tune", Path("song.dvarp")});
+    EXPECT_NE(few.err.find("needs a project file and an output file"), std::string::npos) << few.err;
+}
+
+// A write that fails says the system's reason after the format's own message, and the file it
+// would have replaced stays as it was.
+TEST_F(DvtoolTest, AFailedWriteSaysWhyAndKeepsTheOldFile)
+{
+    WriteAllKinds();
+    const Bytes old = {'o', 'l', 'd'};
+    WriteFile(Path("keep.wav"), old);
+    WriteFile(Path("keep.dvtune"), old);
+    RunSetup small;
+    small.file_limit = 200;
+    RunResult render = Run({"render", Path("song.dvarp"), Path("keep.wav")}, small);
+    ExpectRefused(render, 1, "render past the file limit");
+    EXPECT_NE(render.err.find("cannot write '" + Path("keep.wav") + "': File too large"), std::string::npos)
+        << render.err;
+    RunResult tune = Run({"tune", Path("song.dvarp"), Path("keep.dvtune")}, small);
+    ExpectRefused(tune, 1, "tune past the file limit");
+    EXPECT_NE(tune.err.find(": write "), std::string::npos) << tune.err;
+    EXPECT_NE(tune.err.find(": File too large"), std::string::npos) << tune.err;
+    EXPECT_EQ(ReadFile(Path("keep.wav")), old);
+    EXPECT_EQ(ReadFile(Path("keep.dvtune")), old);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    // A full disk behind standard output.
+    RunSetup full;
+    full.stdout_file = "/dev/full";
+    for (const char* command : {"render", "tune"}) {
+        RunResult r = Run({command, Path("song.dvarp"), "-"}, full);
+        ExpectRefused(r, 1, std::string(command) + " to a full disk");
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    }
+}
+
+// A delay longer than the engine allows is named with the length it would have, instead of a
+// render that fails without saying why (or an allocation of hundreds of megabytes).
+TEST_F(DvtoolTest, ADelayBeyondTheLimitIsNamedWithItsLength)
+{
+    MakeSong();
+    Delay_Set(1, DELAYSCALE_BEAT, 0.000122f, 40.0f, 0);
+    ASSERT_TRUE(SongFile_Save(Path("long.dvarp").c_str(), false));
+    RunResult r = Run({"render", Path("long.dvarp"), Path("out.wav")});
+    ExpectRefused(r, 1, "render a project with a long delay");
+    // 44100 × 60 / 120 / 0.000122 samples.
+    EXPECT_NE(r.err.find("delay 1 would last 4098.4 seconds; a delay may last at most 380.4 seconds at 44100 Hz"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.wav")));
+    // The same delay at a short length renders.
+    Delay_Set(1, DELAYSCALE_BEAT, 1.0f, 40.0f, 0);
+    ASSERT_TRUE(SongFile_Save(Path("short.dvarp").c_str(), false));
+    RunResult ok = Run({"render", Path("short.dvarp"), Path("out.wav")});
+    EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
 TEST_F(DvtoolTest, BadCommandLinesAreUsageErrorsAndEveryCommandHasHelp)

@@ -1,0 +1,37 @@
+// The keyboard panel's audition state, readable by tests: 88 keys (key index k is note k + 21),
+// the 32 computer keys over two rows from the octave base, the mouse note and the velocity.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t KEY_COUNT = 88;
+constexpr int32_t KEY_ROW_HEIGHT = 8;
+constexpr int32_t COMPUTER_KEY_COUNT = 32;
+constexpr int32_t OCTAVE_BASE_MAX = 60;
+
+struct ComputerKey {
+    unsigned code;    // virtual-key code
+    int32_t playing;
+    int32_t serial;   // operation sound, −1 when no slot was free
+};
+
+struct KeyboardState {
+    uint8_t marks[11];      // bit 87 − k for key index k, most significant bit of byte 0 first
+    int32_t octave_base;    // key index of the first computer key: 0 … 60 in steps of 12
+    int32_t last_key;       // key index the space bar replays
+    int32_t mouse_note;     // serial of the mouse or space note, −1 for none
+    int32_t velocity;       // 0 … 128
+    int32_t octave_hover;   // 0 … 5, −1 for none
+    ComputerKey keys[COMPUTER_KEY_COUNT];
+};
+
+const KeyboardState* Keyboard_GetState();
+// Whether key index `key` is drawn as sounding (false outside 0 … 87).
+bool Keyboard_IsMarked(int32_t key);
+int32_t Keyboard_GetScrollOffset();
+// The ratio Note_Start gives key index `key` against the unit's basic key.
+float Note_Ratio(int32_t key);
+// Starts key index `key` on unit 0's tones at the velocity: its serial, −1 when no slot is free.
+int32_t Note_Start(int32_t key);
+// The note enters its release.
+void Note_Release(int32_t serial);

@@ -1,0 +1,196 @@
+// The voice editor's frame pass: input, layout, the computer keys, the single mouse focus offered
+// to the controls in their fixed order, drawing of the whole client area, pacing and flip.
+#include <cstdlib>
+
+#include "apps/voice/resources.h"
+#include "apps/voice/voice_local.h"
+#include "framework/draw.h"
+#include "framework/input.h"
+#include "framework/surface.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+constexpr uint32_t FRAME_MS = 20;
+constexpr uint32_t FRAME_BURST_MS = 100;
+
+VoiceLayout g_layout;
+VoiceFocus g_focus;
+static uint32_t g_last_frame = 0;
+
+bool VoicePanels_LoadBitmaps()
+{
+    struct Sheet {
+        const char* name;
+        int slot;
+    };
+    static const Sheet kSheets[] = {
+        {"BMP_TENKEY", SLOT_TENKEY},     {"BMP_MONITOR", SLOT_MONITOR},   {"BMP_SLIDERFLD", SLOT_SLIDERFLD},
+        {"BMP_SCROLL_H", SLOT_SCROLL_H}, {"BMP_SCROLL_V", SLOT_SCROLL_V}, {"BMP_KEYBOARD", SLOT_KEYBOARD},
+        {"BMP_VOICESW", SLOT_VOICESW},   {"BMP_PRESET", SLOT_PRESET},     {"BMP_VOICEVOL", SLOT_VOICEVOL},
+        {"BMP_SYMBOL", SLOT_SYMBOL},     {"BMP_ETCETERA", SLOT_ETCETERA},
+    };
+    // A sheet that fails to load draws nothing; the editor still works.
+    bool all = true;
+    for (const Sheet& sheet : kSheets) all &= Surface_LoadResource(sheet.name, sheet.slot, 0) != 0;
+    all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_WAVE_CANVAS, 1) != 0;
+    all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_ENVELOPE_CANVAS, 1) != 0;
+    return all;
+}
+
+void VoicePanels_Init()
+{
+    g_focus = VoiceFocus{};
+    WavePanels_Init();
+    KeyboardPanel_Init();
+    g_last_frame = Clock_GetTicks();
+    g_voice.panels_ready = true;
+}
+
+bool Knob_Hit(int x, int y)
+{
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    return mx >= x && mx < x + 16 && my >= y && my < y + 12;
+}
+
+// ---- numbers --------------------------------------------------------------------------------
+
+// Digits of `value` in `digits` places, lowered to the largest that fit; leading places empty.
+// Calls draw(place, digit) for each printed digit and returns the place of the first.
+template <typename DrawDigit>
+static int EachDigit(int value, int digits, DrawDigit draw)
+{
+    int64_t magnitude = std::llabs(int64_t{value});
+    int64_t largest = 1;
+    for (int i = 0; i < digits; i++) largest *= 10;
+    if (magnitude > largest - 1) magnitude = largest - 1;
+    int printed = 1;
+    for (int64_t m = magnitude; m >= 10; m /= 10) printed++;
+    const int first = digits - printed;
+    for (int place = digits - 1; place >= first; place--, magnitude /= 10) draw(place, static_cast<int>(magnitude % 10));
+    return first;
+}
+
+void Draw_Number(const Rect& clip, int x, int y, int value, int digits)
+{
+    int first = EachDigit(value, digits, [&](int place, int digit) {
+        Draw_SpriteClipped(clip, x + 8 * place, y, Piece_Rect(TENKEY_DIGIT, digit), SLOT_TENKEY);
+    });
+    if (value < 0) Draw_SpriteClipped(clip, x + 8 * first - 8, y, Piece_Rect(TENKEY_MINUS), SLOT_TENKEY);
+}
+
+void Draw_SmallNumber(int x, int y, int value)
+{
+    int first = EachDigit(value, 3, [&](int place, int digit) {
+        Draw_Sprite(x + 4 * place, y, Piece_Rect(VSYMBOL_DIGIT, digit), SLOT_SYMBOL);
+    });
+    if (value < 0) Draw_Sprite(x + 4 * first - 8, y, Piece_Rect(VSYMBOL_MINUS), SLOT_SYMBOL);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+static void Layout(Window* window)
+{
+    Rect client = Window_GetClientRect(window);
+    g_layout.right = client.right;
+    g_layout.bottom = client.bottom;
+    Window_GetCursorPos(window, &g_layout.mouse_x, &g_layout.mouse_y);
+    const int b = g_layout.bottom;
+    g_layout.harmonic_list = {16, 168, 216, b - 16};
+    g_layout.keyboard = {496, 0, 576, b - 48};
+    g_layout.velocity = {496, b - 48, 592, b};
+    ScrollBar_Layout(KeyboardPanel_GetBar(), g_layout.keyboard);
+    ScrollBar_Layout(WavePanels_GetHarmonicBar(), g_layout.harmonic_list);
+}
+
+// A scroll bar as a control: it holds the mouse while its update says it is in use.
+static bool ScrollBarControl(ScrollBar* bar, const Rect& view)
+{
+    int taken = ScrollBar_Update(bar, view, g_layout.mouse_x, g_layout.mouse_y);
+    g_focus.drag = taken ? 1 : 0;
+    return taken != 0;
+}
+
+static bool RunControl(int control)
+{
+    switch (control) {
+    case FOCUS_KEYBOARD_BAR: return ScrollBarControl(KeyboardPanel_GetBar(), g_layout.keyboard);
+    case FOCUS_HARMONIC_BAR: return ScrollBarControl(WavePanels_GetHarmonicBar(), g_layout.harmonic_list);
+    case FOCUS_VOICE_SWITCH: return VoiceSwitch_Mouse();
+    case FOCUS_VELOCITY: return Velocity_Mouse();
+    case FOCUS_KEYBOARD: return Keyboard_Mouse();
+    case FOCUS_OCTAVE: return Octave_Mouse();
+    // The wave, envelope and slider controls are drawn but do not edit yet.
+    default: return false;
+    }
+}
+
+static bool Dispatch()
+{
+    if (g_focus.drag != 0) {
+        RunControl(g_focus.focus);
+        return true;
+    }
+    g_focus.focus = FOCUS_NONE;
+    for (int control = FOCUS_KEYBOARD_BAR; control <= FOCUS_TABS; control++) {
+        if (RunControl(control)) {
+            g_focus.focus = control;
+            return true;
+        }
+    }
+    return false;
+}
+
+static void DrawFps()
+{
+    const int r = g_layout.right;
+    Draw_Sprite(r - 44, 2, Piece_Rect(TENKEY_FPS), SLOT_TENKEY);
+    Draw_Number({0, 0, r, g_layout.bottom}, r - 20, 2, FrameCounter_Tick(), 2);
+}
+
+static void DrawAll()
+{
+    WavePanels_DrawMonitor();
+    WavePanels_DrawHarmonics();
+    WavePanels_DrawVoiceColumn();
+    EnvelopePanel_Draw();
+    VoiceSliders_Draw();
+    WavePanels_DrawMonitor();
+    WavePanels_DrawWaveArea();
+    WavePanels_DrawVoiceSwitch();
+    VelocitySlider_Draw();
+    KeyboardPanel_Draw();
+    WavePanels_DrawPresets();
+    DrawFps();
+    const Rect pattern = Piece_Rect(ETCETERA_PATTERN);
+    Draw_TileVertical({264, 256, 496, g_layout.bottom}, &pattern, 1, 0, SLOT_ETCETERA);
+}
+
+// At most 50 frames a second, and no burst after a pause.
+static void Pace()
+{
+    while (Clock_GetTicks() - g_last_frame < FRAME_MS) Clock_Sleep(1);
+    uint32_t now = Clock_GetTicks();
+    g_last_frame = now - g_last_frame < FRAME_BURST_MS ? g_last_frame + FRAME_MS : now;
+}
+
+void VoiceFrame_Run(Window* window, bool force)
+{
+    if (!g_voice.panels_ready || !window) return;
+    Input_Update();
+    Layout(window);
+    if (Input_KeyHeld(VK_CONTROL)) {
+        if (Input_KeyPressed(VK_UP)) {
+            Audition_ShiftOctave(true);
+            force = true;
+        }
+        if (Input_KeyPressed(VK_DOWN)) {
+            Audition_ShiftOctave(false);
+            force = true;
+        }
+    }
+    bool changed = Audition_Keys();
+    changed |= Dispatch();
+    if (changed || force) DrawAll();
+    Pace();
+    Surface_Flip(window);
+}

@@ -1,0 +1,115 @@
+// What the voice editor's files share: the program state, the panel layout of a frame, the single
+// mouse focus, and the steps the frame pass calls in each panel.
+#pragma once
+
+#include <cstdint>
+
+#include "apps/voice/voice_editor.h"
+#include "framework/app_shell.h"
+#include "framework/paths.h"
+#include "framework/scroll_bar.h"
+#include "platform/rect.h"
+
+struct VoiceGlobals {
+    AppShell shell;                // working folder, settings, instance, window, menu
+    Window* window;                // the main window, from its creation on
+    char voice_path[PATH_SIZE];
+    int32_t current_voice;
+    bool units_ready;
+    bool audio_running;
+    bool panels_ready;
+};
+
+extern VoiceGlobals g_voice;
+
+// Panel rectangles of this frame, from the client rectangle.
+struct VoiceLayout {
+    int right, bottom;        // client size
+    int mouse_x, mouse_y;     // client coordinates
+    Rect harmonic_list;
+    Rect keyboard;
+    Rect velocity;
+};
+extern VoiceLayout g_layout;
+
+// The controls in their dispatch order.
+enum VoiceControl {
+    FOCUS_NONE = 0,
+    FOCUS_KEYBOARD_BAR,
+    FOCUS_HARMONIC_BAR,
+    FOCUS_HARMONICS,
+    FOCUS_VOLUME,
+    FOCUS_ENVELOPE,
+    FOCUS_RELEASE,
+    FOCUS_PAN,
+    FOCUS_CORRECT,
+    FOCUS_VOICE_SWITCH,
+    FOCUS_VELOCITY,
+    FOCUS_KEYBOARD,
+    FOCUS_OCTAVE,
+    FOCUS_PRESETS,
+    FOCUS_WAVE_AREA,
+    FOCUS_TABS,
+};
+
+// The one mouse focus all panels share.
+struct VoiceFocus {
+    int focus;        // VoiceControl
+    int drag;         // 0 nothing held, 1 left drag, 2 right button or space held
+    int index;        // the point, slider or harmonic being dragged
+    int mouse_x, mouse_y;  // where the drag began
+    int value;        // the control's own start position
+};
+extern VoiceFocus g_focus;
+
+// Looks of an element: normal, under the mouse, pressed.
+enum { LOOK_NORMAL = 0, LOOK_HOVER = 1, LOOK_PRESSED = 2 };
+
+// voice_editor.cpp
+const char* Voice_Title();
+// The coordinate default of voice `index` (A the three-point triangle, B a single point) and the
+// overtone default (31 harmonics, A with harmonic 1 at 128); volume untouched.
+void VoiceEdit_SetCoordDefault(Voice* voice, int32_t index);
+void VoiceEdit_SetOvertoneDefault(Voice* voice, int32_t index);
+void Title_SetFile(const char* path);
+
+// voice_frame.cpp
+// One frame: input, layout, audition, mouse dispatch, drawing when something changed or `force`,
+// pacing, flip. Nothing before the panels are ready.
+void VoiceFrame_Run(Window* window, bool force);
+bool VoicePanels_LoadBitmaps();
+void VoicePanels_Init();
+// Large digits of the digit sheet, clipped; small digits of the symbol sheet, not clipped.
+void Draw_Number(const Rect& clip, int x, int y, int value, int digits);
+void Draw_SmallNumber(int x, int y, int value);
+// The mouse is on the 16 × 12 hit area of a knob whose top-left corner is (x, y).
+bool Knob_Hit(int x, int y);
+
+// wave_editor.cpp: the wave monitor, harmonic list, voice column and presets.
+void WavePanels_Init();
+ScrollBar* WavePanels_GetHarmonicBar();
+bool VoiceSwitch_Mouse();
+void WavePanels_DrawMonitor();
+void WavePanels_DrawHarmonics();
+void WavePanels_DrawVoiceColumn();
+void WavePanels_DrawWaveArea();
+void WavePanels_DrawVoiceSwitch();
+void WavePanels_DrawPresets();
+
+// envelope_editor.cpp and voice_sliders.cpp
+void EnvelopePanel_Draw();
+void VoiceSliders_Draw();
+
+// keyboard_panel.cpp
+void KeyboardPanel_Init();
+// The computer keys' table; velocity 104.
+void Audition_Init();
+ScrollBar* KeyboardPanel_GetBar();
+bool Audition_Keys();
+void Audition_StopAll();
+void Audition_ShiftOctave(bool up);
+bool Velocity_Mouse();
+bool Keyboard_Mouse();
+bool Octave_Mouse();
+void VelocitySlider_Draw();
+void KeyboardPanel_Draw();

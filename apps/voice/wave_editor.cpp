@@ -1,0 +1,176 @@
+// The wave side of the window: the monitor with the type tabs and the wave area, the harmonic
+// list, the voice column (switch, volume, clip lamp) and the preset column. All show the current
+// voice; the voice switch chooses it.
+#include "apps/voice/resources.h"
+#include "apps/voice/voice_local.h"
+#include "engine/materials/wavegen.h"
+#include "framework/draw.h"
+#include "framework/input.h"
+
+constexpr int HARMONIC_ROW = 24;
+constexpr int PRESET_COUNT = 6;
+constexpr uint32_t WAVE_BACKGROUND = 0x00407800;  // RGB(0, 120, 64) as 0x00BBGGRR
+constexpr uint32_t WAVE_FILL = 0x0080F000;        // RGB(0, 240, 128)
+
+static ScrollBar g_harmonic_bar;
+static int g_switch_look = LOOK_NORMAL;
+static int g_point_looks[VOICE_WAVE_SLOTS];
+static int g_harmonic_looks[VOICE_WAVE_SLOTS];
+static int g_preset_looks[PRESET_COUNT];
+static int g_volume_look = LOOK_NORMAL;
+static bool g_clipped = false;
+
+ScrollBar* WavePanels_GetHarmonicBar() { return &g_harmonic_bar; }
+
+static Voice* Current() { return VoiceEdit_GetVoice(VoiceEdit_GetCurrent()); }
+
+void WavePanels_Init()
+{
+    ScrollBar_Init(&g_harmonic_bar);
+    ScrollBar_SetSurface(&g_harmonic_bar, SLOT_SCROLL_V, 1);
+    ScrollBar_SetLength(&g_harmonic_bar, VOICE_WAVE_SLOTS * HARMONIC_ROW);
+    ScrollBar_SetSteps(&g_harmonic_bar, HARMONIC_ROW, HARMONIC_ROW);
+    ScrollBar_SetOffset(&g_harmonic_bar, 0);
+    g_switch_look = LOOK_NORMAL;
+    g_volume_look = LOOK_NORMAL;
+    for (int& look : g_point_looks) look = LOOK_NORMAL;
+    for (int& look : g_harmonic_looks) look = LOOK_NORMAL;
+    for (int& look : g_preset_looks) look = LOOK_NORMAL;
+}
+
+// ---- the voice switch -----------------------------------------------------------------------
+
+bool VoiceSwitch_Mouse()
+{
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    if (g_focus.drag == 1) {
+        if (Input_LeftHeld() && Input_RightHeld()) {
+            g_focus.drag = 0;
+            g_switch_look = LOOK_NORMAL;
+        } else if (!Input_LeftHeld()) {
+            VoiceEdit_ToggleCurrent();
+            g_focus.drag = 0;
+            g_switch_look = LOOK_NORMAL;
+        }
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    g_switch_look = LOOK_NORMAL;
+    if (mx < 240 || mx >= 256 || my < 8 || my >= 24) return false;
+    g_focus.mouse_x = mx;
+    g_focus.mouse_y = my;
+    if (Input_LeftPressed()) {
+        g_switch_look = LOOK_PRESSED;
+        g_focus.drag = 1;
+    } else if (Input_RightPressed()) {
+        g_focus.drag = 2;
+    } else {
+        g_switch_look = LOOK_HOVER;
+    }
+    return true;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void WavePanels_DrawMonitor()
+{
+    Draw_Sprite(0, 0, Piece_Rect(MONITOR_FRAME), SLOT_MONITOR);
+    const Voice* voice = Current();
+    if (!voice || (voice->wave_type != WAVE_COORD && voice->wave_type != WAVE_OVERTONE)) return;
+    const bool coord = voice->wave_type == WAVE_COORD;
+    Draw_Sprite(16, 4, Piece_Rect(MONITOR_TAB_COORD, coord ? 1 : 0), SLOT_MONITOR);
+    Draw_Sprite(88, 4, Piece_Rect(MONITOR_TAB_OSC, coord ? 0 : 1), SLOT_MONITOR);
+}
+
+void WavePanels_DrawHarmonics()
+{
+    const Rect& list = g_layout.harmonic_list;
+    const int b = g_layout.bottom;
+    const int scroll = ScrollBar_GetOffset(&g_harmonic_bar);
+    const Rect rows = Piece_Rect(SLIDERFLD_ROWS);
+    const Rect edge = Piece_Rect(SLIDERFLD_EDGE);
+    Draw_TileVertical(list, &rows, 1, scroll, SLOT_SLIDERFLD);
+    Draw_TileVertical({0, 168, 16, b - 16}, &edge, 1, scroll, SLOT_SLIDERFLD);
+    Draw_Sprite(0, b - 16, Piece_Rect(SLIDERFLD_BOTTOM), SLOT_SLIDERFLD);
+    ScrollBar_Draw(&g_harmonic_bar);
+    const Voice* voice = Current();
+    if (!voice) return;
+    const int count = voice->wave_point_count < VOICE_WAVE_SLOTS ? voice->wave_point_count : VOICE_WAVE_SLOTS;
+    for (int i = 0; i < count; i++) {
+        const int row = 168 + HARMONIC_ROW * i - scroll;
+        if (row + HARMONIC_ROW <= list.top || row >= list.bottom) continue;
+        const int y = voice->wave_points[i].y;
+        const int knob = 16 + y / 2 + 92;
+        const int box = g_harmonic_looks[i] == LOOK_HOVER ? 1 : 0;
+        Draw_SpriteClipped(list, knob, row + 5, Piece_Rect(VSYMBOL_VALUE_BOX, box), SLOT_SYMBOL);
+        Draw_Number(list, knob + 12, row + 8, y, 3);
+        Draw_Number(list, 24, row + 8, i + 1, 2);
+    }
+}
+
+void WavePanels_DrawVoiceColumn()
+{
+    Draw_Sprite(232, 32, Piece_Rect(VOICEVOL_TRACK), SLOT_VOICEVOL);
+    const Voice* voice = Current();
+    const int volume = voice ? voice->volume : 0;
+    Draw_Sprite(240, 122 - volume, Piece_Rect(VSYMBOL_KNOB, g_volume_look), SLOT_SYMBOL);
+    Draw_Number({232, 0, 264, g_layout.bottom}, 236, 144, volume, 3);
+    Draw_Sprite(240, 40, Piece_Rect(VSYMBOL_LAMP, g_clipped ? 1 : 0), SLOT_SYMBOL);
+}
+
+void WavePanels_DrawWaveArea()
+{
+    const Voice* voice = Current();
+    Draw_FillSlot({0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, static_cast<uint32_t>(Draw_PixelFromColor(WAVE_BACKGROUND)),
+                  SLOT_WAVE_CANVAS);
+    const bool coord = voice && voice->wave_type == WAVE_COORD;
+    if (voice && (coord || voice->wave_type == WAVE_OVERTONE)) {
+        const uint32_t fill = static_cast<uint32_t>(Draw_PixelFromColor(WAVE_FILL));
+        WaveGen_Set(voice->wave_points.get(), voice->wave_point_count, voice->volume, CANVAS_WIDTH,
+                    voice->wave_resolution);
+        bool clipped = false;
+        for (int c = 0; c < CANVAS_WIDTH; c++) {
+            const double v = coord ? WaveGen_Coord(c) : WaveGen_Overtone(c);
+            if (v > 1.0 || v < -1.0) clipped = true;
+            const int h = static_cast<int>(v * (coord ? 128 : 64));
+            int top = 64 - h;
+            if (top < 0) top = 0;
+            if (top < CANVAS_HEIGHT) Draw_FillSlot({c, top, c + 1, CANVAS_HEIGHT}, fill, SLOT_WAVE_CANVAS);
+        }
+        g_clipped = clipped;
+    }
+    Draw_Sprite(16, 24, {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, SLOT_WAVE_CANVAS);
+    if (!coord) return;
+    for (int i = 0; i < voice->wave_point_count && i < VOICE_COORD_POINTS_MAX; i++) {
+        const Point32 p = voice->wave_points[i];
+        Draw_Sprite(16 + p.x - 3, 24 + 64 - p.y / 2 - 3, Piece_Rect(VSYMBOL_POINT, g_point_looks[i]), SLOT_SYMBOL);
+        if (g_point_looks[i] != LOOK_NORMAL) {
+            Draw_SmallNumber(200, 28, p.x);
+            Draw_SmallNumber(200, 36, p.y);
+        }
+    }
+}
+
+void WavePanels_DrawVoiceSwitch()
+{
+    Draw_Sprite(232, 0, Piece_Rect(VOICESW_FRAME), SLOT_VOICESW);
+    const SheetPiece& letter = VoiceEdit_GetCurrent() == 0 ? VOICESW_A : VOICESW_B;
+    Draw_Sprite(240, 8, Piece_Rect(letter, g_switch_look), SLOT_VOICESW);
+}
+
+void WavePanels_DrawPresets()
+{
+    Draw_Sprite(232, 160, Piece_Rect(PRESET_COLUMN), SLOT_PRESET);
+    const Rect tile = Piece_Rect(PRESET_COLUMN_TILE);
+    const Rect column = Piece_Rect(PRESET_COLUMN);
+    Draw_TileVertical({232, 160 + column.bottom - column.top, 264, g_layout.bottom}, &tile, 1, 0, SLOT_PRESET);
+    for (int i = 0; i < PRESET_COUNT; i++) {
+        const SheetPiece& look = g_preset_looks[i] == LOOK_PRESSED ? PRESET_PRESSED
+                                 : g_preset_looks[i] == LOOK_HOVER ? PRESET_HOVER
+                                                                   : PRESET_NORMAL;
+        Draw_Sprite(240, 168 + 16 * i, Piece_Rect(look, i), SLOT_PRESET);
+    }
+}
