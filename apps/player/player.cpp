@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "apps/player/dorvak_link.h"
 #include "apps/player/player_local.h"
@@ -89,6 +90,10 @@ static bool LoadAndPlay(const char* path)
         PlayerView_Redraw();
         return false;
     }
+    // Loaded with a warning ("ready delay tone": a delay that could not be prepared stays silent),
+    // said once the tune plays.
+    const char* loaded_with = api->Tune_GetLastError();
+    std::string warning = loaded_with ? loaded_with : "";
     PlayerView_SetName(api->Tune_GetName());
     Player_Play();
     const char* slash = strrchr(path, '/');
@@ -97,13 +102,17 @@ static bool LoadAndPlay(const char* path)
     snprintf(title, sizeof(title), "%s [%s]", Caption(), *name ? name : "-");
     Window_SetTitle(g_player.window, title);
     PlayerView_Redraw();
+    if (!warning.empty()) Message_Show(g_player.window, warning.c_str(), "error");
     return true;
 }
 
-// A path from the command line, a second start or a drop: only "error" is said on failure.
+// A path from the command line, a second start or a drop: the box says only "error"; the file and
+// the library's reason go to standard error for whoever started the player.
 static void OpenHandedPath(const char* path)
 {
-    if (!LoadAndPlay(path)) MessageBox_Show(g_player.window, "error", Caption(), MESSAGEBOX_OK);
+    if (LoadAndPlay(path)) return;
+    fprintf(stderr, "dvPlayer: cannot load '%s': %s\n", path, Dorvak()->Tune_GetLastError());
+    MessageBox_Show(g_player.window, "error", Caption(), MESSAGEBOX_OK);
 }
 
 void Player_ChooseFile()
@@ -294,12 +303,21 @@ int Player_Start(const char* module_folder, const char* command_line)
     Folder_MakeTemp(temp, "dvp_temp");
     LastFolder_SetFolder(temp);
     Placement_SetFolder(temp);
-    Path_Format(g_player.config_path, "%s/config.bin", temp);
+    Path_InFolder(g_player.config_path, temp, "config.bin");
 
     char path[PATH_SIZE];
     CommandLine_FirstPath(command_line, path);
     RelatedFile_Write(path);
-    if (!Instance_Check(&g_player.guard, "dvplayer", "map_dvplayer", MSG_USER)) return PLAYER_HANDED_OVER;
+    int instance = Instance_Check(&g_player.guard, "dvplayer", "map_dvplayer", MSG_USER);
+    if (instance == INSTANCE_HANDED_OVER) return PLAYER_HANDED_OVER;
+    if (instance != INSTANCE_MAY_START) {
+        // Not a running player: something is wrong with the runtime folder, which the user must hear.
+        char text[512];
+        snprintf(text, sizeof(text), "dvPlayer cannot start: %s", Instance_LastError());
+        fprintf(stderr, "%s\n", text);
+        MessageBox_Show(nullptr, text, "error", MESSAGEBOX_OK);
+        return PLAYER_FAILED;
+    }
 
     uint32_t settings_tick = 0;
     int result = OpenWindow(&settings_tick);
@@ -329,6 +347,30 @@ void Player_Shutdown()
     g_player.menu = nullptr;
     Instance_Release(&g_player.guard);
     Input_Reset();
+}
+
+int Player_CommandLineOption(const char* argument)
+{
+    if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+        fputs("Usage: dvPlayer [FILE]\n"
+              "\n"
+              "Plays a tune (.dvtune) or project (.dvarp) file, looping until stopped. Started while\n"
+              "another dvPlayer runs, it hands FILE to that one and ends. A file whose name begins\n"
+              "with - is given as ./NAME.\n"
+              "\n"
+              "Options:\n"
+              "  --help      show this help\n"
+              "  --version   show the version\n",
+              stdout);
+        return 0;
+    }
+    if (strcmp(argument, "--version") == 0) {
+        int a, b, c, d;
+        App_GetFileVersion(&a, &b, &c, &d);
+        printf("dvPlayer %d.%d.%d.%d\n", a, b, c, d);
+        return 0;
+    }
+    return -1;
 }
 
 int Player_Main(const char* module_folder, const char* command_line)
