@@ -11,6 +11,7 @@
 #include "framework/surface.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 
 constexpr int SPLASH_SLOT = 0;
@@ -85,8 +86,18 @@ bool AppShell_CheckInstance(AppShell* shell, const char* name, unsigned message)
 {
     snprintf(shell->instance_name, sizeof(shell->instance_name), "%s", name ? name : "");
     char mapping[APPSHELL_INSTANCE_NAME_SIZE + 8];
+    shell->instance_failed = false;
     if (!MappingName(shell, mapping, sizeof(mapping))) return false;
-    return Instance_Check(&shell->guard, shell->instance_name, mapping, message) != 0;
+    int result = Instance_Check(&shell->guard, shell->instance_name, mapping, message);
+    if (result == INSTANCE_FAILED) {
+        // Not a running instance: something is wrong with the runtime folder, which the user must hear.
+        shell->instance_failed = true;
+        char text[512];
+        snprintf(text, sizeof(text), "%s cannot start: %s", shell->instance_name, Instance_LastError());
+        fprintf(stderr, "%s\n", text);
+        MessageBox_Show(nullptr, text, "error", MESSAGEBOX_OK);
+    }
+    return result == INSTANCE_MAY_START;
 }
 
 void AppShell_ChooseLanguage(AppShell* shell, const TextTables* tables)

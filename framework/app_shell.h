@@ -7,7 +7,7 @@
 // A typical start (the composer; the others leave out steps or move them):
 //   AppShell_Init(&shell, module_folder);  AppShell_MakeFolders(&shell, "dva_temp");
 //   AppShell_OpenLog(&shell);  AppShell_TakeCommandLine(&shell, command_line, true);
-//   if (!AppShell_CheckInstance(&shell, "dvarrange", MSG_USER)) → end, handed over;
+//   if (!AppShell_CheckInstance(&shell, "dvarrange", MSG_USER)) → end: handed over, or failed;
 //   AppShell_ChooseLanguage(&shell, &ARRANGE_TEXTS);  AppShell_LoadMenu(&shell, MENU);
 //   AppShell_CreateWindow(&shell, &desc);  AppShell_Publish(&shell);
 //   AppShell_RestorePlacement(&shell, true);  … drawing …  AppShell_ShowSplash(&shell);
@@ -53,6 +53,7 @@ struct AppShell {
     uint32_t splash_tick;           // tick count of the splash start
     int hold;                       // > 0: arriving paths wait (AppShell_Hold)
     bool log_open;                  // AppShell_OpenLog opened the debug log
+    bool instance_failed;           // AppShell_CheckInstance could not apply the rule
     bool has_deferred;
     char deferred[PATH_SIZE];       // the path that waits for the modal loop to end
 };
@@ -72,7 +73,8 @@ bool AppShell_OpenLog(AppShell* shell);
 void AppShell_TakeCommandLine(AppShell* shell, const char* command_line, bool hand_over);
 // The single-instance rule for `name` ("dvarrange", "dvvoice", "dvplayer"). False when another
 // instance runs: it has come to the front and handled `message` (MSG_USER, or 0 for none), and
-// this start ends. Also false when the lock cannot be taken.
+// this start ends. Also false, with `instance_failed` set, when the lock can be neither taken nor
+// found held: the reason has been said on standard error and in a box, and the start fails.
 bool AppShell_CheckInstance(AppShell* shell, const char* name, unsigned message);
 // Installs the program's `tables` and chooses Japanese when "japanese.ico" is in the module
 // folder. Leaves the marker-file folder at the module folder.

@@ -11,15 +11,17 @@ int Instance_Check(InstanceGuard* guard, const char* mutex_name, const char* map
     switch (InstanceLock_Take(mutex_name, &lock)) {
     case INSTANCE_LOCK_HELD_ELSEWHERE:
         Instance_Notify(mapping_name, message, INSTANCE_NOTIFY_TIMEOUT_MS);
-        return 0;
+        return INSTANCE_HANDED_OVER;
     case INSTANCE_LOCK_TAKEN:
         guard->mutex = lock;
-        return 1;
+        return INSTANCE_MAY_START;
     case INSTANCE_LOCK_FAILED:
         break;
     }
-    return 0;
+    return INSTANCE_FAILED;
 }
+
+const char* Instance_LastError() { return InstanceLock_LastError(); }
 
 int Instance_Publish(InstanceGuard* guard, const char* mutex_name, const char* mapping_name, Window* window)
 {

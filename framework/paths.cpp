@@ -33,6 +33,12 @@ bool Path_Format(char* buffer, const char* format, ...)
     return true;
 }
 
+bool Path_InFolder(char* buffer, const char* folder, const char* name)
+{
+    if (!folder || !*folder || !name || !*name) return false;
+    return Path_Format(buffer, "%s/%s", folder, name);
+}
+
 void FileName_Sanitize(char* text)
 {
     if (!text) return;
@@ -58,7 +64,8 @@ static bool MakeFolders(const std::string& folder)
     if (Folder_Exists(folder.c_str())) return true;
     size_t slash = folder.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-    return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+    // EEXIST alone is not enough: the name may be a file.
+    return mkdir(folder.c_str(), 0755) == 0 || Folder_Exists(folder.c_str());
 }
 
 bool Folder_MakeTemp(char* path, const char* name)
@@ -97,15 +104,10 @@ void LastFolder_SetFolder(const char* folder)
 
 // The file `name` of the working folder; none while no folder is set, so a program whose working
 // folder could not be made keeps nothing rather than writing at the file system's root.
-static bool WorkingFile(const char* name, char* file)
-{
-    return g_last_folder[0] && Path_Format(file, "%s/%s", g_last_folder, name);
-}
-
 bool LastFolder_Read(char* path, const char* name)
 {
     char file[PATH_SIZE];
-    if (!WorkingFile(name, file)) return false;
+    if (!Path_InFolder(file, g_last_folder, name)) return false;
     FILE* f = fopen(file, "rb");
     if (!f) return false;
     char record[PATH_SIZE];
@@ -126,7 +128,7 @@ bool LastFolder_Write(const char* path, const char* name)
     else record[0] = '\0';
     memset(record + strlen(record), 0, sizeof(record) - strlen(record));
     char file[PATH_SIZE];
-    if (!WorkingFile(name, file)) return false;
+    if (!Path_InFolder(file, g_last_folder, name)) return false;
     FILE* f = fopen(file, "wb");
     if (!f) return false;
     size_t n = fwrite(record, 1, sizeof(record), f);
@@ -137,7 +139,7 @@ bool LastFolder_Write(const char* path, const char* name)
 bool RelatedFile_Write(const char* path)
 {
     char file[PATH_SIZE];
-    if (!WorkingFile("related_file.path", file)) return false;
+    if (!Path_InFolder(file, g_last_folder, "related_file.path")) return false;
     if (!path || !*path) {
         remove(file);
         return true;
@@ -153,7 +155,7 @@ bool RelatedFile_Read(char* path)
 {
     memset(path, 0, PATH_SIZE);
     char file[PATH_SIZE];
-    if (!WorkingFile("related_file.path", file)) return false;
+    if (!Path_InFolder(file, g_last_folder, "related_file.path")) return false;
     FILE* f = fopen(file, "rb");
     if (!f) return false;
     // One byte short of the buffer, so a 260-byte file still leaves a terminated path.
@@ -188,7 +190,7 @@ void MarkerFile_SetFolder(const char* folder)
 
 static bool MarkerPath(const char* name, char* file)
 {
-    return name && Path_Format(file, "%s/%s", g_marker_folder, name);
+    return Path_InFolder(file, g_marker_folder, name);
 }
 
 bool MarkerFile_Create(const char* name)

@@ -12,6 +12,9 @@ constexpr int PATH_SIZE = 260;
 // "%s/%s" gives one separator when the first part already ends in one. Fails without touching
 // `buffer` when the formatted text has 260 characters or more.
 bool Path_Format(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The file `name` in `folder` ("%s/%s"). Fails for an empty folder — a working folder that could
+// not be made — so that no file lands in "/" instead.
+bool Path_InFolder(char* buffer, const char* folder, const char* name);
 // Replaces \ / : , ; * ? " < > | in `text` with 'x', in place.
 void FileName_Sanitize(char* text);
 
@@ -19,7 +22,8 @@ void FileName_Sanitize(char* text);
 bool Folder_GetModule(char* path);
 // Creates and names a program's working folder `name` ("dva_temp"): below $DORVAK_HOME when set,
 // else beside the executable when that folder is writable, else below $XDG_STATE_HOME (default
-// ~/.local/state)/dorvak. Returns false when it cannot be created.
+// ~/.local/state)/dorvak. Returns false, leaving `path` as it was, when it cannot be created (the
+// base names a file, say); the program then runs on defaults and keeps no files.
 bool Folder_MakeTemp(char* path, const char* name);
 // The user's desktop folder; `path` is unchanged when it is unknown.
 void Folder_GetDesktop(char* path);
@@ -27,7 +31,8 @@ void Folder_GetDesktop(char* path);
 bool Folder_Exists(const char* path);
 
 // The folder that holds the last-used folder records and the hand-over file (the temp folder).
-// While it is "" (no working folder), those files are neither read nor written.
+// Empty, as when no working folder could be made, the records and the file are neither read nor
+// written.
 void LastFolder_SetFolder(const char* folder);
 // Reads the 260-byte record `name`; valid when it was complete and names an existing folder.
 bool LastFolder_Read(char* path, const char* name);

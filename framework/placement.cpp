@@ -19,7 +19,7 @@ void Placement_SetFolder(const char* folder)
 int Placement_Restore(Window* window, const char* name, int resize)
 {
     char file[PATH_SIZE];
-    if (!g_folder[0] || !Path_Format(file, "%s/%s", g_folder, name)) return 0;
+    if (!Path_InFolder(file, g_folder, name)) return 0;
     DataStream stream;
     if (!DataStream_Open(file, nullptr, &stream)) return 0;
     int32_t edges[4];
@@ -64,7 +64,7 @@ int Placement_Save(Window* window, const char* name)
     int show = Window_GetShowState(window);
     Rect r = show == SHOW_NORMAL ? Window_GetRect(window) : Window_GetNormalRect(window);
     char file[PATH_SIZE];
-    if (!g_folder[0] || !Path_Format(file, "%s/%s", g_folder, name)) return 0;
+    if (!Path_InFolder(file, g_folder, name)) return 0;
     FILE* f = fopen(file, "wb");
     if (!f) return 0;
     bool ok = FileOut_WriteInt32(f, r.left, nullptr) && FileOut_WriteInt32(f, r.top, nullptr) &&

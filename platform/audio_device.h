@@ -88,3 +88,7 @@ bool AudioQueue_Reset(AudioQueue* queue);
 bool AudioQueue_Close(AudioQueue* queue);
 // Frees the queue. Call after the feeder has ended. Accepts null.
 void AudioQueue_Free(AudioQueue* queue);
+
+// Test hook: the next AudioQueue_Close closes the device as always but reports failure, as a
+// device that will not close would (this platform's devices always close).
+void AudioQueue_FailNextClose();

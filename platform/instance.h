@@ -11,8 +11,11 @@ struct InstanceServer;
 enum InstanceLockResult { INSTANCE_LOCK_TAKEN, INSTANCE_LOCK_HELD_ELSEWHERE, INSTANCE_LOCK_FAILED };
 
 // Takes the lock `name` for this process. INSTANCE_LOCK_HELD_ELSEWHERE when a running process
-// holds it; `*lock` is set only when taken.
+// holds it; `*lock` is set only when taken. INSTANCE_LOCK_FAILED for anything else, with the
+// reason in InstanceLock_LastError.
 InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock);
+// Why the last InstanceLock_Take failed: which file or folder, and the system's reason.
+const char* InstanceLock_LastError();
 void InstanceLock_Release(InstanceLock* lock);
 
 // Listens on the socket `name`; a peer's request brings `window` to the front (shown normally)

@@ -293,7 +293,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     // The running composer is handed the whole path, so that it can refuse one that is too long.
     std::string path = CommandLinePath(command_line);
     if (shell->temp_folder[0]) RelatedFile_Write(path.c_str());
-    if (!AppShell_CheckInstance(shell, "dvarrange", MSG_USER)) return COMPOSER_HANDED_OVER;
+    if (!AppShell_CheckInstance(shell, "dvarrange", MSG_USER))
+        return shell->instance_failed ? COMPOSER_FAILED : COMPOSER_HANDED_OVER;
 
     if (!OpenWindow()) return COMPOSER_FAILED;
     Window* window = shell->window;

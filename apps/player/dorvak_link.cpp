@@ -1,8 +1,10 @@
 #include "apps/player/dorvak_link.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #ifndef DORVAK_LIBRARY_NAME
 #define DORVAK_LIBRARY_NAME "libdorvak.so.0"
@@ -50,14 +52,24 @@ static bool Resolve(void* library, const char* file, char* error, size_t size)
     return all;
 }
 
-bool DorvakLink_LoadFile(const char* path, char* error, size_t size)
+// dlopen's own words for a file it could not find, as opposed to one it found and could not load.
+static bool NotFound(const char* reason)
+{
+    return reason && strstr(reason, "No such file or directory");
+}
+
+// Loads `path` and binds every operation. False with the reason in `error`; *not_found (optional)
+// tells a library that is nowhere from one that is there and broken.
+static bool Load(const char* path, char* error, size_t size, bool* not_found)
 {
     DorvakLink_Release();
+    if (not_found) *not_found = false;
     // Never unmapped, even by dlclose: what the library and its sound device leave behind at
     // release (exit handlers, thread leftovers) must not point into code that is gone.
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) {
         const char* reason = dlerror();
+        if (not_found) *not_found = NotFound(reason);
         snprintf(error, size, "the dorvak engine library could not be loaded: %s", reason ? reason : path);
         return false;
     }
@@ -70,17 +82,35 @@ bool DorvakLink_LoadFile(const char* path, char* error, size_t size)
     return true;
 }
 
+bool DorvakLink_LoadFile(const char* path, char* error, size_t size)
+{
+    return Load(path, error, size, nullptr);
+}
+
 bool DorvakLink_Load(const char* folder, char* error, size_t size)
 {
-    char beside[4096];
-    snprintf(beside, sizeof(beside), "%s/%s", folder ? folder : ".", DORVAK_LIBRARY_NAME);
-    if (DorvakLink_LoadFile(beside, error, size)) return true;
-    // Not installed beside the program: the library search path (a bare name makes dlopen search).
-    if (DorvakLink_LoadFile(DORVAK_LIBRARY_NAME, error, size)) return true;
+    const char* base = folder ? folder : ".";
+    // Beside the program (the build tree, a copied folder), then where an installation puts it.
+    const char* places[] = {"",
+#ifdef DORVAK_LIBRARY_FOLDER
+                            DORVAK_LIBRARY_FOLDER "/",
+#endif
+    };
+    for (const char* place : places) {
+        char path[4096];
+        snprintf(path, sizeof(path), "%s/%s%s", base, place, DORVAK_LIBRARY_NAME);
+        // A library that is there but cannot be loaded is the answer: its reason is what the user
+        // needs, not a search elsewhere.
+        if (access(path, F_OK) == 0) return Load(path, error, size, nullptr);
+    }
+    // Not installed with the program: the library search path (a bare name makes dlopen search).
+    bool not_found = false;
+    if (Load(DORVAK_LIBRARY_NAME, error, size, &not_found)) return true;
+    if (!not_found) return false;
     snprintf(error, size,
              "The dorvak engine library (%s) was found neither beside the player (%s) nor on the library "
              "path. Install it beside dvPlayer or set LD_LIBRARY_PATH to its folder.",
-             DORVAK_LIBRARY_NAME, folder ? folder : ".");
+             DORVAK_LIBRARY_NAME, base);
     return false;
 }
 

@@ -30,9 +30,11 @@ struct DorvakApi {
     decltype(&dorvak_Tune_IsPlaying) Tune_IsPlaying;
 };
 
-// Loads the library: the file beside the executable in `folder` first, then the library search
-// path. False, with what is missing written into `error` (`size` bytes), when neither loads or an
-// operation is missing; nothing stays loaded then.
+// Loads the library: the file beside the executable in `folder`, else in the installation's
+// library folder relative to it, else from the library search path. A file found in one of these
+// that cannot be loaded (broken, not this library, an operation missing) fails with the loader's
+// reason in `error` (`size` bytes); with no file anywhere the message says where it was sought.
+// Nothing stays loaded after a failure.
 bool DorvakLink_Load(const char* folder, char* error, size_t size);
 // Loads the library at exactly `path`; fails as DorvakLink_Load.
 bool DorvakLink_LoadFile(const char* path, char* error, size_t size);

@@ -10,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2) {
+        int status = Player_CommandLineOption(argv[1]);
+        if (status >= 0) return status;
+    }
     // One path, quoted or the whole line: the arguments joined as the line they were typed on.
     std::string command_line;
     for (int i = 1; i < argc; i++) {

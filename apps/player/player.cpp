@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "apps/player/dorvak_link.h"
 #include "apps/player/player_local.h"
@@ -86,17 +88,25 @@ static bool LoadAndPlay(const char* path)
         PlayerView_Redraw();
         return false;
     }
+    // Loaded with a warning ("ready delay tone": a delay that could not be prepared stays silent),
+    // said once the tune plays.
+    const char* loaded_with = api->Tune_GetLastError();
+    std::string warning = loaded_with ? loaded_with : "";
     PlayerView_SetName(api->Tune_GetName());
     Player_Play();
     AppShell_SetTitleFile(&g_player.shell, path);
     PlayerView_Redraw();
+    if (!warning.empty()) Message_Show(g_player.shell.window, warning.c_str(), "error");
     return true;
 }
 
-// A path from the command line, a second start or a drop: only "error" is said on failure.
+// A path from the command line, a second start or a drop: the box says only "error"; the file and
+// the library's reason go to standard error for whoever started the player.
 static void OpenHandedPath(const char* path)
 {
-    if (!LoadAndPlay(path)) MessageBox_Show(g_player.shell.window, "error", Caption(), MESSAGEBOX_OK);
+    if (LoadAndPlay(path)) return;
+    fprintf(stderr, "dvPlayer: cannot load '%s': %s\n", path, Dorvak()->Tune_GetLastError());
+    MessageBox_Show(g_player.shell.window, "error", Caption(), MESSAGEBOX_OK);
 }
 
 void Player_ChooseFile()
@@ -279,7 +289,8 @@ int Player_Start(const char* module_folder, const char* command_line)
     // Without the working folder the settings are the defaults and nothing is kept.
     AppShell_MakeFolders(&shell, "dvp_temp");
     AppShell_TakeCommandLine(&shell, command_line, true);
-    if (!AppShell_CheckInstance(&shell, "dvplayer", MSG_USER)) return PLAYER_HANDED_OVER;
+    if (!AppShell_CheckInstance(&shell, "dvplayer", MSG_USER))
+        return shell.instance_failed ? PLAYER_FAILED : PLAYER_HANDED_OVER;
 
     int result = OpenWindow();
     if (result != PLAYER_RUNNING) return result;
@@ -303,6 +314,30 @@ void Player_Shutdown()
     AppShell_Release(&g_player.shell);
     Font_Delete();
     Input_Reset();
+}
+
+int Player_CommandLineOption(const char* argument)
+{
+    if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+        fputs("Usage: dvPlayer [FILE]\n"
+              "\n"
+              "Plays a tune (.dvtune) or project (.dvarp) file, looping until stopped. Started while\n"
+              "another dvPlayer runs, it hands FILE to that one and ends. A file whose name begins\n"
+              "with - is given as ./NAME.\n"
+              "\n"
+              "Options:\n"
+              "  --help      show this help\n"
+              "  --version   show the version\n",
+              stdout);
+        return 0;
+    }
+    if (strcmp(argument, "--version") == 0) {
+        int a, b, c, d;
+        App_GetFileVersion(&a, &b, &c, &d);
+        printf("dvPlayer %d.%d.%d.%d\n", a, b, c, d);
+        return 0;
+    }
+    return -1;
 }
 
 int Player_Main(const char* module_folder, const char* command_line)

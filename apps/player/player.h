@@ -40,6 +40,9 @@ int Player_Start(const char* module_folder, const char* command_line);
 void Player_Shutdown();
 // Start, message loop, shut-down. Returns 0, or 1 when the start failed.
 int Player_Main(const char* module_folder, const char* command_line);
+// An option in place of the file: "--help" (or "-h") prints the usage, "--version" the version, on
+// standard output. Returns the exit status when `argument` is one of them, -1 when it is not.
+int Player_CommandLineOption(const char* argument);
 
 struct Menu;
 

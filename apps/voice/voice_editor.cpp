@@ -490,7 +490,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
     // A second start hands its file to the running editor, which opens it as if loaded.
     AppShell_TakeCommandLine(&shell, command_line, true);
     if (!AppShell_CheckInstance(&shell, "dvvoice", shell.command_path[0] ? unsigned{MSG_USER} : 0u)) {
-        return VOICE_HANDED_OVER;
+        return shell.instance_failed ? VOICE_FAILED : VOICE_HANDED_OVER;
     }
     if (!OpenWindow()) return VOICE_FAILED;
     if (!VoiceEdit_Create()) return VOICE_FAILED;

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_out.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,16 @@ static std::atomic<int64_t> refills{0};
 // Feeder thread only.
 static int32_t last_clock = 0;
 static bool last_ended = false;
+static std::atomic<AudioMessageFn> message_handler{nullptr};
+
+void AudioOut_SetMessageHandler(AudioMessageFn show) { message_handler = show; }
+
+static void ShowMessage(const char* text, const char* caption)
+{
+    Log_Write("%s: %s", caption, text);
+    if (AudioMessageFn show = message_handler.load()) show(text, caption);
+    else std::fprintf(stderr, "%s: %s\n", caption, text);
+}
 
 int32_t AudioOut_BufferFrames(int32_t samples_per_second, float buffer_seconds)
 {
@@ -243,8 +254,11 @@ bool AudioOut_Stop()
         feeder.join();
     } else {
         // The feeder ends when the closed device says so.
-        if (!AudioQueue_Reset(queue_device) || !AudioQueue_Close(queue_device)) Log_Write("release WAVEMAPPER");
+        // The stop completes either way; the box says the device may be left in a bad state.
+        bool reset = AudioQueue_Reset(queue_device);
+        bool closed = AudioQueue_Close(queue_device);
         feeder.join();
+        if (!reset || !closed) ShowMessage("release WAVEMAPPER", "fatal");
     }
     ReleaseDevice();
     OpSound_Release();

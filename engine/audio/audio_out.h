@@ -45,6 +45,14 @@ bool AudioOut_GetFormat(int32_t* channels, int32_t* samples_per_second, int32_t*
 bool AudioOut_Lock();
 void AudioOut_Unlock();
 
+// Shows a message the output must not keep to itself: `text` with `caption` ("release
+// WAVEMAPPER", "fatal" when the queued-buffer device will not close). Called on the thread that
+// stopped the output.
+using AudioMessageFn = void (*)(const char* text, const char* caption);
+// The programs give their message box here; with none (or null) such a message goes to standard
+// error. The debug log gets it either way.
+void AudioOut_SetMessageHandler(AudioMessageFn show);
+
 // Refills that came too late — the device had already wanted the half or buffer — since the
 // output was started (kept after a stop until the next start). Each is also written to the
 // debug log.

@@ -26,25 +26,46 @@ struct InstanceServer {
 };
 
 // Names are the programs' own constants; anything that could leave the folder is refused.
+static bool NameValid(const char* name)
+{
+    return name && *name && !strchr(name, '/') && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
+}
+
 static bool PathFor(const char* name, const char* suffix, std::string* path)
 {
-    if (!name || !*name || strchr(name, '/') || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    if (!NameValid(name)) return false;
     char folder[4096];
     if (!Shell_GetRuntimeFolder(folder, sizeof(folder))) return false;
     *path = std::string(folder) + "/" + name + suffix;
     return true;
 }
 
+static std::string last_error;
+
+const char* InstanceLock_LastError() { return last_error.c_str(); }
+
+static InstanceLockResult LockFailed(const std::string& what, int error)
+{
+    last_error = what + ": " + strerror(error);
+    return INSTANCE_LOCK_FAILED;
+}
+
 InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock)
 {
     std::string path;
-    if (!lock || !PathFor(name, ".lock", &path)) return INSTANCE_LOCK_FAILED;
+    if (!lock || !NameValid(name)) return LockFailed("the lock's name", EINVAL);
+    if (!PathFor(name, ".lock", &path)) {
+        last_error = "no private runtime folder: $XDG_RUNTIME_DIR is not set to a folder of this user closed to "
+                     "others, and /tmp/dorvak-" + std::to_string(getuid()) + " cannot be made or is not private";
+        return INSTANCE_LOCK_FAILED;
+    }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return INSTANCE_LOCK_FAILED;
+    if (fd < 0) return LockFailed("the lock file " + path, errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         close(fd);
-        return error == EWOULDBLOCK ? INSTANCE_LOCK_HELD_ELSEWHERE : INSTANCE_LOCK_FAILED;
+        if (error == EWOULDBLOCK) return INSTANCE_LOCK_HELD_ELSEWHERE;
+        return LockFailed("the lock file " + path, error);
     }
     *lock = new InstanceLock{fd};
     return INSTANCE_LOCK_TAKEN;

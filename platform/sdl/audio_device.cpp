@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -352,6 +353,10 @@ bool AudioQueue_Reset(AudioQueue* queue)
     return true;
 }
 
+static std::atomic<bool> fail_next_close{false};
+
+void AudioQueue_FailNextClose() { fail_next_close = true; }
+
 bool AudioQueue_Close(AudioQueue* queue)
 {
     if (!queue) return false;
@@ -362,7 +367,7 @@ bool AudioQueue_Close(AudioQueue* queue)
     while (queue->queued_count > 0) HandBack(queue);
     queue->closed = true;
     queue->wake.notify_all();
-    return true;
+    return !fail_next_close.exchange(false);
 }
 
 void AudioQueue_Free(AudioQueue* queue) { delete queue; }

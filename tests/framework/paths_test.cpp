@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "framework/paths.h"
+#include "framework/placement.h"
 #include "framework/sound_config.h"
 #include "tests/framework/test_folder.h"
 
@@ -143,6 +145,37 @@ TEST_F(WorkingFolderTest, TempFolderFollowsDorvakHome)
     unsetenv("DORVAK_HOME");
     EXPECT_EQ(std::string(path), folder.path() + "/home/dva_temp");
     EXPECT_TRUE(Folder_Exists(path));
+}
+
+// A working folder that cannot be made (its base is a file) leaves the program without one; with
+// no folder set, the small files are neither written nor read — not in "/" either.
+TEST_F(WorkingFolderTest, WithoutAWorkingFolderNoSmallFileIsKept)
+{
+    folder.Write("file", "x");
+    setenv("DORVAK_HOME", folder.File("file").c_str(), 1);
+    char path[PATH_SIZE] = "unchanged";
+    EXPECT_FALSE(Folder_MakeTemp(path, "dva_temp"));
+    unsetenv("DORVAK_HOME");
+    EXPECT_STREQ(path, "unchanged");
+
+    char file[PATH_SIZE];
+    EXPECT_FALSE(Path_InFolder(file, "", "config.bin"));
+    EXPECT_TRUE(Path_InFolder(file, folder.path().c_str(), "config.bin"));
+    EXPECT_EQ(std::string(file), folder.File("config.bin"));
+    LastFolder_SetFolder("");
+    MarkerFile_SetFolder("");
+    Placement_SetFolder("");
+    const char* const names[] = {"/dorvak_test_unkept.path", "/related_file.path", "/dorvak_test_unkept.trg"};
+    for (const char* name : names) ASSERT_FALSE(std::filesystem::exists(name)) << name;
+    EXPECT_FALSE(LastFolder_Write("/music/a.dvtune", "dorvak_test_unkept.path"));
+    EXPECT_FALSE(LastFolder_Read(path, "dorvak_test_unkept.path"));
+    EXPECT_FALSE(RelatedFile_Write("/music/a.dvtune"));
+    EXPECT_FALSE(RelatedFile_Read(path));
+    EXPECT_FALSE(MarkerFile_Create("dorvak_test_unkept.trg"));
+    for (const char* name : names) {
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+        std::filesystem::remove(name);
+    }
 }
 
 TEST_F(WorkingFolderTest, ConfigValidityAndRoundTrip)

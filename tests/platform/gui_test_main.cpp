@@ -17,7 +17,7 @@ static int InstanceChild(char** argv)
     InstanceGuard guard{};
     int may_start = Instance_Check(&guard, argv[4], argv[5], MSG_USER);
     Instance_Release(&guard);
-    return may_start ? 3 : 0;
+    return may_start == INSTANCE_MAY_START ? 3 : may_start == INSTANCE_HANDED_OVER ? 0 : 4;
 }
 
 // Leaks inside the font library the toolkit loads are not ours; the leak checker of sanitizer

@@ -64,7 +64,7 @@ TEST(InstanceTest, SecondStartHandsItsPathToTheFirst)
     g_handovers = 0;
 
     InstanceGuard guard{};
-    ASSERT_EQ(Instance_Check(&guard, lock.c_str(), socket.c_str(), MSG_USER), 1);
+    ASSERT_EQ(Instance_Check(&guard, lock.c_str(), socket.c_str(), MSG_USER), INSTANCE_MAY_START);
     WindowDesc desc{"first", 160, 72, false, nullptr, FirstInstanceProc};
     Window* window = Window_Create(&desc);
     ASSERT_EQ(Instance_Publish(&guard, lock.c_str(), socket.c_str(), window), 1);
@@ -94,6 +94,6 @@ TEST(InstanceTest, ReleaseIsSafeOnAnEmptyGuardAndNamesCannotLeaveTheFolder)
 {
     InstanceGuard guard{};
     Instance_Release(&guard);
-    EXPECT_EQ(Instance_Check(&guard, "../escape", "map", 0), 0);
+    EXPECT_EQ(Instance_Check(&guard, "../escape", "map", 0), INSTANCE_FAILED);
     EXPECT_EQ(guard.mutex, nullptr);
 }

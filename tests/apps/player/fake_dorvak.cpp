@@ -41,10 +41,11 @@ static int32_t Load(void*, const char*, const char* path)
     auto it = g_fake.tunes.find(path);
     g_fake.loaded = it != g_fake.tunes.end();
     g_fake.tune = g_fake.loaded ? it->second : FakeTune{};
+    g_fake.last_error = g_fake.loaded ? g_fake.warnings[path] : "unknown format";
     return g_fake.loaded ? 1 : 0;
 }
 
-static const char* LastError() { return "unknown format"; }
+static const char* LastError() { return g_fake.last_error.c_str(); }
 static const char* Name() { return g_fake.tune.name.c_str(); }
 static const char* Comment() { return g_fake.tune.comment.empty() ? nullptr : g_fake.tune.comment.c_str(); }
 

@@ -16,9 +16,11 @@ struct FakeTune {
 
 struct FakeDorvak {
     std::map<std::string, FakeTune> tunes;  // what Tune_Load finds; other paths fail
+    std::map<std::string, std::string> warnings;  // the last error after loading these ("ready delay tone")
     int ready_result = 1, reset_result = 1, play_result = 1;
     std::vector<std::string> calls;         // "Load(/music/a.dvtune)", "Play", "SetLoop(0)", ...
     bool loaded = false, playing = false;
+    std::string last_error;
     FakeTune tune;
     DorvakPositionCallback callback = nullptr;
 };

@@ -1,10 +1,12 @@
 // Loading the engine library: a missing or foreign library is refused with a reason, the program
 // without its library ends with a message instead of a crash, and with the real library the
 // player plays the demo tune.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,39 @@ TEST(DorvakLinkTest, MissingOrForeignLibraryIsRefusedWithAReason)
     }
 }
 
+// A library that is there but cannot be loaded is reported with the loader's reason, never as
+// one that was not found; installed, the library is found in the library folder.
+TEST(DorvakLinkTest, ALibraryFoundButBrokenGivesTheLoadersReason)
+{
+    TestFolder folder;
+    std::ofstream(folder.File("libdorvak.so.0")) << "not a library";
+    char error[1024];
+    EXPECT_FALSE(DorvakLink_Load(folder.path().c_str(), error, sizeof(error)));
+    std::string text = error;
+    EXPECT_NE(text.find(folder.File("libdorvak.so.0")), std::string::npos) << text;
+    EXPECT_EQ(text.find("found neither"), std::string::npos) << text;
+    EXPECT_EQ(Dorvak(), nullptr);
+
+    // Another library under the name: the operation it lacks is named.
+    Dl_info math{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::cos)), &math), 0);
+    std::filesystem::remove(folder.File("libdorvak.so.0"));
+    std::filesystem::copy_file(math.dli_fname, folder.File("libdorvak.so.0"));
+    EXPECT_FALSE(DorvakLink_Load(folder.path().c_str(), error, sizeof(error)));
+    EXPECT_NE(std::string(error).find("has no dorvak_Ready"), std::string::npos) << error;
+
+#ifdef DORVAK_LIBRARY_FILE
+    TestFolder installed;
+    std::string bin = installed.File("bin"), lib = installed.path() + "/bin/" + DORVAK_TEST_LIBRARY_FOLDER;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(lib);
+    std::filesystem::copy_file(DORVAK_LIBRARY_FILE, lib + "/libdorvak.so.0");
+    EXPECT_TRUE(DorvakLink_Load(bin.c_str(), error, sizeof(error))) << error;
+    EXPECT_NE(Dorvak(), nullptr);
+    DorvakLink_Release();
+#endif
+}
+
 TEST(DorvakLinkTest, PlayerWithoutItsLibraryEndsWithAMessage)
 {
     TestFolder folder;
@@ -54,6 +89,29 @@ TEST(DorvakLinkTest, PlayerWithoutItsLibraryEndsWithAMessage)
     std::stringstream text;
     text << std::ifstream(err).rdbuf();
     EXPECT_NE(text.str().find("dvPlayer: The dorvak engine library (libdorvak.so.0)"), std::string::npos) << text.str();
+}
+
+// The program answers --version before it looks for its library or a display.
+TEST(DorvakLinkTest, VersionIsAnsweredWithoutLibraryOrDisplay)
+{
+    TestFolder folder;
+    std::string out = folder.File("stdout.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = DVPLAYER_PATH, option = "--version";
+    char* argv[] = {program.data(), option.data(), nullptr};
+    char* envp[] = {nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    EXPECT_EQ(text.str(), "dvPlayer 0.5.1.0\n");
 }
 
 TEST_F(PlayerTest, RealLibraryPlaysTheDemoTune)

@@ -340,3 +340,91 @@ TEST_F(PlayerTest, SecondStartHandsItsPathOver)
     EXPECT_EQ(State().song_clocks, 3 * 96 * 4);
     EXPECT_EQ(State().play_state, PLAY_PLAYING);
 }
+
+// Without a working folder (DORVAK_HOME names a file) the player runs on defaults and keeps no
+// file anywhere: none of its files lands in "/".
+TEST_F(PlayerTest, WithoutAWorkingFolderItRunsOnDefaultsAndWritesNoFile)
+{
+    const char* const files[] = {"/config.bin", "/main.rect", "/tune.path", "/related_file.path"};
+    for (const char* file : files) {
+        if (std::filesystem::exists(file)) GTEST_SKIP() << file << " exists already";
+    }
+    home.Write("not-a-folder", "x");
+    setenv("DORVAK_HOME", home.File("not-a-folder").c_str(), 1);
+    Start("/music/good.dvtune");
+    EXPECT_EQ(Fake().calls.front(), "Ready(2,44100,16,0.10,1)");
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    TestHook_SetDialogHandler([](Window* dialog, const char*) { TestHook_Click(dialog, IDOK); });
+    Fake().playing = false;
+    Command(CMD_CONFIG);
+    TestHook_SetFileBoxHandler([](const FileBoxRequest* request) {
+        snprintf(request->path, request->size, "%s", "/music/talk.dvtune");
+        return true;
+    });
+    Command(CMD_LOAD);
+    EXPECT_EQ(Title(), "dorvak Player [talk.dvtune]");
+    TestHook_Close(window);
+    Pump();
+    for (const char* file : files) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        std::filesystem::remove(file);
+    }
+}
+
+// A single-instance lock that cannot be taken for another reason than a running player ends the
+// start with the reason, on standard error and in a box, and a failure status; it is never taken
+// for a hand-over.
+TEST_F(PlayerTest, ALockThatCannotBeTakenIsSaidAndFails)
+{
+    std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/dvplayer.lock";
+    ASSERT_TRUE(std::filesystem::create_directory(lock));  // a lock file cannot be made there
+    testing::internal::CaptureStderr();
+    int result = Player_Start(module.path().c_str(), "/music/good.dvtune");
+    std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::remove(lock);
+    EXPECT_EQ(result, PLAYER_FAILED);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "error");
+    EXPECT_NE(boxes[0].text.find(lock), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Is a directory"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(err.find(boxes[0].text), std::string::npos) << err;
+    EXPECT_TRUE(Fake_Calls("Load").empty());
+}
+
+// A file named on the command line that cannot be loaded: the "error" box, and the file and the
+// library's reason on standard error. A tune that loads with a delay left silent says so.
+TEST_F(PlayerTest, AFileThatCannotBeLoadedIsNamedOnStandardError)
+{
+    testing::internal::CaptureStderr();
+    Start("/music/broken.dvtune");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, (std::vector<Box>{{"error", "dorvak Player"}}));
+    EXPECT_NE(err.find("dvPlayer: cannot load '/music/broken.dvtune': unknown format"), std::string::npos) << err;
+
+    Fake().tunes["/music/echo.dvarp"] = {"Echo", "", 4, 480, 8};
+    Fake().warnings["/music/echo.dvarp"] = "ready delay tone";
+    std::vector<std::string> messages;
+    TestHook_SetDialogHandler([&](Window* dialog, const char* name) {
+        char text[128];
+        Dialog_GetItemText(dialog, 1000, text, sizeof(text));
+        messages.push_back(std::string(name) + ": " + text);
+        TestHook_Click(dialog, IDOK);
+    });
+    TestHook_Drop(window, {"/music/echo.dvarp"});
+    EXPECT_EQ(messages, (std::vector<std::string>{"DLG_MESSAGE: ready delay tone"}));
+    EXPECT_EQ(State().play_state, PLAY_PLAYING);
+    EXPECT_EQ(Title(), "dorvak Player [echo.dvarp]");
+}
+
+// --help and --version are answered, not opened as files.
+TEST(PlayerOptionTest, HelpAndVersionArePrintedNotOpened)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Player_CommandLineOption("--help"), 0);
+    EXPECT_EQ(Player_CommandLineOption("--version"), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Usage: dvPlayer [FILE]", 0), 0u) << out;
+    EXPECT_NE(out.find("\ndvPlayer 0.5.1.0\n"), std::string::npos) << out;
+    EXPECT_EQ(Player_CommandLineOption("song.dvtune"), -1);
+    EXPECT_EQ(Player_CommandLineOption("./--help"), -1);
+}
