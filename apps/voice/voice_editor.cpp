@@ -190,14 +190,14 @@ static bool StartAudio()
 
 // ---- commands -------------------------------------------------------------------------------
 
-static const char* Text(const char* english, const char* japanese)
+const char* Voice_Text(const char* english, const char* japanese)
 {
     return Language_IsJapanese() ? japanese : english;
 }
 
 static void Voice_Initialize(Window* window)
 {
-    if (!Message_Confirm(window, Text("Initialize", "初期化します"))) return;
+    if (!Message_Confirm(window, Voice_Text("Initialize", "初期化します"))) return;
     UnitRecord* unit = VoiceEdit_GetUnit();
     if (!unit) return;
     unit->material.basic_key = VOICE_UNIT_KEY;
@@ -221,7 +221,8 @@ void Voice_Copy(int32_t from, int32_t to)
 
 static void Voice_CopyWithConfirm(Window* window, int32_t from)
 {
-    const char* text = from == 0 ? Text("Copy A to B", "A を B にコピーします") : Text("Copy B to A", "B を A にコピーします");
+    const char* text = from == 0 ? Voice_Text("Copy A to B", "A を B にコピーします")
+                                 : Voice_Text("Copy B to A", "B を A にコピーします");
     if (MessageBox_Show(window, text, Voice_Title(), MESSAGEBOX_OKCANCEL) != IDOK) return;
     Voice_Copy(from, 1 - from);
 }
