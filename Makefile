@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap configure build test run bench asan clean
+.PHONY: all bootstrap configure build test run run-player bench asan clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build
 
 run: build
 	@scripts/run.sh $(BUILD)
+
+run-player: build
+	@scripts/run.sh $(BUILD) player
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

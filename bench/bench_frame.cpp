@@ -2,11 +2,10 @@
 // sprites of 16 × 16, 50 text slots, and the flip into the window. Target: at most 4 ms.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/window_bench.h"
 #include "engine/base/resource.h"
 #include "framework/draw.h"
 #include "framework/font.h"
@@ -83,16 +82,6 @@ void ComposeFrame(const Scene& scene, bool render_texts)
     }
     Surface_Flip(scene.window);
 }
-
-// Wall-clock milliseconds per frame, what a user waits for.
-template <typename F>
-void TimeFrames(benchmark::State& state, F frame)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["ms_per_frame"] = elapsed.count() / static_cast<double>(state.iterations());
-}
 }  // namespace
 
 // Text slots drawn once, blitted every frame (as the programs keep their name slots).
@@ -112,15 +101,4 @@ static void BM_Frame1080pTextEveryFrame(benchmark::State& state)
 }
 BENCHMARK(BM_Frame1080pTextEveryFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    // The frame is presented to a window; without a display, to the offscreen platform.
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int toolkit_argc = 1;
-    static char* toolkit_argv[] = {argv[0], nullptr};
-    if (!Platform_Init(&toolkit_argc, toolkit_argv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return WindowBench_Main(argc, argv); }

@@ -88,7 +88,8 @@ struct WindowDesc {
 bool Platform_Init(int* argc, char** argv);
 // Runs the message loop until Platform_Quit; returns its code.
 int Platform_Run();
-// Ends Platform_Run with `code` once the current message has been handled.
+// Ends Platform_Run with `code` once the current message has been handled; asked for while the
+// loop does not run, the next Platform_Run returns `code` at once.
 void Platform_Quit(int code);
 // Handles pending messages for up to `milliseconds` (0: only what is waiting). For waits that
 // must keep the windows answering (tests, the splash).

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libsdl2-dev
   fonts-dejavu-core fonts-ipafont-gothic
   clang alsa-utils
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# `make run`: opens the suite on the demo song — the composer once it is built, until then the
-# player, which plays the demo tune. Without a display there is no window to open: the demo is
-# rendered to a WAV file with dvtool instead, and the script says where it is.
+# `make run`: opens the composer on the demo project; `make run-player` (or the second argument
+# "player") opens the player on the demo tune instead. Without a display there is no window to
+# open: the demo is rendered to a WAV file with dvtool instead, and the script says where it is.
 set -euo pipefail
 build=${1:-build}
+program=${2:-arrange}
 share="$build/share/dorvak"
 demo_tune="$share/demo.dvtune"
 
@@ -20,7 +21,7 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 0
 fi
 
-if [[ -x "$build/apps/arrange/dvArrange" ]]; then
+if [[ "$program" != player && -x "$build/apps/arrange/dvArrange" ]]; then
   exec "$build/apps/arrange/dvArrange" "$share/demo.dvarp"
 fi
 if [[ -x "$build/apps/player/dvPlayer" ]]; then

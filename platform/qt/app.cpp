@@ -25,14 +25,32 @@ bool Platform_Init(int* argc, char** argv)
     return true;
 }
 
+// A quit asked for outside the loop waits for it: the toolkit's own exit would instead end every
+// modal dialog opened afterwards at once.
+static bool g_running = false;
+static bool g_quit_pending = false;
+static int g_quit_code = 0;
+
 int Platform_Run()
 {
-    return QApplication::exec();
+    if (g_quit_pending) {
+        g_quit_pending = false;
+        return g_quit_code;
+    }
+    g_running = true;
+    int code = QApplication::exec();
+    g_running = false;
+    return code;
 }
 
 void Platform_Quit(int code)
 {
-    QApplication::exit(code);
+    if (g_running) {
+        QApplication::exit(code);
+        return;
+    }
+    g_quit_pending = true;
+    g_quit_code = code;
 }
 
 void Platform_ProcessEvents(int milliseconds)

@@ -1,0 +1,346 @@
+#include "apps/arrange/composer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "apps/arrange/composer_local.h"
+#include "apps/arrange/edit.h"
+#include "apps/arrange/frame.h"
+#include "apps/arrange/history.h"
+#include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/project.h"
+#include "apps/arrange/resources.h"
+#include "apps/arrange/volume_panel.h"
+#include "engine/audio/audio_out.h"
+#include "engine/base/log.h"
+#include "engine/materials/key_ratio.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/song/delay.h"
+#include "engine/song/song.h"
+#include "framework/app_info.h"
+#include "framework/app_shell.h"
+#include "framework/dialogs_about.h"
+#include "framework/dialogs_config.h"
+#include "framework/draw.h"
+#include "framework/font.h"
+#include "framework/input.h"
+#include "framework/language.h"
+#include "framework/surface.h"
+#include "framework/paths.h"
+#include "framework/text_tables.h"
+#include "platform/clock.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+
+constexpr int32_t UNIT_CAPACITY = 32;
+constexpr int32_t CLIPBOARD_RECORDS = 65536;
+constexpr int32_t OPERATION_SOUND_SLOTS = 8;
+constexpr int32_t OPERATION_SOUND_TONES = 2;
+
+ComposerGlobals g_composer;
+
+Window* Composer_GetWindow() { return g_composer.window; }
+Menu* Composer_GetMenu() { return g_composer.shell.menu; }
+const char* Composer_GetTitle() { return Language_GetTitle(); }
+const char* Composer_GetTempFolder() { return g_composer.shell.temp_folder; }
+const char* Composer_GetModuleFolder() { return g_composer.shell.module_folder; }
+
+bool Composer_CheckNotPlaying(Window* window)
+{
+    if (!PlayTune_IsPlaying()) return true;
+    Message_Show(window, "Playing Now..", Composer_GetTitle());
+    return false;
+}
+
+bool Composer_StartAudio()
+{
+    const SoundConfig& c = g_composer.shell.config;
+    AudioConfig audio;
+    audio.window = g_composer.window;
+    audio.channels = c.operation_channels;
+    audio.samples_per_second = c.operation_rate;
+    audio.bits_per_sample = c.operation_bits;
+    audio.buffer_frames = AudioOut_BufferFrames(c.operation_rate, c.buffer_seconds);
+    audio.notify = Player_OnProgress;
+    audio.use_direct_sound = c.device == 1 ? 1 : 0;
+    return AudioOut_Start(&audio, OPERATION_SOUND_SLOTS, OPERATION_SOUND_TONES);
+}
+
+// The path a command line names, whole: a quoted path up to its closing quote, otherwise the
+// whole line. The shell's copy stops at the limit, and a cut path names another file.
+static std::string CommandLinePath(const char* command_line)
+{
+    if (!command_line || !*command_line) return "";
+    if (*command_line != '"') return command_line;
+    const char* start = command_line + 1;
+    const char* end = strchr(start, '"');
+    return end ? std::string(start, end) : std::string(start);
+}
+
+// Whether the hand-over file holds more than a path can: RelatedFile_Read would cut it.
+static bool HandOverTooLong()
+{
+    char file[PATH_SIZE];
+    if (!Path_Format(file, "%s/%s", g_composer.shell.temp_folder, "related_file.path")) return false;
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size >= static_cast<uintmax_t>(PATH_SIZE);
+}
+
+static void RefuseLongPath(Window* window)
+{
+    Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
+}
+
+// Setting › Config: the settings are saved and adopted at once, the output restarted with them
+// and the song prepared for its format.
+static void Configure(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return;
+    SoundConfig config = g_composer.shell.config;
+    if (!ConfigDialog_Run(window, &config, DIALOG_ARRANGE)) return;
+    AppShell_WriteConfig(&g_composer.shell, &config);
+    // An output whose start failed is not running: it counts as stopped, so sound can come back.
+    if (AudioOut_IsRunning() && !AudioOut_Stop()) {
+        Message_Show(window, "release active tone", "error");
+        return;
+    }
+    if (!Composer_StartAudio()) {
+        Message_Show(window, "initialize active tone", "error");
+        return;
+    }
+    // Every unit is prepared; one that fails stays silent and is reported once.
+    Project_PrepareUnits(window, "unit active tone", true);
+    int32_t channels = 0, rate = 0, bits = 0;
+    AudioOut_GetFormat(&channels, &rate, &bits, nullptr);
+    if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "delay active tone", "error");
+}
+
+static void Command(Window* window, unsigned command)
+{
+    switch (command) {
+    case CMD_LOAD:
+        Project_LoadWithDialog(window);
+        Frame_Run(window, true);
+        break;
+    case CMD_INITIALIZE:
+        if (Project_Initialize(window)) Frame_Run(window, true);
+        break;
+    case CMD_SAVE: Project_Save(window); break;
+    case CMD_SAVE_AS: Project_SaveAs(window); break;
+    case CMD_OUTPUT_TUNE: Project_OutputTune(window); break;
+    case CMD_QUIT: Window_Post(window, MSG_CLOSE, 0, 0); break;
+    // Refused while playing; their work comes with the edit operations, the effect dialogs and
+    // the WAV build.
+    case CMD_BUILD_WAVE:
+    case CMD_UNDO:
+    case CMD_REDO:
+    case CMD_COPY_MEAS:
+    case CMD_EVENT_VELOCITY:
+    case CMD_EVENT_PAN:
+    case CMD_EVENT_VOLUME:
+    case CMD_DELAY_0:
+    case CMD_DELAY_1:
+        Composer_CheckNotPlaying(window);
+        break;
+    case CMD_CONFIG: Configure(window); break;
+    case CMD_VOLUME_CONTROL: VolumeControl_Open(window); break;
+    case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
+    default: break;  // Comment and Property come with their dialogs
+    }
+}
+
+static void Close(Window* window)
+{
+    if (!Project_ConfirmSave(window)) return;
+    PlayTune_Stop();
+    AppShell_SavePlacement(&g_composer.shell);
+    Player_SavePosition();
+    Player_Detach();
+    AppShell_DestroyWindow(&g_composer.shell);
+    g_composer.window = nullptr;
+    Platform_Quit(0);
+}
+
+static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam, intptr_t lparam)
+{
+    switch (message) {
+    case MSG_CREATE:
+        g_composer.window = window;
+        g_composer.shell.window = window;
+        Title_SetFile(nullptr);
+        Window_AcceptFiles(window, true);
+        return 0;
+    case MSG_PAINT:
+        Frame_Run(window, true);
+        return 0;
+    case MSG_SIZE:
+        if (wparam != SIZE_MINIMIZED) {
+            Window_Invalidate(window);
+            Window_Update(window);
+        }
+        return 0;
+    case MSG_ACTIVATE:
+        if (LowWord(wparam) != WA_INACTIVE) {
+            if (!HighWord(wparam)) Frame_Run(window, true);
+            // Keys and buttons pressed while another window had the focus must not stick.
+            Input_Reset();
+        }
+        return 0;
+    case MSG_KEYDOWN:
+    case MSG_KEYUP:
+    case MSG_LBUTTONDOWN:
+    case MSG_LBUTTONUP:
+    case MSG_RBUTTONDOWN:
+    case MSG_RBUTTONUP:
+        Input_OnMessage(window, message, wparam);
+        Frame_Run(window, false);
+        return 0;
+    case MSG_MOUSEMOVE:
+        Frame_Run(window, true);
+        return 0;
+    case MSG_MOUSEWHEEL:
+        Input_OnWheel(wparam);
+        Frame_Run(window, true);
+        return 0;
+    case MSG_DROPFILES: {
+        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
+        char path[PATH_SIZE];
+        if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, nullptr, 0) >= PATH_SIZE) {
+            RefuseLongPath(window);
+        } else if (AppShell_OnDrop(&g_composer.shell, drop, path)) {
+            Project_Load(window, path);
+        }
+        Frame_Run(window, true);
+        return 0;
+    }
+    case MSG_USER: {
+        char path[PATH_SIZE];
+        if (HandOverTooLong()) {
+            RefuseLongPath(window);
+        } else if (AppShell_OnHandOver(&g_composer.shell, path)) {
+            Project_Load(window, path);
+        }
+        Frame_Run(window, true);
+        return 0;
+    }
+    case MSG_COMPOSER_FRAME:
+        if (Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
+        return 0;
+    case MSG_TIMER: {
+        char path[PATH_SIZE];
+        if (AppShell_OnTimer(&g_composer.shell, wparam, path)) {
+            Project_Load(window, path);
+            Frame_Run(window, true);
+        }
+        return 0;
+    }
+    case MSG_COMMAND:
+        Command(window, LowWord(wparam));
+        return 0;
+    case MSG_CLOSE:
+        Close(window);
+        return 1;
+    case MSG_DESTROY:
+        Surface_End(window);
+        return 0;
+    default:
+        return Window_DefaultProc(window, message, wparam, lparam);
+    }
+}
+
+// Steps 4 to 13 of the start: language, menu, window, drawing and the splash.
+static bool OpenWindow()
+{
+    AppShell* shell = &g_composer.shell;
+    AppShell_ChooseLanguage(shell, &ARRANGE_TEXTS);
+    MarkerFile_SetFolder(shell->temp_folder);
+    AppShell_LoadMenu(shell, ARRANGE_MENU);
+    WindowDesc desc{Composer_GetTitle(), COMPOSER_CLIENT_WIDTH, COMPOSER_CLIENT_HEIGHT, true, shell->menu, ComposerProc};
+    if (!AppShell_CreateWindow(shell, &desc)) return false;
+    Window* window = shell->window;
+    if (!AppShell_Publish(shell)) return false;
+    Window_SetMinClientSize(window, COMPOSER_MIN_CLIENT_WIDTH, COMPOSER_MIN_CLIENT_HEIGHT);
+    AppShell_RestorePlacement(shell, true);
+
+    ScreenMetrics m = Screen_GetMetrics();
+    if (!Surface_Init(window, nullptr)) return false;
+    // The back buffer covers the largest client area the screen allows.
+    int width = m.fullscreen_width > COMPOSER_CLIENT_WIDTH ? m.fullscreen_width : COMPOSER_CLIENT_WIDTH;
+    int height = m.fullscreen_height > COMPOSER_CLIENT_HEIGHT ? m.fullscreen_height : COMPOSER_CLIENT_HEIGHT;
+    if (!Surface_CreateScreen(window, width, height, Screen_GetPixelRatio())) return false;
+    AppShell_ShowSplash(shell);
+    Font_Create(nullptr, 6, 12);
+    return true;
+}
+
+int Composer_Start(const char* module_folder, const char* command_line)
+{
+    Composer_Shutdown();
+    g_composer.modified = false;
+    g_composer.project_path[0] = '\0';
+    AppShell* shell = &g_composer.shell;
+    AppShell_Init(shell, module_folder);
+    AppShell_MakeFolders(shell, "dva_temp");
+    AppShell_OpenLog(shell);
+    AppShell_TakeCommandLine(shell, command_line, false);
+    // The running composer is handed the whole path, so that it can refuse one that is too long.
+    std::string path = CommandLinePath(command_line);
+    if (shell->temp_folder[0]) RelatedFile_Write(path.c_str());
+    if (!AppShell_CheckInstance(shell, "dvarrange", MSG_USER)) return COMPOSER_HANDED_OVER;
+
+    if (!OpenWindow()) return COMPOSER_FAILED;
+    Window* window = shell->window;
+    Panels_LoadSheets();
+    if (!Song_Create()) return COMPOSER_FAILED;
+    g_composer.song_created = true;
+    if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
+    PlayTune_Init();
+    Panels_Init(window);
+    VolumePanel_Init();
+    Player_LoadPosition(window, shell->temp_folder);
+    Clipboard_Create(CLIPBOARD_RECORDS);
+    KeyRatio_Table();
+    AppShell_ReadConfig(shell);
+    if (!Composer_StartAudio()) Message_Show(window, "initialize active tone", "error");
+    Frame_Reset();
+
+    if (path.size() >= static_cast<size_t>(PATH_SIZE)) {
+        RefuseLongPath(window);
+    } else if (!path.empty()) {
+        Project_Load(window, path.c_str());
+    }
+    AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
+    if (!g_composer.window) return COMPOSER_FAILED;
+    Window_Invalidate(g_composer.window);
+    Window_Update(g_composer.window);
+    return COMPOSER_RUNNING;
+}
+
+void Composer_Shutdown()
+{
+    Player_Detach();
+    PlayTune_Stop();
+    if (AudioOut_IsRunning()) AudioOut_Stop();
+    if (g_composer.song_created) Song_Release();
+    g_composer.song_created = false;
+    History_Release();
+    Clipboard_Release();
+    Panels_Reset();
+    if (!g_composer.shell.window) Surface_End(nullptr);
+    AppShell_Release(&g_composer.shell);  // the window's MSG_DESTROY ends the drawing
+    g_composer.window = nullptr;
+    Font_Delete();
+    Input_Reset();
+}
+
+int Composer_Main(const char* module_folder, const char* command_line)
+{
+    int result = Composer_Start(module_folder, command_line);
+    if (result == COMPOSER_RUNNING) Platform_Run();
+    Composer_Shutdown();
+    return result == COMPOSER_FAILED ? 1 : 0;
+}

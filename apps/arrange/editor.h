@@ -1,0 +1,45 @@
+// The pointer dispatcher: which drawn area owns the mouse (`focus`) and the phase of its gesture
+// (`drag`), kept while a button is held so that a drag stays with the area where it began.
+// User-interface thread only.
+#pragma once
+
+#include "platform/rect.h"
+
+enum EditorFocus {
+    FOCUS_NONE = 0,
+    FOCUS_REPEAT_MENU = 1,
+    FOCUS_EDIT_MENU = 2,
+    FOCUS_UNIT_MENU = 3,
+    FOCUS_PLAYER = 4,
+    FOCUS_SCROLL_H = 5,
+    FOCUS_SCROLL_KEYBOARD = 6,
+    FOCUS_SCROLL_UNIT = 7,
+    FOCUS_UNIT_ROWS = 8,
+    FOCUS_VOLUME_GRAPH = 9,
+    FOCUS_UNIT_LIST = 10,
+    FOCUS_ROLL = 11,
+    FOCUS_KEYBOARD = 12,
+    FOCUS_MARKER_STRIP = 13,
+    FOCUS_SELECTION_STRIP = 14,
+};
+
+struct PointerState {
+    int focus;                   // EditorFocus
+    int drag;                    // phase of the focus area's gesture; 0 none
+    Rect area;                   // the focus area
+    int unit;                    // the unit the gesture works on
+    int anchor_left, anchor_right;  // the pressed division cell, content pixels
+    int row;                     // a content y
+    int feedback_left, feedback_right, feedback_centre;  // client coordinates
+    bool range;                  // the gesture covers a range
+    int press_x, press_y;
+    int autoscroll;              // frames until the next automatic scroll step
+    int paint_value;
+};
+
+// No focus, no gesture.
+void Editor_Reset();
+PointerState* Editor_GetPointer();
+// Once per frame with the cursor in client coordinates: offers it to the areas (now the three
+// scroll bars) or to the area that holds a gesture. Returns whether an area took it.
+bool Editor_Dispatch(int x, int y, bool keyboard_mode);

@@ -1,0 +1,483 @@
+// The editor view: zoom, division and scrolling of the time grid, and its drawing. Events are
+// found by binary search in each list's order, so a frame costs what is visible, not what the
+// song holds.
+#include "apps/arrange/editor_view.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "apps/arrange/editor.h"
+#include "apps/arrange/panels.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/song/master.h"
+#include "engine/song/unit.h"
+#include "framework/draw.h"
+#include "framework/scroll_bar.h"
+
+constexpr int KEYBOARD_CONTENT = VIEW_KEY_ROWS * VIEW_KEY_ROW_HEIGHT;  // 1408
+constexpr int32_t KEY_TOP_VALUE = 0xCC00;   // key value of row 0 at a basic key of 0
+constexpr int32_t KEY_ROW_TOP = 0x6C00;     // semitone 108 in key units
+
+constexpr int kPixelsPerBeat[VIEW_ZOOM_MAX + 1] = {24, 48, 96, 192};
+constexpr int kZoomFactor[VIEW_ZOOM_MAX + 1] = {1, 2, 4, 8};
+constexpr int kDivisions[VIEW_DIVISION_COUNT] = {1, 2, 4, 8, 0, 3, 6, 24};
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+
+// Colours as 0x00BBGGRR.
+constexpr uint32_t COLOR_BACKGROUND = Rgb(0, 0, 16);
+constexpr uint32_t COLOR_MEASURE = Rgb(240, 240, 240);
+constexpr uint32_t COLOR_BEAT = Rgb(128, 128, 128);
+constexpr uint32_t COLOR_HOVER = Rgb(96, 96, 96);
+constexpr uint32_t COLOR_ROW_BLACK = Rgb(32, 32, 32);
+constexpr uint32_t COLOR_ROW_WHITE = Rgb(64, 64, 64);
+constexpr uint32_t COLOR_CURRENT_BAR = Rgb(192, 96, 0);
+constexpr uint32_t COLOR_CURRENT_MARK = Rgb(240, 128, 0);
+constexpr uint32_t COLOR_CURRENT_GUIDE = Rgb(80, 48, 32);
+constexpr uint32_t COLOR_OTHER_BAR = Rgb(32, 80, 128);
+constexpr uint32_t COLOR_OTHER_MARK = Rgb(48, 96, 160);
+constexpr uint32_t COLOR_OTHER_GUIDE = Rgb(32, 48, 80);
+constexpr uint32_t COLOR_UNIT_ROW_SELECTED = Rgb(64, 0, 112);
+constexpr uint32_t COLOR_UNIT_ROW_OTHER = Rgb(32, 0, 64);
+constexpr uint32_t COLOR_NOTE_SELECTED = Rgb(240, 128, 0);
+constexpr uint32_t COLOR_NOTE_OTHER = Rgb(128, 64, 0);
+constexpr uint32_t COLOR_FEEDBACK_NOTE = Rgb(240, 128, 0);
+constexpr uint32_t COLOR_FEEDBACK_VOLUME = Rgb(0, 240, 240);
+constexpr uint32_t COLOR_FEEDBACK_SELECTION = Rgb(0, 240, 128);
+constexpr uint32_t COLOR_FEEDBACK_ERASE = Rgb(240, 0, 0);
+
+struct ViewState {
+    int zoom = 1;
+    int division = 2;
+    int pixels_per_beat = 48;
+    int divisions_per_beat = 4;
+    int hover_beat = 0;
+    bool keyboard_mode = false;
+    int tool = VIEW_TOOL_PENCIL;
+    uint8_t pressed[11] = {};   // row r: bit 128 >> (r % 8) of byte r / 8
+    ScrollBar horizontal;
+    ScrollBar keyboard;
+};
+
+static ViewState g_view;
+
+static uint32_t Pixel(uint32_t color) { return static_cast<uint32_t>(Draw_PixelFromColor(color)); }
+
+// Clocks per beat and beats per measure as divisors: a song read without checks must not stop the
+// drawing with a division by zero or an endless loop.
+static int32_t BeatClock()
+{
+    int32_t c = Master_GetBeatClock();
+    return c > 0 ? c : 1;
+}
+
+static int32_t BeatNum()
+{
+    int32_t n = Master_GetBeatNum();
+    return n > 0 ? n : 1;
+}
+
+static int Scroll() { return ScrollBar_GetOffset(&g_view.horizontal); }
+static int KeyScroll() { return ScrollBar_GetOffset(&g_view.keyboard); }
+
+// Content x of a clock and clock of a content x at this zoom.
+static int64_t ContentX(int64_t clock) { return clock * g_view.pixels_per_beat / BeatClock(); }
+static int32_t ContentClock(int64_t x) { return static_cast<int32_t>(x * BeatClock() / g_view.pixels_per_beat); }
+
+static int ClampInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+void View_Init()
+{
+    g_view = ViewState{};
+    ScrollBar_Init(&g_view.horizontal);
+    ScrollBar_SetSurface(&g_view.horizontal, SLOT_SCROLL_H, 0);
+    ScrollBar_Init(&g_view.keyboard);
+    ScrollBar_SetSurface(&g_view.keyboard, SLOT_SCROLL_V, 1);
+    ScrollBar_SetLength(&g_view.keyboard, KEYBOARD_CONTENT);
+    View_ApplyZoom();
+}
+
+void View_ApplyZoom()
+{
+    g_view.pixels_per_beat = kPixelsPerBeat[g_view.zoom];
+    g_view.divisions_per_beat = kDivisions[g_view.division];
+}
+
+// The horizontal bar's length and steps follow the zoom and the song's length.
+static void UpdateHorizontalLength()
+{
+    const int ppb = g_view.pixels_per_beat;
+    const int measure = BeatNum() * ppb;
+    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
+    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+}
+
+// The length changes with the offset, so that a scroll bar update before the next hover does not
+// clamp the new offset to the old length and move the left clock.
+void View_SetZoom(int level)
+{
+    if (level < 0 || level > VIEW_ZOOM_MAX) return;
+    int64_t offset = static_cast<int64_t>(Scroll()) * kZoomFactor[level] / kZoomFactor[g_view.zoom];
+    ScrollBar_SetOffset(&g_view.horizontal, ClampInt(offset));
+    g_view.zoom = level;
+    View_ApplyZoom();
+    UpdateHorizontalLength();
+}
+
+void View_ZoomStep(bool zoom_in)
+{
+    int level = g_view.zoom + (zoom_in ? 1 : -1);
+    if (level >= 0 && level <= VIEW_ZOOM_MAX) View_SetZoom(level);
+}
+
+void View_SetDivision(int index)
+{
+    if (index < 0 || index >= VIEW_DIVISION_COUNT || kDivisions[index] == 0) return;
+    g_view.division = index;
+    View_ApplyZoom();
+}
+
+int View_GetZoom() { return g_view.zoom; }
+int View_GetDivision() { return g_view.division; }
+int View_GetPixelsPerBeat() { return g_view.pixels_per_beat; }
+int View_GetDivisionsPerBeat() { return g_view.divisions_per_beat; }
+int View_GetHoverBeat() { return g_view.hover_beat; }
+
+void View_ResetScroll()
+{
+    ScrollBar_SetOffset(&g_view.horizontal, 0);
+    ScrollBar_SetOffset(&g_view.keyboard, 0);
+    ScrollBar_SetOffset(UnitList_GetScrollBar(), 0);
+}
+
+ScrollBar* View_GetHorizontalScrollBar() { return &g_view.horizontal; }
+ScrollBar* View_GetKeyboardScrollBar() { return &g_view.keyboard; }
+
+bool View_IsKeyboardMode() { return g_view.keyboard_mode; }
+void View_SetKeyboardMode(bool on) { g_view.keyboard_mode = on; }
+int View_GetTool() { return g_view.tool; }
+void View_SetTool(int tool) { g_view.tool = tool == VIEW_TOOL_HAND ? VIEW_TOOL_HAND : VIEW_TOOL_PENCIL; }
+
+int View_ClockToX(int clock)
+{
+    return ClampInt(ContentX(clock) + Panels_GetLayout().grid.left - Scroll());
+}
+
+int View_XToClock(int x)
+{
+    return ContentClock(static_cast<int64_t>(x) - Panels_GetLayout().grid.left + Scroll());
+}
+
+// Index of the event in effect at `clock`: the last one before it, or the first when none lies
+// before. The list's size when it is empty.
+static size_t InEffect(const EventList& list, int32_t clock)
+{
+    auto it = std::lower_bound(list.order.begin(), list.order.end(), clock,
+                               [](const EventRecord* e, int32_t c) { return e->clock < c; });
+    size_t index = static_cast<size_t>(it - list.order.begin());
+    return index > 0 ? index - 1 : 0;
+}
+
+// Content y of the centre of a key value's row, and of the basic key's row.
+static int KeyCentre(int32_t basic_key, int32_t value) { return ((KEY_TOP_VALUE - basic_key - value) * 16) / 256 + 8; }
+static int BasicKeyCentre(int32_t basic_key) { return VIEW_KEY_ROW_HEIGHT * (VIEW_KEY_TOP - basic_key / 256) + 8; }
+
+static int32_t LeftClock() { return ContentClock(Scroll()); }
+
+void Keyboard_CentreOnUnit()
+{
+    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    if (!unit) return;
+    const EventList& keys = unit->lists[EVENTKIND_KEY];
+    int32_t basic = unit->material.basic_key;
+    int y = keys.order.empty() ? BasicKeyCentre(basic) : KeyCentre(basic, keys.order[InEffect(keys, LeftClock())]->value);
+    const Rect& roll = Panels_GetLayout().roll;
+    ScrollBar_SetOffset(&g_view.keyboard, y - (roll.bottom - roll.top) / 2);
+}
+
+bool Editor_Hover(int x, int y)
+{
+    const int ppb = g_view.pixels_per_beat;
+    UpdateHorizontalLength();
+    if (PlayTune_IsPlaying()) return false;
+    const Rect& grid = Panels_GetLayout().grid;
+    if (x < grid.left || x >= grid.right || y < grid.top || y >= grid.bottom) return false;
+    g_view.hover_beat = (x - grid.left + Scroll()) / ppb;
+    return true;
+}
+
+// ---- Grid -----------------------------------------------------------------------------------
+
+// The key rows of the roll that show at the keyboard scroll: first and last row index.
+static void VisibleKeyRows(const Rect& roll, int* first, int* last)
+{
+    const int ks = KeyScroll();
+    *first = ks / VIEW_KEY_ROW_HEIGHT;
+    *last = std::min((ks + roll.bottom - roll.top) / VIEW_KEY_ROW_HEIGHT, VIEW_KEY_ROWS - 1);
+}
+
+// The inside of key row r, which the roll fills opaquely.
+static Rect KeyRowInside(const Rect& roll, int r)
+{
+    int y = roll.top + VIEW_KEY_ROW_HEIGHT * r - KeyScroll();
+    return {roll.left, std::max(y + 1, roll.top), roll.right, std::min(y + 15, roll.bottom)};
+}
+
+// In keyboard mode the key rows cover most of the grid; the background is filled only where it
+// will show, which halves the frame's memory traffic.
+void View_DrawGridBackground()
+{
+    const PanelsLayout& layout = Panels_GetLayout();
+    const Rect& grid = layout.grid;
+    const uint32_t pixel = Pixel(COLOR_BACKGROUND);
+    const Rect& roll = layout.roll;
+    if (!g_view.keyboard_mode || roll.right <= roll.left || roll.bottom <= roll.top) {
+        Draw_Fill(grid, pixel);
+        return;
+    }
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    int y = grid.top;
+    for (int r = first; r <= last; r++) {
+        Rect inside = KeyRowInside(roll, r);
+        if (inside.bottom <= inside.top) continue;
+        Draw_Fill({grid.left, y, grid.right, inside.top}, pixel);
+        y = inside.bottom;
+    }
+    Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
+}
+
+void View_DrawGridLines()
+{
+    const Rect& grid = Panels_GetLayout().grid;
+    const int G = grid.top, s = Scroll(), ppb = g_view.pixels_per_beat;
+    const int64_t W = static_cast<int64_t>(BeatNum()) * ppb;
+    if (!PlayTune_IsPlaying()) {
+        const int divisions = g_view.divisions_per_beat, cell = ppb / divisions;
+        const uint32_t hover = Pixel(COLOR_HOVER);
+        const int64_t base = grid.left + static_cast<int64_t>(g_view.hover_beat) * ppb - s;
+        for (int i = 1; i < divisions; i++) {
+            if (divisions == 24 && i % 3 != 0) continue;
+            int64_t x = base + static_cast<int64_t>(i) * cell;
+            if (x >= grid.left && x < grid.right) Draw_Fill({static_cast<int>(x), G + 27, static_cast<int>(x) + 1, grid.bottom}, hover);
+        }
+    }
+    const uint32_t beat = Pixel(COLOR_BEAT);
+    Draw_Fill({grid.left, G + 47, grid.right, G + 48}, beat);
+    for (int x = grid.left + (ppb - s % ppb) % ppb; x < grid.right; x += ppb) {
+        Draw_Fill({x, G + 26, x + 1, grid.bottom}, beat);
+    }
+    const uint32_t measure = Pixel(COLOR_MEASURE);
+    const int first_line = static_cast<int>((s + W - 1) / W);
+    for (int64_t x = first_line * W - s + grid.left; x < grid.right; x += W) {
+        Draw_Fill({static_cast<int>(x), G + 1, static_cast<int>(x) + 1, grid.bottom}, measure);
+    }
+    const uint32_t box = Pixel(COLOR_HOVER);
+    int64_t first_number = (s + W - 33) / W;
+    if (first_number < 0) first_number = 0;
+    for (int64_t k = first_number;; k++) {
+        int64_t x = k * W + grid.left - s;
+        if (x >= grid.right) break;
+        int xi = static_cast<int>(x);
+        Draw_Fill({xi + 1, G + 1, xi + 26, G + 10}, box);
+        Number_Draw(xi + 1, G + 1, static_cast<int>(k), 3);
+    }
+    ScrollBar_Draw(&g_view.horizontal);
+}
+
+// ---- Keyboard mode ----------------------------------------------------------------------------
+
+static bool IsBlackKeyRow(int r)
+{
+    switch (r % 12) {
+    case 2: case 4: case 6: case 9: case 11: return true;
+    default: return false;
+    }
+}
+
+struct SweepColors {
+    uint32_t bar, mark, guide;
+    bool current;
+};
+
+// Fills a segment given in content coordinates as an 8-pixel-tall band, clipped to the roll.
+static void FillSegment(const Rect& roll, int64_t x0, int64_t x1, int y0, int y1, uint32_t pixel)
+{
+    const int s = Scroll(), ks = KeyScroll();
+    Rect r{ClampInt(x0 - s + roll.left), y0 - ks + roll.top - 4, ClampInt(x1 - s + roll.left), y1 - ks + roll.top + 4};
+    Draw_FillClipped(roll, r, pixel);
+}
+
+// One unit's notes in the roll: bars at their keys, a step at every key change, and for the
+// current unit the guide line that follows its key between notes.
+static void SweepUnit(const Rect& roll, const UnitRecord* unit, const SweepColors& c)
+{
+    const EventList& keys = unit->lists[EVENTKIND_KEY];
+    const EventList& ons = unit->lists[EVENTKIND_ON];
+    const int32_t left_clock = LeftClock();
+    size_t k = InEffect(keys, left_clock), n = InEffect(ons, left_clock);
+    const int32_t basic = unit->material.basic_key;
+    const int64_t s = Scroll(), right = s + (roll.right - roll.left);
+    int e = BasicKeyCentre(basic);
+    int64_t f = s;
+    bool inside = false;
+    while (f < right) {
+        const EventRecord* K = k < keys.order.size() ? keys.order[k] : nullptr;
+        const EventRecord* N = n < ons.order.size() ? ons.order[n] : nullptr;
+        const int64_t n_end = N ? static_cast<int64_t>(N->clock) + N->value : 0;
+        bool key_change, note = false;
+        if (inside) {
+            key_change = K && (!N || K->clock < n_end);
+            note = !key_change && N;
+        } else {
+            key_change = K && (!N || K->clock < N->clock);
+            note = !key_change && N;
+        }
+        if (key_change) {
+            int64_t x = ContentX(K->clock);
+            if (inside) FillSegment(roll, f, x, e, e, c.bar);
+            else if (c.current) FillSegment(roll, f, x, e, e, c.guide);
+            int m = KeyCentre(basic, K->value);
+            if (c.current) FillSegment(roll, x, x + 2, std::min(e, m), std::max(e, m), c.guide);
+            FillSegment(roll, x, x + 2, m, m, c.mark);
+            k++;
+            e = m;
+            f = x + 2;
+        } else if (note && !inside) {
+            int64_t x = ContentX(N->clock);
+            if (c.current) FillSegment(roll, f, x, e, e, c.guide);
+            inside = true;
+            f = x;
+        } else if (note) {
+            int64_t x = ContentX(n_end);
+            FillSegment(roll, f, x, e, e, c.bar);
+            n++;
+            inside = false;
+            f = x;
+        } else {
+            if (c.current) FillSegment(roll, f, right, e, e, c.guide);
+            break;
+        }
+    }
+}
+
+void View_DrawRoll()
+{
+    if (!g_view.keyboard_mode) return;
+    const PanelsLayout& layout = Panels_GetLayout();
+    const Rect& roll = layout.roll;
+    const int ks = KeyScroll();
+    const uint32_t black = Pixel(COLOR_ROW_BLACK), white = Pixel(COLOR_ROW_WHITE);
+    int first, last;
+    VisibleKeyRows(roll, &first, &last);
+    for (int r = first; r <= last; r++) Draw_Fill(KeyRowInside(roll, r), IsBlackKeyRow(r) ? black : white);
+    ScrollBar_Draw(&g_view.keyboard);
+
+    const int current = Unit_GetCurrent();
+    if (current >= 0) {
+        const SweepColors other{Pixel(COLOR_OTHER_BAR), Pixel(COLOR_OTHER_MARK), Pixel(COLOR_OTHER_GUIDE), false};
+        for (int i = 0; i < Units_GetMax(); i++) {
+            const UnitRecord* unit = Unit_Get(i);
+            if (i == current || !unit || !unit->selected) continue;
+            SweepUnit(roll, unit, other);
+        }
+        const SweepColors mine{Pixel(COLOR_CURRENT_BAR), Pixel(COLOR_CURRENT_MARK), Pixel(COLOR_CURRENT_GUIDE), true};
+        SweepUnit(roll, Unit_Get(current), mine);
+    }
+
+    const Rect& kb = layout.keyboard;
+    const Rect tile = Piece_Rect(KEYBOARD_TILE);
+    Draw_TileVertical(kb, &tile, 1, ks, SLOT_KEYBOARD);
+    const int octave = tile.bottom - tile.top;
+    for (int b = 0; b <= 8; b++) {
+        int y = kb.top + octave * b - ks + 4;
+        if (y >= kb.top - 12 && y <= kb.bottom + 4) Number_Draw(kb.left + 32, y, 7 - b, 2);
+    }
+    for (int r = 0; r < VIEW_KEY_ROWS; r++) {
+        if (!(g_view.pressed[r / 8] & (128 >> (r % 8)))) continue;
+        Draw_SpriteClipped(kb, kb.left + 56, kb.top + VIEW_KEY_ROW_HEIGHT * r - ks, Piece_Rect(KEYBOARD_PRESSED, r % 12),
+                           SLOT_KEYBOARD);
+    }
+    if (const UnitRecord* unit = Unit_Get(current)) {
+        int row = VIEW_KEY_TOP - unit->material.basic_key / 256;
+        Draw_SpriteClipped(kb, kb.left + 128, kb.top + VIEW_KEY_ROW_HEIGHT * row - ks, Piece_Rect(KEYBOARD_BASIC_KEY),
+                           SLOT_KEYBOARD);
+    }
+}
+
+// ---- Unit rows ----------------------------------------------------------------------------------
+
+// Calls `visit(index, unit, row top)` for every unit in use whose row shows in the unit rows.
+template <typename Visit>
+static void ForVisibleRows(const Rect& rows, Visit visit)
+{
+    const int scroll = ScrollBar_GetOffset(UnitList_GetScrollBar());
+    for (int i = 0; i < Units_GetMax(); i++) {
+        const UnitRecord* unit = Unit_Get(i);
+        if (!unit) continue;
+        int y = rows.top + PANELS_ROW_HEIGHT * i - scroll;
+        if (y > rows.top - PANELS_ROW_HEIGHT && y < rows.bottom) visit(i, unit, y);
+    }
+}
+
+void View_DrawUnitRows()
+{
+    const Rect& rows = Panels_GetLayout().unit_rows;
+    if (g_view.keyboard_mode) Piece_Draw(rows.right, rows.top, UNIT_CORNER_SCROLL, 0, SLOT_UNIT);
+    else ScrollBar_Draw(UnitList_GetScrollBar());
+    if (Unit_GetCurrent() < 0) return;
+    const uint32_t selected = Pixel(COLOR_UNIT_ROW_SELECTED), other = Pixel(COLOR_UNIT_ROW_OTHER);
+    ForVisibleRows(rows, [&](int, const UnitRecord* unit, int y) {
+        Draw_FillClipped(rows, {rows.left, y + 1, rows.right, y + 15}, unit->selected ? selected : other);
+    });
+}
+
+void View_DrawNoteBars()
+{
+    if (Unit_GetCurrent() < 0) return;
+    const Rect& rows = Panels_GetLayout().unit_rows;
+    const int32_t left_clock = LeftClock();
+    const int32_t right_clock = ContentClock(static_cast<int64_t>(Scroll()) + rows.right - rows.left);
+    const uint32_t selected_pixel = Pixel(COLOR_NOTE_SELECTED), other_pixel = Pixel(COLOR_NOTE_OTHER);
+    ForVisibleRows(rows, [&](int, const UnitRecord* unit, int y) {
+        const int c = y + 8, look = unit->selected ? 0 : 1;
+        const uint32_t pixel = unit->selected ? selected_pixel : other_pixel;
+        const Rect start_cap = Piece_Rect(SYMBOL_CAP_START, look), end_cap = Piece_Rect(SYMBOL_CAP_END, look);
+        const EventList& ons = unit->lists[EVENTKIND_ON];
+        for (size_t n = InEffect(ons, left_clock); n < ons.order.size(); n++) {
+            const EventRecord* e = ons.order[n];
+            if (e->clock >= right_clock) break;
+            int x0 = View_ClockToX(e->clock);
+            int x1 = View_ClockToX(static_cast<int>(std::min<int64_t>(static_cast<int64_t>(e->clock) + e->value, INT32_MAX)));
+            Draw_FillClipped(rows, {x0 + 2, c - 2, x1 - 2, c + 2}, pixel);
+            if (x0 >= rows.left - 2) Draw_SpriteClipped(rows, x0, c - 8, start_cap, SLOT_SYMBOL);
+            if (x1 - 2 < rows.right) Draw_SpriteClipped(rows, x1 - 2, c - 8, end_cap, SLOT_SYMBOL);
+        }
+    });
+}
+
+// ---- Drag feedback ------------------------------------------------------------------------------
+
+void View_DrawFeedback()
+{
+    const PointerState& p = *Editor_GetPointer();
+    uint32_t color;
+    switch (p.focus) {
+    case FOCUS_UNIT_ROWS:
+    case FOCUS_ROLL: color = COLOR_FEEDBACK_NOTE; break;
+    case FOCUS_VOLUME_GRAPH: color = COLOR_FEEDBACK_VOLUME; break;
+    case FOCUS_SELECTION_STRIP: color = COLOR_FEEDBACK_SELECTION; break;
+    default: return;
+    }
+    if (p.drag == 2) color = COLOR_FEEDBACK_ERASE;
+    if (p.range) {
+        int top = std::max(p.feedback_centre - 4, p.area.top);
+        int bottom = std::min(p.feedback_centre + 4, p.area.bottom);
+        Draw_Fill({p.feedback_left, top, p.feedback_right, bottom}, Pixel(color));
+    } else {
+        Draw_SpriteClipped(p.area, p.feedback_left, p.feedback_centre - 8, Piece_Rect(SYMBOL_CURSOR), SLOT_SYMBOL);
+    }
+}

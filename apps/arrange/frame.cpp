@@ -1,0 +1,148 @@
+#include "apps/arrange/frame.h"
+
+#include "apps/arrange/composer.h"
+#include "apps/arrange/editor.h"
+#include "apps/arrange/editor_view.h"
+#include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/project.h"
+#include "apps/arrange/rulers.h"
+#include "apps/arrange/volume_panel.h"
+#include "engine/sampler/play_tune.h"
+#include "framework/input.h"
+#include "framework/draw.h"
+#include "framework/scroll_bar.h"
+#include "framework/surface.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+constexpr Rect FPS_LABEL = {112, 96, 136, 104};  // "Tenkey"
+constexpr float WHEEL_FACTOR = 1.5f;
+
+static uint32_t g_last_frame;
+static int64_t g_redraws;
+
+void Frame_Reset()
+{
+    g_last_frame = Clock_GetTicks();
+    g_redraws = 0;
+    FrameCounter_Reset();
+}
+
+int64_t Frame_GetRedrawCount() { return g_redraws; }
+
+// The keyboard and wheel shortcuts. Returns the flag S: an arrow or wheel action ran, or Ctrl+Z,
+// Y, A or V did.
+static bool Shortcuts(Window* window)
+{
+    bool s = false;
+    if (Input_KeyHeld(VK_CONTROL) && !PlayTune_IsPlaying()) {
+        // Undo, redo, copy and paste come with the edit operations; their keys already end the
+        // shortcut pass as they will then.
+        if (Input_KeyPressed('Z')) return true;
+        if (Input_KeyPressed('Y')) return true;
+        bool save = Input_KeyPressed('S');
+        if (save) {
+            Project_Save(window);
+            Input_Reset();
+        }
+        bool all = !save && Input_KeyPressed('A');
+        if (all) {
+            Selection_SelectAll();
+            return true;
+        }
+        bool copy = !save && Input_KeyPressed('C');
+        if (!save && !copy && Input_KeyPressed('V')) return true;
+    }
+    bool left = Input_KeyPressed(VK_LEFT);
+    bool right = Input_KeyPressed(VK_RIGHT);
+    int grid_width = Panels_GetLayout().grid.right - Panels_GetLayout().grid.left;
+    if (left) {
+        ScrollBar_ScrollBy(View_GetHorizontalScrollBar(), grid_width, -1.0f);
+        s = true;
+    } else if (right) {
+        ScrollBar_ScrollBy(View_GetHorizontalScrollBar(), grid_width, 1.0f);
+        s = true;
+    }
+    int wheel = Input_WheelDirection();
+    if (!left && !right && wheel != 0) {
+        if (Input_KeyHeld(VK_CONTROL)) {
+            View_ZoomStep(wheel < 0);
+        } else {
+            float factor = wheel > 0 ? -WHEEL_FACTOR : WHEEL_FACTOR;
+            ScrollBar_SetWheel(View_GetKeyboardScrollBar(), factor);
+            ScrollBar_SetWheel(UnitList_GetScrollBar(), factor);
+        }
+        s = true;
+    }
+    return s;
+}
+
+static void Draw(const Rect& client)
+{
+    bool keyboard = View_IsKeyboardMode();
+    View_DrawGridBackground();
+    View_DrawGridLines();
+    if (keyboard) {
+        View_DrawRoll();
+        Panels_DrawSeparators();
+    }
+    UnitList_Draw();
+    View_DrawUnitRows();
+    View_DrawNoteBars();
+    View_DrawFeedback();
+    VolumePanel_DrawToggle(client);
+    ControlPanel_Draw();
+    TabPanel_Draw();
+    Panels_DrawCorners();
+    PlayerPanel_Draw(client);
+    Draw_Sprite(client.right - 44, 2, FPS_LABEL, SLOT_TENKEY);
+    Number_Draw(client.right - 20, 2, FrameCounter_Tick(), 2);
+}
+
+// Sleeps to the next step of the 20 ms grid; after a long pause the grid restarts now.
+static void Pace()
+{
+    uint32_t now;
+    do {
+        Clock_Sleep(1);
+        now = Clock_GetTicks();
+    } while (static_cast<int32_t>(now - (g_last_frame + FRAME_INTERVAL_MS)) < 0);
+    if (static_cast<int32_t>(now - (g_last_frame + FRAME_RESTART_MS)) < 0) {
+        g_last_frame += FRAME_INTERVAL_MS;
+    } else {
+        g_last_frame = now;
+    }
+}
+
+void Frame_Run(Window* window, bool force)
+{
+    if (!window || !Panels_IsReady()) return;
+    Input_Update();
+    int x = 0, y = 0;
+    Window_GetCursorPos(window, &x, &y);
+    Rect client = Window_GetClientRect(window);
+    if (client.bottom - client.top < COMPOSER_MIN_CLIENT_HEIGHT) VolumePanel_SetVisible(false);
+    Panels_Layout(client);
+    bool s = Shortcuts(window);
+
+    bool redraw;
+    if (Editor_Dispatch(x, y, View_IsKeyboardMode())) {
+        redraw = true;
+    } else {
+        // Each is asked, also after an earlier one took the press.
+        bool taken = ControlPanel_Pointer(x, y);
+        taken = ProjectButton_Pointer(x, y) || taken;
+        taken = TabPanel_Pointer(x, y) || taken;
+        redraw = s || taken || force;
+    }
+    if (Editor_Hover(x, y)) redraw = true;
+
+    if (redraw) {
+        Panels_Layout(client);
+        Draw(client);
+        g_redraws++;
+    }
+    Pace();
+    Surface_Flip(window);
+}

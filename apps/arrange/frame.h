@@ -1,0 +1,19 @@
+// The frame pass: polled input, the shortcuts, the pointer offered to the panels, and — when
+// anything changed or `force` — the whole back buffer drawn again; then at most one frame per
+// 20 milliseconds is presented. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct Window;
+
+constexpr uint32_t FRAME_INTERVAL_MS = 20;
+// After a pause this long the pacing grid starts again at the current time.
+constexpr uint32_t FRAME_RESTART_MS = 100;
+
+// One frame pass; nothing before the panels are ready.
+void Frame_Run(Window* window, bool force);
+// Forgets the last frame time and the frames-per-second count (start-up and tests).
+void Frame_Reset();
+// Frame passes that redrew the back buffer since Frame_Reset (for tests).
+int64_t Frame_GetRedrawCount();

@@ -1,0 +1,266 @@
+#include "apps/arrange/project.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "apps/arrange/composer.h"
+#include "apps/arrange/composer_local.h"
+#include "apps/arrange/editor_view.h"
+#include "apps/arrange/history.h"
+#include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/rulers.h"
+#include "engine/audio/audio_out.h"
+#include "engine/files/song_file.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
+#include "engine/sampler/tone_build.h"
+#include "engine/song/delay.h"
+#include "engine/song/master.h"
+#include "engine/song/song.h"
+#include "engine/song/unit.h"
+#include "framework/app_shell.h"
+#include "framework/file_dialog.h"
+#include "framework/language.h"
+#include "framework/paths.h"
+#include "platform/dialog.h"
+#include "platform/message_box.h"
+
+static const char kProjectFilter[] = "dvarp {*.dvarp}\0*.dvarp*\0All files {*.*}\0*.*\0";
+static const char kTuneFilter[] = "dvtune {*.dvtune}\0*.dvtune*\0All files {*.*}\0*.*\0";
+
+// Said for a project whose measure lines could not be drawn or played.
+static const char* const kBadTiming = "beats per measure and clocks per beat must be above 0";
+
+static const char* Text(const char* english, const char* japanese)
+{
+    return Language_IsJapanese() ? japanese : english;
+}
+
+static const char* SongName()
+{
+    const char* name = Song_GetName();
+    return name ? name : "";
+}
+
+// The folder the file dialogs start in: the remembered one, else "my_project" beside the
+// program, else the program's folder.
+static void StartFolder(char* folder, const char* record)
+{
+    if (LastFolder_Read(folder, record)) return;
+    if (Path_Format(folder, "%s/%s", g_composer.shell.module_folder, "my_project") && Folder_Exists(folder)) return;
+    snprintf(folder, PATH_SIZE, "%s", g_composer.shell.module_folder);
+}
+
+const char* Project_GetPath() { return g_composer.project_path; }
+bool Project_IsModified() { return g_composer.modified; }
+
+void Title_SetFile(const char* path)
+{
+    AppShell_SetTitleFile(&g_composer.shell, path);
+}
+
+void Title_SetModified(bool modified)
+{
+    g_composer.modified = modified;
+    if (!g_composer.window) return;
+    char caption[PATH_SIZE + 128];
+    size_t length = Window_GetTitle(g_composer.window, caption, sizeof(caption));
+    if (length == 0 || length >= sizeof(caption)) return;
+    bool marked = caption[length - 1] == '*';
+    if (modified && !marked) {
+        std::string text = std::string(caption) + "*";
+        Window_SetTitle(g_composer.window, text.c_str());
+    } else if (!modified && marked) {
+        caption[length - 1] = '\0';
+        Window_SetTitle(g_composer.window, caption);
+    }
+}
+
+bool Project_ConfirmSave(Window* window)
+{
+    if (!g_composer.modified) return true;
+    int answer = MessageBox_Show(window, Text("may i save?", "変更を上書きしますか？"), Composer_GetTitle(),
+                                 MESSAGEBOX_YESNOCANCEL);
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
+    if_Player_StopPlay();
+    return Project_Save(window);
+}
+
+int32_t Project_PrepareUnits(Window* window, const char* message, bool once)
+{
+    int32_t channels = 0, rate = 0, bits = 0;
+    if (!AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) return 0;
+    int32_t failed = 0;
+    for (int32_t i = 0; i < Units_Count(); i++) {
+        if (Unit_PrepareTones(i, channels, rate, bits)) continue;
+        if (message && (!once || failed == 0)) Message_Show(window, message, "error");
+        failed++;
+    }
+    return failed;
+}
+
+void Project_ResetEditor()
+{
+    View_ResetScroll();
+    Unit_Select(0, true);
+    History_Clear();
+    Title_SetModified(false);
+    ProjectName_Render();
+    Markers_Clear();
+    Player_SetMute(true);
+    PlayTune_SetMuteUnplayed(true);
+    Selection_Set(0, 0);
+    UnitNames_Render(UNIT_NAMES_ALL);
+    View_ApplyZoom();
+}
+
+bool Project_Load(Window* window, const char* path)
+{
+    if (!path) return false;
+    if (strlen(path) >= PATH_SIZE) {
+        Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
+        return false;
+    }
+    if (!Project_ConfirmSave(window)) return false;
+    if_Player_StopPlay();
+
+    bool loaded = SongFile_Read(path, nullptr, true);
+    const char* error = loaded ? nullptr : SongFile_LastError();
+    // Measure lines step by beats and clocks: a song without them cannot be shown or played.
+    if (loaded && (Master_GetBeatNum() <= 0 || Master_GetBeatClock() <= 0)) {
+        Song_Reset();
+        loaded = false;
+        error = kBadTiming;
+    }
+    if (!loaded) {
+        g_composer.project_path[0] = '\0';
+        Message_Show(window, error, "error");
+        Title_SetFile(nullptr);
+        Project_ResetEditor();
+        return false;
+    }
+    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
+    Title_SetFile(path);
+    LastFolder_Write(path, "project.path");
+    int32_t channels = 0, rate = 0, bits = 0;
+    // Without a sound output there is no format to prepare for; Config prepares once it runs.
+    if (AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) {
+        if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "ready delay tone", "error");
+        Project_PrepareUnits(window, "ready unit tone", false);
+    }
+    Project_ResetEditor();
+    return true;
+}
+
+bool Project_LoadWithDialog(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    char folder[PATH_SIZE];
+    StartFolder(folder, "project.path");
+    char path[PATH_SIZE] = "";
+    if (!FileDialog_Open(window, path, folder, Text("Load Project File..", "プロジェクトの読み込み"), "dvarp",
+                         kProjectFilter)) {
+        return false;
+    }
+    return Project_Load(window, path);
+}
+
+// Writes the project through a temporary file, so a failure leaves any file at `path` as it was.
+static bool WriteProject(Window* window, const char* path)
+{
+    if (SongFile_Save(path, false)) return true;
+    Message_Show(window, SongFile_LastError(), "error");
+    return false;
+}
+
+bool Project_SaveAs(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    char path[PATH_SIZE] = "";
+    if (g_composer.project_path[0]) {
+        snprintf(path, sizeof(path), "%s", g_composer.project_path);
+    } else {
+        char folder[PATH_SIZE];
+        StartFolder(folder, "project.path");
+        if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
+    }
+    if (!FileDialog_Save(window, path, Text("Save Project File..", "プロジェクトを保存"), "dvarp", kProjectFilter)) {
+        return false;
+    }
+    if (!WriteProject(window, path)) return false;
+    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
+    Title_SetFile(path);
+    LastFolder_Write(path, "project.path");
+    Title_SetModified(false);
+    return true;
+}
+
+bool Project_Save(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!g_composer.project_path[0]) return Project_SaveAs(window);
+    if (!WriteProject(window, g_composer.project_path)) return false;
+    LastFolder_Write(g_composer.project_path, "project.path");
+    Title_SetModified(false);
+    return true;
+}
+
+bool Project_Initialize(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!Message_Confirm(window, Text("Initialize project", "プロジェクトを初期化します"))) return false;
+    Song_Reset();
+    Project_ResetEditor();
+    g_composer.project_path[0] = '\0';
+    Title_SetFile(nullptr);
+    ProjectName_Render();
+    View_ApplyZoom();
+    return true;
+}
+
+bool Project_OutputTune(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    char folder[PATH_SIZE];
+    StartFolder(folder, "tune.path");
+    char path[PATH_SIZE] = "";
+    if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
+    if (!FileDialog_Save(window, path, Text("Output Tune File..", "曲ファイルを出力"), "dvtune", kTuneFilter)) {
+        return false;
+    }
+    if (!SongFile_Save(path, true)) {
+        Message_Show(window, SongFile_LastError(), "error");
+        return false;
+    }
+    LastFolder_Write(path, "tune.path");
+    return true;
+}
+
+void Project_FillRequest(SampleRequest* request)
+{
+    *request = SampleRequest{};
+    char folder[PATH_SIZE] = "";
+    if (!LastFolder_Read(folder, "build.path")) {
+        Folder_GetDesktop(folder);
+        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_composer.shell.temp_folder);
+    }
+    char name[PATH_SIZE];
+    snprintf(name, sizeof(name), "%s", SongName());
+    FileName_Sanitize(name);
+    char path[PATH_SIZE] = "";
+    if (Path_Format(path, "%s/%s.wav", folder, name)) request->output_path = path;
+    const SoundConfig& c = g_composer.shell.config;
+    request->tempo = Master_GetBeatTempo();
+    request->samples_per_second = c.build_rate;
+    request->bits_per_sample = c.build_bits;
+    request->channels = c.build_channels;
+    request->start_meas = 0;
+    request->start_sample = 0;
+    request->end_meas = Master_GetPlayMeas();
+    request->repeat_meas = Master_GetRepeatMeas();
+    request->beat_num = Master_GetBeatNum();
+    request->beat_clock = Master_GetBeatClock();
+    request->fade_in = 0;
+}

@@ -1,0 +1,53 @@
+// The project and tune file commands, the editor reset after a load, and the window title with
+// its modified mark. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+struct Window;
+struct SampleRequest;
+
+// Said when a path does not fit the limit; cutting it would name another file.
+constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
+
+// Asks "may i save?" when the project has unsaved changes. False for Cancel and when the save
+// that Yes asked for did not happen (cancelled or failed): the caller must not go on.
+bool Project_ConfirmSave(Window* window);
+// After the save prompt: stops playback and reads the project at `path`. Refuses a project whose
+// beats per measure or clocks per beat are not positive (the song is then left empty). Prepares
+// the delays and every unit's tones for the sound output. Resets the editor either way. False
+// when the prompt refused or the file could not be read; the reason has been shown.
+bool Project_Load(Window* window, const char* path);
+// File › Load Project: refused while playing; the open dialog in the last project folder.
+bool Project_LoadWithDialog(Window* window);
+// Saves to the project's path, or asks for one as Project_SaveAs does when it has none. False
+// when refused while playing, when the dialog was cancelled and when the file could not be
+// written (the message has been shown; a file that was there is unchanged).
+bool Project_Save(Window* window);
+// Asks for a path and saves there. False as Project_Save.
+bool Project_SaveAs(Window* window);
+// Confirms "Initialize project", then empties the song and resets the editor without a save
+// prompt. False when refused or not confirmed.
+bool Project_Initialize(Window* window);
+// Writes the song as a tune file to a path the user chooses. False when refused, cancelled or
+// not written. The project's path and modified mark do not change.
+bool Project_OutputTune(Window* window);
+// A sampling request for the whole song at the build format, its WAV path in the last build
+// folder (else the desktop, else the working folder) named after the song.
+void Project_FillRequest(SampleRequest* request);
+// Scrolls to 0, makes unit 0 current, clears the history, the markers, the selection and the
+// modified mark, turns Mute on, renders the names and applies the zoom.
+void Project_ResetEditor();
+// Prepares every unit's tones for the sound output's format; returns how many failed (the failed
+// units stay silent). `message` (optional) is shown for each failure, or only for the first when
+// `once`. Nothing is prepared while the sound output is not running.
+int32_t Project_PrepareUnits(Window* window, const char* message, bool once);
+
+// The current project file ("" when never loaded or saved) and whether it has unsaved changes.
+const char* Project_GetPath();
+bool Project_IsModified();
+
+// The caption "title [file name]", or "title [-]" for no path or an empty one.
+void Title_SetFile(const char* path);
+// Sets the modified flag and adds or removes the caption's final "*".
+void Title_SetModified(bool modified);

@@ -1,0 +1,22 @@
+// The unit list of the left column: the current unit, the list's scroll bar (shared with the unit
+// rows of the view) and its drawing. User-interface thread only.
+#pragma once
+
+struct ScrollBar;
+
+// Current unit 0, scroll 0, the scroll bar on its sheet with the length of the unit table, the
+// speaker icons shown. Call after the unit table exists.
+void UnitList_Reset();
+// The current unit, or −1 when no unit is in use.
+int Unit_GetCurrent();
+// Makes `index` current (ignored unless it is below Units_Count) and sets its `selected` flag.
+void Unit_Select(int index, bool selected);
+// Makes `index` current without touching any flag (ignored unless below Units_Count).
+void UnitList_SetCurrent(int index);
+// Lays the panels out again and scrolls the list so that the current unit shows (in keyboard mode:
+// in its one row); the bar clamps the offset at its next update.
+void UnitList_CentreOnCurrent();
+// The vertical scroll bar of the unit list and the unit rows.
+ScrollBar* UnitList_GetScrollBar();
+// The background tile and a row per visible unit in use: row image, icons, frame, name.
+void UnitList_Draw();

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
+# in keyboard mode and in Japanese at 640 × 480, and unit and keyboard mode at 1920 × 1080.
+# Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+out=$(cd "$(dirname "$0")/.." && pwd)/docs/screenshots
+
+if [[ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]]; then
+  export SCREENSHOTS_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 2000x1300x24" "$0" "$build"
+fi
+
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy
+work=$(mktemp -d /tmp/dvarrange_shots_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/bin_ja" "$work/home" && mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" DORVAK_HOME="$work/home"
+cp "$build/apps/arrange/dvArrange" "$work/bin/"
+cp "$build/apps/arrange/dvArrange" "$work/bin_ja/"
+touch "$work/bin_ja/japanese.ico"
+demo="$build/share/dorvak/demo.dvarp"
+
+# Waits until the window's picture has stayed the same for a moment.
+settle() {
+  local last="" now tries=0
+  while ((tries < 100)); do
+    now=$(xwd -silent -id "$1" | md5sum)
+    [[ "$now" == "$last" ]] && return 0
+    last=$now
+    tries=$((tries + 1))
+    sleep 0.2
+  done
+}
+
+# shoot <program> <title pattern> <client width> <client height> <keyboard mode 0/1> <file>
+shoot() {
+  rm -rf "$DORVAK_HOME/dva_temp"
+  "$1" "$demo" &
+  local pid=$! window
+  window=$(timeout 20 xdotool search --sync --name "$2" | head -1)
+  settle "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 480))
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" "$3" $(($4 + menu))
+  settle "$window"
+  if [[ "$5" == 1 ]]; then
+    xdotool mousemove --window "$window" 100 $((88 + menu)) click 1
+  fi
+  # The cursor away from the grid, so no hover lines show.
+  xdotool mousemove --window "$window" 70 $((30 + menu))
+  settle "$window"
+  import -window "$window" "$out/$6"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
+shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
+shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png
+shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1920 1080 0 arrange_unit_1920.png
+shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1920 1080 1 arrange_keyboard_1920.png
+echo "screenshots: written to $out"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A user's journey through dvArrange on a real X server with real input: the demo opened from
+# the command line, the view scrolled with the wheel and the arrow keys, Ctrl+S, and the saved
+# file read back. Every wait polls with a deadline.
+# Usage: journey.sh <dvArrange> <demo.dvarp>
+set -euo pipefail
+program=$1
+demo=$2
+
+# Run the journey itself under a private X server of its own.
+if [[ "${JOURNEY_IN_XVFB:-}" != 1 ]]; then
+  export JOURNEY_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/dvarrange_journey_XXXXXX)
+mkdir -m 700 "$work/run"
+pid=
+cleanup() {
+  if [[ -n "$pid" ]]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "journey: $*" >&2; exit 1; }
+# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# The real xcb platform, whatever the test run exports for the offscreen tests.
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$DORVAK_HOME"
+song="$work/song.dvarp"
+cp "$demo" "$song"
+
+"$program" "$song" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) ||
+  fail "no window titled with the song"
+xdotool windowfocus --sync "$window"
+
+# The window's pixels below its top 64 rows (menu bar and the frames-per-second count, which
+# changes by itself): xwd ends with the pixel rows, 4 bytes a pixel at this depth.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+shot() { xwd -silent -id "$window" | tail -c $((WIDTH * 4 * (HEIGHT - 64))) | md5sum; }
+before=$(shot)
+changed() { [[ "$(shot)" != "$1" ]]; }
+
+# The wheel over the unit rows scrolls them; the arrow keys scroll the grid one beat each.
+xdotool mousemove --window "$window" 300 200
+xdotool click --repeat 3 --delay 30 5
+wait_for 10 changed "$before" || fail "the wheel scrolled nothing"
+after_wheel=$(shot)
+xdotool key --delay 30 Right Right Right
+wait_for 10 changed "$after_wheel" || fail "the arrow keys scrolled nothing"
+
+# Ctrl+S writes the project to its file again: remove it first to see it come back.
+rm "$song"
+xdotool key ctrl+s
+wait_for 10 test -s "$song" || fail "Ctrl+S wrote no file"
+wait_for 10 cmp -s "$song" "$demo" || fail "the saved project differs from the one loaded"
+kill -0 "$pid" || fail "the composer ended"
+echo "journey: opened, scrolled, saved"

@@ -1,0 +1,124 @@
+// A composer view without a window: the back buffer, the sheets, an empty song and the panels,
+// ready for drawing and for the pointer handlers fed through the input state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "apps/arrange/editor_view.h"
+#include "apps/arrange/panels.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/song/master.h"
+#include "engine/song/song.h"
+#include "engine/song/song.h"
+#include "engine/song/unit.h"
+#include "framework/draw.h"
+#include "framework/font.h"
+#include "framework/input.h"
+#include "framework/scroll_bar.h"
+#include "framework/surface.h"
+#include "platform/window.h"
+
+class ViewFixture : public testing::Test {
+public:
+    static constexpr int SCREEN_WIDTH = 1920;
+    static constexpr int SCREEN_HEIGHT = 1080;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+        ASSERT_EQ(Surface_CreateScreen(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 1), 1);
+        Font_Create(nullptr, 6, 12);
+        ASSERT_TRUE(Panels_LoadSheets());
+        ASSERT_TRUE(Song_Create());
+        PlayTune_Init();
+        Input_Reset();
+        Panels_Init(nullptr);
+    }
+    void TearDown() override
+    {
+        Panels_Reset();
+        View_SetKeyboardMode(false);
+        Panels_SetVolumeShown(false);
+        Song_Release();
+        Font_Delete();
+        Surface_End(nullptr);
+        Input_Reset();
+    }
+
+    // Adds an empty unit named `name` with `basic_key`; returns it.
+    static UnitRecord* AddUnit(const char* name, int32_t basic_key, int32_t kind = MATERIAL_VOICE)
+    {
+        if (!Unit_AddEmpty(kind, 0)) return nullptr;
+        UnitRecord* unit = Unit_Get(Units_Count() - 1);
+        snprintf(unit->name, sizeof unit->name, "%s", name);
+        unit->material.basic_key = basic_key;
+        return unit;
+    }
+    static void AddNote(UnitRecord* unit, int32_t clock, int32_t length)
+    {
+        Unit_AddEvent(unit, EVENTKIND_ON, clock, length);
+        Unit_AddEvent(unit, EVENTKIND_VELOCITY, clock, 104);
+        Master_AdjustMeasNum(clock + length);
+    }
+
+    // One frame's layout and input, as the frame pass runs them.
+    static void Frame(int width, int height, int x = -1, int y = -1)
+    {
+        Input_Update();
+        Panels_Layout({0, 0, width, height});
+        Editor_Hover(x, y);
+    }
+    static void Press(unsigned message)
+    {
+        Input_OnMessage(nullptr, message, 0);
+    }
+
+    // The unit-mode or keyboard-mode frame's drawing, in the frame pass's order.
+    static void DrawAll()
+    {
+        View_DrawGridBackground();
+        View_DrawGridLines();
+        if (View_IsKeyboardMode()) {
+            View_DrawRoll();
+            Panels_DrawSeparators();
+        }
+        UnitList_Draw();
+        View_DrawUnitRows();
+        View_DrawNoteBars();
+        View_DrawFeedback();
+        ControlPanel_Draw();
+        TabPanel_Draw();
+        Panels_DrawCorners();
+    }
+
+    static uint32_t Back(int x, int y)
+    {
+        int w = 0, h = 0;
+        const uint32_t* pixels = Surface_GetPixels(SURFACE_BACK_BUFFER, &w, &h);
+        return pixels[y * w + x] & 0xFFFFFF;
+    }
+    static uint32_t Sheet(int slot, int x, int y)
+    {
+        int w = 0, h = 0;
+        const uint32_t* pixels = Surface_GetPixels(slot, &w, &h);
+        return pixels[y * w + x] & 0xFFFFFF;
+    }
+    static constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
+    static void ClearBack()
+    {
+        Draw_Fill({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0);
+    }
+    // Whether the back buffer at (x, y) shows `source` of `slot` drawn over black.
+    static bool Shows(int x, int y, const Rect& source, int slot)
+    {
+        for (int sy = source.top; sy < source.bottom; sy++) {
+            for (int sx = source.left; sx < source.right; sx++) {
+                if (Back(x + sx - source.left, y + sy - source.top) != Sheet(slot, sx, sy)) return false;
+            }
+        }
+        return true;
+    }
+};
