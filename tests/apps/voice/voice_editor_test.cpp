@@ -234,3 +234,18 @@ TEST_F(VoiceTest, ConfigRestartsTheOutputAndRebuildsTheTonesAtTheNewFormat)
     EXPECT_GT(Keys().keys[0].serial, 0);
     Key('Z', false);
 }
+
+TEST_F(VoiceTest, AFileDroppedUnderADialogOpensWhenItCloses)
+{
+    Start();
+    dialog_handler = [&](Window* dialog, const char*) {
+        TestHook_Drop(window, {Demo("pad.dvvoice")});
+        EXPECT_EQ(Title(), "dorvak Voice [-]");  // not while the dialog is open
+        TestHook_Click(dialog, IDCANCEL);
+    };
+    Command(CMD_UNIT);
+    uint32_t start = Clock_GetTicks();
+    while (Title() == "dorvak Voice [-]" && Clock_GetTicks() - start < 2000) Pump(10);
+    EXPECT_EQ(Title(), "dorvak Voice [pad.dvvoice]");
+    EXPECT_EQ(VoiceEdit_GetUnit()->material.basic_key, 57 * 256);
+}
