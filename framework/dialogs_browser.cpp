@@ -13,9 +13,6 @@
 
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
-#include "engine/io/data_stream.h"
-#include "engine/materials/noise.h"
-#include "engine/materials/wav.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/unit.h"
 #include "framework/language.h"
@@ -177,43 +174,22 @@ static bool ReadPreview(Window* dialog, int kind, const char* path, const char* 
     char info[PATH_SIZE + 96];
     bool newer = false;
     g_preview.correct = 1.0f;
+    g_preview.material.basic_key = VOICE_DEFAULT_KEY;  // a voice file brings its own
+    if (!Unit_LoadMaterial(&g_preview, path, &newer) ||
+        (kind == BROWSER_ITEM_WAV && g_preview.material.voices[0].pcm.sample_rate <= 0)) {
+        Dialog_SetItemText(dialog, g_variant->info, newer ? "new format" : "error");
+        return false;
+    }
     if (kind == BROWSER_ITEM_WAV) {
-        if (!Unit_SetVoiceCount(&g_preview, 1)) return false;
-        g_preview.material.basic_key = VOICE_DEFAULT_KEY;
-        Voice* voice = &g_preview.material.voices[0];
-        Voice_InitPcm(voice);
-        voice->basic_key = VOICE_DEFAULT_KEY;
-        if (!Pcm_ReadWav(path, &voice->pcm) || voice->pcm.sample_rate <= 0) {
-            Dialog_SetItemText(dialog, g_variant->info, "error");
-            return false;
-        }
-        const PcmData& pcm = voice->pcm;
+        const PcmData& pcm = g_preview.material.voices[0].pcm;
         snprintf(info, sizeof(info), "%s\r\n %s\r\n %d Hz\r\n %d bps\r\n %0.2f sec", name,
                  pcm.channels == 2 ? "stereo" : "mono", pcm.sample_rate, pcm.bits,
                  static_cast<double>(pcm.body_samples) / pcm.sample_rate);
     } else if (kind == BROWSER_ITEM_DVVOICE) {
-        DataStream stream;
-        bool read = DataStream_Open(path, nullptr, &stream) && VoiceMaterial_Read(&stream, &g_preview.material, &newer);
-        DataStream_Close(&stream);
-        if (!read) {
-            Dialog_SetItemText(dialog, g_variant->info, newer ? "new format" : "error");
-            return false;
-        }
         snprintf(info, sizeof(info), "%s\r\n%d voice", name, g_preview.material.voice_count);
     } else {
-        if (!Unit_SetVoiceCount(&g_preview, 1)) return false;
-        g_preview.material.basic_key = VOICE_DEFAULT_KEY;
-        Voice* voice = &g_preview.material.voices[0];
-        Voice_InitNoise(voice);
-        voice->basic_key = VOICE_DEFAULT_KEY;
-        DataStream stream;
-        bool read = DataStream_Open(path, nullptr, &stream) && Noise_Read(&stream, &voice->noise, &newer);
-        DataStream_Close(&stream);
-        if (!read) {
-            Dialog_SetItemText(dialog, g_variant->info, newer ? "new format" : "error");
-            return false;
-        }
-        snprintf(info, sizeof(info), "%s\r\n%0.2f sec", name, voice->noise.length_44k / 44100.0);
+        const NoiseDesign& noise = g_preview.material.voices[0].noise;
+        snprintf(info, sizeof(info), "%s\r\n%0.2f sec", name, noise.length_44k / 44100.0);
     }
     Dialog_SetItemText(dialog, g_variant->info, info);
     return true;

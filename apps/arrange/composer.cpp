@@ -264,6 +264,9 @@ static bool OpenWindow()
     Window* window = shell->window;
     if (!AppShell_Publish(shell)) return false;
     Window_SetMinClientSize(window, COMPOSER_MIN_CLIENT_WIDTH, COMPOSER_MIN_CLIENT_HEIGHT);
+    // Never larger than the work area, which the back buffer covers.
+    Rect work = Screen_GetWorkArea();
+    Window_SetMaxSize(window, work.right, work.bottom);
     AppShell_RestorePlacement(shell, true);
 
     ScreenMetrics m = Screen_GetMetrics();

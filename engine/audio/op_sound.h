@@ -7,7 +7,8 @@
 // its whole work. OpSound_Mix runs on the feeder thread inside the audio lock.
 //
 // Memory: a slot shares its tones' sample data and envelope points with the tones it was started
-// from; they must stay as they are while the slot sounds (stop previews before rebuilding tones).
+// from; they must stay as they are while the slot sounds (stop previews before rebuilding tones,
+// or rebuild them through OpSound_RefreshUnit, which the sounding slots follow).
 #pragma once
 
 #include <cstdint>

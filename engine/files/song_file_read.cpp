@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/io/varint.h"
-#include "engine/materials/noise.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
@@ -191,9 +190,8 @@ ChunkResult SongFile_ReadPcmChunk(DataStream* stream)
     if (channels == 0 || bits < 8 || (bits != 8 && bits != 16)) return ChunkResult::failed;
     if (data_bytes < 0 || data_bytes > DataStream_Remaining(stream)) return ChunkResult::failed;
 
-    READ(Unit_SetVoiceCount(unit, 1));
+    READ(Unit_InitOneVoice(unit, MATERIAL_PCM));
     Voice* voice = &unit->material.voices[0];
-    Voice_InitPcm(voice);
     voice->play_flags = play_flags;
     voice->basic_key = basic_key;
     unit->material.basic_key = basic_key;
@@ -239,15 +237,15 @@ static ChunkResult ReadNoiseMaterial(DataStream* stream)
     if (reserved != 0) return ChunkResult::newer;
     UnitRecord* unit = Unit_FindById(number);
     READ(unit && unit->material_kind == MATERIAL_NOISE);
-    READ(Unit_SetVoiceCount(unit, 1));
+    bool newer = false;
+    if (!Unit_ReadMaterial(unit, MATERIAL_NOISE, stream, &newer)) {
+        return newer ? ChunkResult::newer : ChunkResult::failed;
+    }
     Voice* voice = &unit->material.voices[0];
-    Voice_InitNoise(voice);
     voice->play_flags = play_flags;
     voice->basic_key = basic_key;
     unit->material.basic_key = basic_key;
     unit->correct = correct;
-    bool newer = false;
-    if (!Noise_Read(stream, &voice->noise, &newer)) return newer ? ChunkResult::newer : ChunkResult::failed;
     return ChunkResult::ok;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/song/unit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/materials/noise.h"
@@ -176,45 +178,112 @@ static void MarkAdded(UnitRecord* unit, int32_t material_kind)
     unit->material_kind = material_kind;
 }
 
-bool Unit_AddPcmStream(DataStream* stream)
+int32_t Unit_MaterialKindOfPath(const char* path)
 {
+    if (!path) return 0;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const size_t length = std::strlen(name);
+    const struct {
+        const char* extension;
+        int32_t kind;
+    } kinds[] = {{".wav", MATERIAL_PCM}, {".dvvoice", MATERIAL_VOICE}, {".dvnoise", MATERIAL_NOISE}};
+    for (const auto& k : kinds) {
+        const size_t e = std::strlen(k.extension);
+        if (length <= e) continue;
+        bool same = true;
+        for (size_t i = 0; i < e && same; i++) {
+            same = std::tolower(static_cast<unsigned char>(name[length - e + i])) == k.extension[i];
+        }
+        if (same) return k.kind;
+    }
+    return 0;
+}
+
+static bool InitOneVoice(VoiceMaterial* material, int32_t kind)
+{
+    if (kind != MATERIAL_PCM && kind != MATERIAL_NOISE) return false;
+    if (!VoiceMaterial_SetVoiceCount(material, 1)) return false;
+    if (kind == MATERIAL_PCM) Voice_InitPcm(&material->voices[0]);
+    else Voice_InitNoise(&material->voices[0]);
+    return true;
+}
+
+bool Unit_InitOneVoice(UnitRecord* unit, int32_t material_kind)
+{
+    if (!InitOneVoice(&unit->material, material_kind)) {
+        VoiceMaterial_Release(&unit->material);
+        return false;
+    }
+    return true;
+}
+
+bool Unit_ReadMaterial(UnitRecord* unit, int32_t kind, DataStream* stream, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    // Read aside, so that a failure leaves the unit's material as it was.
+    VoiceMaterial loaded;
+    loaded.basic_key = unit->material.basic_key;
+    bool ok = false;
+    if (kind == MATERIAL_VOICE) {
+        ok = VoiceMaterial_Read(stream, &loaded, newer_format);
+    } else if (InitOneVoice(&loaded, kind)) {
+        Voice* voice = &loaded.voices[0];
+        if (kind == MATERIAL_NOISE) {
+            ok = Noise_Read(stream, &voice->noise, newer_format);
+        } else if (Pcm_ReadWavStream(stream, &voice->pcm)) {
+            // A sound of 5 milliseconds or less is a single cycle meant to repeat.
+            if (voice->pcm.body_samples <= voice->pcm.sample_rate / 200) voice->play_flags |= PLAY_LOOP;
+            else voice->play_flags &= ~PLAY_LOOP;
+            ok = true;
+        }
+    }
+    if (!ok) {
+        VoiceMaterial_Release(&loaded);
+        return false;
+    }
+    VoiceMaterial_Release(&unit->material);
+    unit->material = std::move(loaded);
+    unit->material_kind = kind;
+    return true;
+}
+
+bool Unit_LoadMaterial(UnitRecord* unit, const char* path, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
+    const int32_t kind = Unit_MaterialKindOfPath(path);
+    DataStream stream;
+    if (kind == 0 || !DataStream_Open(path, nullptr, &stream)) return false;
+    const bool ok = Unit_ReadMaterial(unit, kind, &stream, newer_format);
+    DataStream_Close(&stream);
+    return ok;
+}
+
+// Adds a unit whose material `stream` holds as `kind`.
+static bool AddFromStream(DataStream* stream, int32_t kind, bool* newer_format)
+{
+    if (newer_format) *newer_format = false;
     UnitRecord* unit = NewUnit();
     if (!unit) return false;
-    if (!Unit_SetVoiceCount(unit, 1)) return Discard(unit);
-    Voice* voice = &unit->material.voices[0];
-    Voice_InitPcm(voice);
-    if (!Pcm_ReadWavStream(stream, &voice->pcm)) return Discard(unit);
-    // A sound of 5 milliseconds or less is a single cycle meant to repeat.
-    if (voice->pcm.body_samples <= voice->pcm.sample_rate / 200) voice->play_flags |= PLAY_LOOP;
-    else voice->play_flags &= ~PLAY_LOOP;
-    MarkAdded(unit, MATERIAL_PCM);
-    unit->group = 0;
-    unit->material.basic_key = VOICE_DEFAULT_KEY;
+    if (!Unit_ReadMaterial(unit, kind, stream, newer_format)) return Discard(unit);
+    MarkAdded(unit, kind);
+    if (kind != MATERIAL_VOICE) unit->material.basic_key = VOICE_DEFAULT_KEY;
     return true;
+}
+
+bool Unit_AddPcmStream(DataStream* stream)
+{
+    return AddFromStream(stream, MATERIAL_PCM, nullptr);
 }
 
 bool Unit_AddVoiceStream(DataStream* stream, bool* newer_format)
 {
-    if (newer_format) *newer_format = false;
-    UnitRecord* unit = NewUnit();
-    if (!unit) return false;
-    if (!VoiceMaterial_Read(stream, &unit->material, newer_format)) return Discard(unit);
-    MarkAdded(unit, MATERIAL_VOICE);
-    return true;
+    return AddFromStream(stream, MATERIAL_VOICE, newer_format);
 }
 
 bool Unit_AddNoiseStream(DataStream* stream, bool* newer_format)
 {
-    if (newer_format) *newer_format = false;
-    UnitRecord* unit = NewUnit();
-    if (!unit) return false;
-    if (!Unit_SetVoiceCount(unit, 1)) return Discard(unit);
-    Voice* voice = &unit->material.voices[0];
-    Voice_InitNoise(voice);
-    if (!Noise_Read(stream, &voice->noise, newer_format)) return Discard(unit);
-    MarkAdded(unit, MATERIAL_NOISE);
-    unit->material.basic_key = VOICE_DEFAULT_KEY;
-    return true;
+    return AddFromStream(stream, MATERIAL_NOISE, newer_format);
 }
 
 // Opens `path` and runs one of the stream adds on it.

@@ -78,6 +78,25 @@ EventPool* Units_GetEventPool();
 // Frees the unit's voices and tones and gives it `count` zeroed ones. On failure it has none.
 bool Unit_SetVoiceCount(UnitRecord* unit, int32_t count);
 
+// The material kind a file holds by its extension, compared without regard to case: ".wav"
+// MATERIAL_PCM, ".dvvoice" MATERIAL_VOICE, ".dvnoise" MATERIAL_NOISE; 0 for any other name (the
+// extension must follow at least one character of the file name).
+int32_t Unit_MaterialKindOfPath(const char* path);
+// Frees the unit's voices and tones and gives it one voice with the defaults of a PCM or noise
+// material (Voice_InitPcm, Voice_InitNoise). False for another kind or when memory runs out (the
+// unit then has no voices).
+bool Unit_InitOneVoice(UnitRecord* unit, int32_t material_kind);
+// Replaces the unit's material with the one `stream` holds, read as `material_kind`: a WAV file
+// into one PCM voice (looping when its body lasts 5 ms or less), a .dvvoice image (its voices and
+// the file's basic key), a .dvnoise design into one noise voice. On success the material kind is
+// set and the old voices and tones are freed (stop previews sounding from them first); the basic
+// key of a PCM or noise material, `correct`, the name, group and events stay. On failure the unit
+// is left as it was; *newer_format (optional) tells a newer file from a damaged one.
+bool Unit_ReadMaterial(UnitRecord* unit, int32_t material_kind, DataStream* stream, bool* newer_format);
+// The same from a file whose extension names the kind (Unit_MaterialKindOfPath); an unknown
+// extension or a file that cannot be opened fails with the unit as it was.
+bool Unit_LoadMaterial(UnitRecord* unit, const char* path, bool* newer_format);
+
 // Adds a unit from a WAV file. False (table unchanged) when the table is full or the file cannot
 // be read.
 bool Unit_AddPcm(const char* wav_path);

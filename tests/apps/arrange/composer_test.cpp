@@ -118,6 +118,14 @@ TEST_F(ComposerTest, TheWindowKeepsItsMinimumClientSize)
     Rect client = Window_GetClientRect(window);
     EXPECT_EQ(client.right, COMPOSER_MIN_CLIENT_WIDTH);
     EXPECT_EQ(client.bottom, COMPOSER_MIN_CLIENT_HEIGHT);
+    // Nor larger than the work area.
+    Rect work = Screen_GetWorkArea();
+    Window_SetRect(window, {outer.left, outer.top, outer.left + 10000, outer.top + 10000}, true);
+    Pump();
+    client = Window_GetClientRect(window);
+    EXPECT_LE(client.right, work.right);
+    EXPECT_LE(client.bottom, work.bottom);
+    EXPECT_GT(client.right, COMPOSER_CLIENT_WIDTH);
 }
 
 TEST_F(ComposerTest, SecondStartHandsItsPathOverAndEndsWithZero)

@@ -10,7 +10,8 @@ demo=$2
 # Run the journey itself under a private X server of its own.
 if [[ "${JOURNEY_IN_XVFB:-}" != 1 ]]; then
   export JOURNEY_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # A server number of its own, so journeys started together do not race for one.
+  exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 work=$(mktemp -d /tmp/dvarrange_journey_XXXXXX)
@@ -26,12 +27,14 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "journey: $*" >&2; exit 1; }
-# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up.
+# wait_for <seconds> <command...>: polls the command until it succeeds or the time is up; a
+# composer that ended ends the wait at once.
 wait_for() {
   local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
     ((SECONDS < deadline)) || return 1
+    [[ -z "$pid" ]] || kill -0 "$pid" 2>/dev/null || fail "the composer ended"
     sleep 0.05
   done
 }
@@ -45,8 +48,9 @@ cp "$demo" "$song"
 
 "$program" "$song" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) ||
-  fail "no window titled with the song"
+find_window() { window=$(xdotool search --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) && [[ -n "$window" ]]; }
+window=
+wait_for 20 find_window || fail "no window titled with the song"
 xdotool windowfocus --sync "$window"
 
 # The window's pixels below its top 64 rows (menu bar and the frames-per-second count, which

@@ -1,5 +1,6 @@
 #include "engine/song/unit.h"
 
+#include "engine/materials/noise.h"
 #include "engine/materials/pcm.h"
 #include "engine/materials/wav.h"
 #include "engine/song/song.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -175,6 +177,107 @@ TEST_F(UnitTest, EventsAreTaggedAndValueEditsKeepTheKindsBounds)
     EXPECT_EQ(Unit_DeleteEvents(unit, EVENTKIND_ON, 0, 2000), 1);
     EXPECT_EQ(Unit_DeleteEvents(unit, 12, 0, 2000), 0);
     EXPECT_EQ(Units_CountUsedEvents(), 2);
+}
+
+TEST(UnitMaterial, KindComesFromTheFileNamesExtension)
+{
+    const struct {
+        const char* path;
+        int32_t kind;
+    } cases[] = {
+        {"piano.wav", MATERIAL_PCM},      {"/a/b/PIANO.Wav", MATERIAL_PCM},   {"lead.dvvoice", MATERIAL_VOICE},
+        {"x/Hat.DVNOISE", MATERIAL_NOISE}, {".wav", 0},                       {"folder.wav/name", 0},
+        {"a.wave", 0},                     {"a.dvvoice.txt", 0},              {"", 0},
+        {nullptr, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Unit_MaterialKindOfPath(c.path), c.kind) << (c.path ? c.path : "null");
+}
+
+// One material after another goes into the same unit, which keeps its name, key, factor and
+// events; a file that cannot be loaded leaves the unit exactly as it was.
+TEST_F(UnitTest, LoadMaterialReplacesByExtensionOrLeavesTheUnit)
+{
+    const fs::path folder = fs::temp_directory_path() / "dorvak-unit-material-test";
+    fs::create_directories(folder);
+    const std::string voice_path = (folder / "two.dvvoice").string();
+    const std::string newer_path = (folder / "newer.dvvoice").string();
+    const std::string noise_path = (folder / "hat.dvnoise").string();
+    {
+        VoiceMaterial m;
+        ASSERT_TRUE(VoiceMaterial_SetVoiceCount(&m, 2));  // two silent voices
+        m.basic_key = 0x4A00;
+        FILE* f = std::fopen(voice_path.c_str(), "wb");
+        ASSERT_TRUE(f && VoiceMaterial_Write(f, &m, nullptr));
+        std::fclose(f);
+        std::vector<char> bytes(16);
+        f = std::fopen(voice_path.c_str(), "rb");
+        ASSERT_EQ(std::fread(bytes.data(), 1, 16, f), 16u);
+        std::fclose(f);
+        const int32_t later = VOICE_VERSION + 1;
+        std::memcpy(&bytes[8], &later, 4);
+        f = std::fopen(newer_path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+
+        NoiseDesign design;
+        design.length_44k = 4410;
+        design.unit_count = 1;
+        design.units.reset(new NoiseUnit[1]);
+        design.units[0].enabled = 1;
+        f = std::fopen(noise_path.c_str(), "wb");
+        ASSERT_TRUE(f && Noise_Write(f, nullptr, &design));
+        std::fclose(f);
+    }
+
+    ASSERT_TRUE(Unit_AddEmpty(MATERIAL_VOICE, 2));
+    UnitRecord* unit = Unit_Get(0);
+    std::strcpy(unit->name, "keep");
+    unit->material.basic_key = 0x3000;
+    unit->correct = 2.0f;
+    ASSERT_EQ(Unit_AddEvent(unit, EVENTKIND_ON, 0, 480), 1);
+
+    bool newer = true;
+    ASSERT_TRUE(Unit_LoadMaterial(unit, Wav(220), &newer));
+    EXPECT_FALSE(newer);
+    EXPECT_EQ(unit->material_kind, MATERIAL_PCM);
+    EXPECT_EQ(unit->material.voice_count, 1);
+    EXPECT_EQ(unit->material.voices[0].wave_type, WAVE_PCM);
+    EXPECT_EQ(unit->material.voices[0].play_flags, PLAY_LOOP | PLAY_SMOOTH) << "5 ms or less loops";
+    EXPECT_EQ(unit->material.basic_key, 0x3000);
+
+    ASSERT_TRUE(Unit_LoadMaterial(unit, voice_path.c_str(), &newer));
+    EXPECT_EQ(unit->material_kind, MATERIAL_VOICE);
+    EXPECT_EQ(unit->material.voice_count, 2);
+    EXPECT_EQ(unit->material.basic_key, 0x4A00) << "a voice file brings its key";
+
+    ASSERT_TRUE(Unit_LoadMaterial(unit, noise_path.c_str(), &newer));
+    EXPECT_EQ(unit->material_kind, MATERIAL_NOISE);
+    EXPECT_EQ(unit->material.voice_count, 1);
+    EXPECT_EQ(unit->material.voices[0].wave_type, WAVE_NOISE);
+    EXPECT_EQ(unit->material.voices[0].noise.length_44k, 4410);
+    EXPECT_EQ(unit->material.basic_key, 0x4A00);
+
+    const Voice* voices = unit->material.voices.get();
+    for (const std::string& bad : {newer_path, (folder / "none.wav").string(), (folder / "two.txt").string()}) {
+        newer = false;
+        EXPECT_FALSE(Unit_LoadMaterial(unit, bad.c_str(), &newer)) << bad;
+        EXPECT_EQ(newer, bad == newer_path) << bad;
+        EXPECT_EQ(unit->material_kind, MATERIAL_NOISE);
+        EXPECT_EQ(unit->material.voices.get(), voices);
+        EXPECT_EQ(unit->material.voices[0].noise.length_44k, 4410);
+    }
+    EXPECT_STREQ(unit->name, "keep");
+    EXPECT_EQ(unit->correct, 2.0f);
+    EXPECT_EQ(unit->group, 2);
+    EXPECT_EQ(Units_CountUsedEvents(), 1);
+    EXPECT_EQ(Units_Count(), 1);
+
+    EXPECT_FALSE(Unit_InitOneVoice(unit, MATERIAL_VOICE));
+    EXPECT_EQ(unit->material.voice_count, 0);
+    ASSERT_TRUE(Unit_InitOneVoice(unit, MATERIAL_PCM));
+    EXPECT_EQ(unit->material.voices[0].wave_type, WAVE_PCM);
+    EXPECT_EQ(unit->material.voices[0].volume, 128);
+    fs::remove_all(folder);
 }
 
 TEST_F(UnitTest, SongResetEmptiesTheTables)
