@@ -75,7 +75,8 @@ bool VoiceFile_Load(const char* path)
     spare->correct = 1.0f;
     DataStream stream;
     bool newer = false;
-    bool ok = DataStream_Open(path, nullptr, &stream) && VoiceMaterial_Read(&stream, &spare->material, &newer) && !newer;
+    bool ok = DataStream_Open(path, nullptr, &stream) && Unit_ReadMaterial(spare, MATERIAL_VOICE, &stream, &newer) &&
+              !newer;
     DataStream_Close(&stream);
     const VoiceMaterial& file = spare->material;
     ok = ok && file.voice_count <= 2;
