@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,33 +27,28 @@ constexpr int PREVIEW_TIMER_MS = 500;
 constexpr int PREVIEW_DURATION_MS = 100;   // the release tail once the timer lets go
 constexpr float PREVIEW_SHORT_SECONDS = 0.005f;  // a shorter WAV is one cycle: it loops
 
-static const ControlTemplate kControls[] = {
-    {CONTROL_STATIC, 1079, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
-    {CONTROL_EDIT, 1081, "", 8, 20, 224, 12, CONTROL_READONLY},
-    {CONTROL_LISTVIEW, 1080, "", 8, 36, 140, 150, 0},
-    {CONTROL_STATIC, 1082, "", 154, 36, 78, 64, 0},
-    {CONTROL_CHECK, BROWSER_RENAME_CHECK, "Rename", 154, 132, 78, 12, 0},
-    {CONTROL_CHECK, BROWSER_FOLD_CHECK, "Fold", 154, 148, 78, 12, 0},
-    {CONTROL_BUTTON, IDOK, "Ok", 154, 170, 38, 15, CONTROL_DEFAULT | CONTROL_DISABLED},
-    {CONTROL_BUTTON, IDCANCEL, "Cancel", 194, 170, 38, 15, 0},
-};
-static const DialogTemplate kBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kControls,
-                                        sizeof(kControls) / sizeof(kControls[0])};
-
-// The voice editor's browser: its own control numbers, no noise files, check boxes that are not
-// kept.
-static const ControlTemplate kVoiceControls[] = {
-    {CONTROL_STATIC, 1083, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
-    {CONTROL_EDIT, 1085, "", 8, 20, 224, 12, CONTROL_READONLY},
-    {CONTROL_LISTVIEW, 1084, "", 8, 36, 140, 150, 0},
-    {CONTROL_STATIC, 1086, "", 154, 36, 78, 64, 0},
-    {CONTROL_CHECK, BROWSER_RENAME_CHECK, "Rename", 154, 132, 78, 12, 0},
-    {CONTROL_CHECK, BROWSER_FOLD_CHECK, "Fold", 154, 148, 78, 12, 0},
-    {CONTROL_BUTTON, IDOK, "Ok", 154, 170, 38, 15, CONTROL_DEFAULT | CONTROL_DISABLED},
-    {CONTROL_BUTTON, IDCANCEL, "Cancel", 194, 170, 38, 15, 0},
-};
-static const DialogTemplate kVoiceBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kVoiceControls,
-                                             sizeof(kVoiceControls) / sizeof(kVoiceControls[0])};
+// The dialog's controls with the numbers of the title, path field, file list and information text:
+// the composer's browser uses 1079 to 1082, the voice editor's 1083 to 1086.
+static constexpr std::array<ControlTemplate, 8> BrowserControls(int title, int path, int files, int info)
+{
+    return {{
+        {CONTROL_STATIC, title, "== Select Wave ==", 8, 6, 224, 10, CONTROL_CENTER},
+        {CONTROL_EDIT, path, "", 8, 20, 224, 12, CONTROL_READONLY},
+        {CONTROL_LISTVIEW, files, "", 8, 36, 140, 150, 0},
+        {CONTROL_STATIC, info, "", 154, 36, 78, 64, 0},
+        {CONTROL_CHECK, BROWSER_RENAME_CHECK, "Rename", 154, 132, 78, 12, 0},
+        {CONTROL_CHECK, BROWSER_FOLD_CHECK, "Fold", 154, 148, 78, 12, 0},
+        {CONTROL_BUTTON, IDOK, "Ok", 154, 170, 38, 15, CONTROL_DEFAULT | CONTROL_DISABLED},
+        {CONTROL_BUTTON, IDCANCEL, "Cancel", 194, 170, 38, 15, 0},
+    }};
+}
+static constexpr auto kControls = BrowserControls(1079, 1081, 1080, 1082);
+static constexpr auto kVoiceControls = BrowserControls(1083, 1085, 1084, 1086);
+static const DialogTemplate kBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kControls.data(),
+                                        static_cast<int>(kControls.size())};
+// The voice editor's browser: no noise files, check boxes that are not kept.
+static const DialogTemplate kVoiceBrowser = {"DLG_HEARSELECT", "Select", 240, 194, kVoiceControls.data(),
+                                             static_cast<int>(kVoiceControls.size())};
 
 static const char* const kItemImages[] = {"ICON_FILE_DRIVE", "ICON_FILE_CLOSE", "ICON_FILE_FOLDER",
                                           "ICON_FILE_PCM",   "ICON_FILE_DVV",   "ICON_FILE_DVN"};

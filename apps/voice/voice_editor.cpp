@@ -131,11 +131,10 @@ static bool VoiceEdit_Create()
         voice.env_attack_count = VOICE_ATTACK_SLOTS;
         voice.env_sustain_count = 0;
         voice.env_release_count = 1;
-        voice.wave_points.reset(new (std::nothrow) Point32[VOICE_WAVE_SLOTS]());
-        voice.env_points.reset(new (std::nothrow) Point32[VOICE_ENVELOPE_SLOTS]());
+        ok = Voice_AllocatePoints(&voice, VOICE_WAVE_SLOTS, VOICE_ENVELOPE_SLOTS);
         tone.env_points.reset(new (std::nothrow) Point32[VOICE_ENVELOPE_SLOTS]());
         tone.env_capacity = tone.env_points ? VOICE_ENVELOPE_SLOTS : 0;
-        ok = voice.wave_points && voice.env_points && tone.env_points;
+        ok = ok && tone.env_points;
         if (ok) VoiceEdit_SetDefault(&voice, v);
     }
     if (!ok) {
@@ -149,42 +148,17 @@ static bool VoiceEdit_Create()
 
 // ---- tone refreshes -------------------------------------------------------------------------
 
-// Runs `refresh` on unit 0 at the output's format under the audio lock, since the feeder thread
-// reads these tones while notes sound.
-template <typename Refresh>
-static void RefreshLocked(Refresh refresh)
+// The feeder thread reads these tones while notes sound: the operation sounds rebuild them under
+// the audio lock, and the sounding notes follow.
+static void Refresh(int32_t parts)
 {
-    UnitRecord* unit = VoiceEdit_GetUnit();
-    int32_t channels = 0, rate = 0, bits = 0;
-    if (!unit || !AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) return;
-    AudioOut_Lock();
-    refresh(unit, channels, rate, bits);
-    AudioOut_Unlock();
+    if (UnitRecord* unit = VoiceEdit_GetUnit()) OpSound_RefreshUnit(unit, parts);
 }
 
-void VoiceEdit_RefreshWaves()
-{
-    RefreshLocked([](UnitRecord* unit, int32_t c, int32_t r, int32_t b) { Tone_RefreshWaves(unit, c, r, b); });
-}
-
-void VoiceEdit_RefreshEnvelopes()
-{
-    RefreshLocked([](UnitRecord* unit, int32_t, int32_t r, int32_t) { Unit_BuildEnvelopes(unit, r); });
-}
-
-void VoiceEdit_RefreshSteps()
-{
-    RefreshLocked([](UnitRecord* unit, int32_t, int32_t r, int32_t) { Unit_UpdateSteps(unit, r); });
-}
-
-void VoiceEdit_RefreshAll()
-{
-    RefreshLocked([](UnitRecord* unit, int32_t c, int32_t r, int32_t b) {
-        Unit_BuildEnvelopes(unit, r);
-        Tone_RefreshWaves(unit, c, r, b);
-        Unit_UpdateSteps(unit, r);
-    });
-}
+void VoiceEdit_RefreshWaves() { Refresh(OPSOUND_REFRESH_WAVES); }
+void VoiceEdit_RefreshEnvelopes() { Refresh(OPSOUND_REFRESH_ENVELOPES); }
+void VoiceEdit_RefreshSteps() { Refresh(OPSOUND_REFRESH_STEPS); }
+void VoiceEdit_RefreshAll() { Refresh(OPSOUND_REFRESH_ALL); }
 
 // Builds unit 0's tones for the running output; no note may sound meanwhile.
 static bool PrepareSamples()
@@ -216,14 +190,14 @@ static bool StartAudio()
 
 // ---- commands -------------------------------------------------------------------------------
 
-static const char* Text(const char* english, const char* japanese)
+const char* Voice_Text(const char* english, const char* japanese)
 {
     return Language_IsJapanese() ? japanese : english;
 }
 
 static void Voice_Initialize(Window* window)
 {
-    if (!Message_Confirm(window, Text("Initialize", "初期化します"))) return;
+    if (!Message_Confirm(window, Voice_Text("Initialize", "初期化します"))) return;
     UnitRecord* unit = VoiceEdit_GetUnit();
     if (!unit) return;
     unit->material.basic_key = VOICE_UNIT_KEY;
@@ -240,27 +214,15 @@ void Voice_Copy(int32_t from, int32_t to)
     Voice* src = VoiceEdit_GetVoice(from);
     Voice* dst = VoiceEdit_GetVoice(to);
     if (!src || !dst || src == dst) return;
-    dst->basic_key = src->basic_key;
-    dst->volume = src->volume;
-    dst->pan = src->pan;
-    dst->tuning = src->tuning;
-    dst->play_flags = src->play_flags;
-    dst->content_flags = src->content_flags;
-    dst->wave_type = src->wave_type;
-    dst->wave_point_count = src->wave_point_count;
-    dst->wave_resolution = src->wave_resolution;
-    for (int32_t i = 0; i < VOICE_WAVE_SLOTS; i++) dst->wave_points[i] = src->wave_points[i];
-    dst->env_rate = src->env_rate;
-    dst->env_attack_count = src->env_attack_count;
-    dst->env_sustain_count = src->env_sustain_count;
-    dst->env_release_count = src->env_release_count;
-    for (int32_t i = 0; i < VOICE_ENVELOPE_SLOTS; i++) dst->env_points[i] = src->env_points[i];
+    // Both voices have the same fixed storage: the copy fills it in place.
+    Voice_Copy(dst, src);
     VoiceEdit_RefreshAll();
 }
 
 static void Voice_CopyWithConfirm(Window* window, int32_t from)
 {
-    const char* text = from == 0 ? Text("Copy A to B", "A を B にコピーします") : Text("Copy B to A", "B を A にコピーします");
+    const char* text = from == 0 ? Voice_Text("Copy A to B", "A を B にコピーします")
+                                 : Voice_Text("Copy B to A", "B を A にコピーします");
     if (MessageBox_Show(window, text, Voice_Title(), MESSAGEBOX_OKCANCEL) != IDOK) return;
     Voice_Copy(from, 1 - from);
 }

@@ -45,7 +45,9 @@ static void CopyIntoEditor(const Voice& from, Voice* to, int32_t index)
 {
     if (from.wave_type == WAVE_OVERTONE) {
         VoiceEdit_SetOvertoneDefault(to, index);
-        for (int32_t i = 0; i < from.wave_point_count; i++) to->wave_points[from.wave_points[i].x - 1].y = from.wave_points[i].y;
+        for (int32_t i = 0; i < from.wave_point_count; i++) {
+            to->wave_points[from.wave_points[i].x - 1].y = from.wave_points[i].y;
+        }
     } else {
         for (int32_t i = 0; i < VOICE_WAVE_SLOTS; i++) to->wave_points[i] = {0, 0};
         for (int32_t i = 0; i < from.wave_point_count; i++) to->wave_points[i] = from.wave_points[i];
@@ -73,7 +75,8 @@ bool VoiceFile_Load(const char* path)
     spare->correct = 1.0f;
     DataStream stream;
     bool newer = false;
-    bool ok = DataStream_Open(path, nullptr, &stream) && VoiceMaterial_Read(&stream, &spare->material, &newer) && !newer;
+    bool ok = DataStream_Open(path, nullptr, &stream) && Unit_ReadMaterial(spare, MATERIAL_VOICE, &stream, &newer) &&
+              !newer;
     DataStream_Close(&stream);
     const VoiceMaterial& file = spare->material;
     ok = ok && file.voice_count <= 2;
@@ -165,10 +168,6 @@ bool VoiceFile_Write(const char* path)
     return ok;
 }
 
-static const char* Text(const char* english, const char* japanese)
-{
-    return Language_IsJapanese() ? japanese : english;
-}
 
 void VoiceFile_Open(Window* window, const char* path)
 {
@@ -178,7 +177,7 @@ void VoiceFile_Open(Window* window, const char* path)
         snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", path);
     } else {
         // The voice being edited is as it was, and so are its file and title.
-        Message_Show(window, Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), "error");
+        Message_Show(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), "error");
     }
     VoiceEdit_RefreshAll();
 }
@@ -213,9 +212,12 @@ void VoiceFile_Save(Window* window, int save_as)
     char path[PATH_SIZE];
     if (save_as || !g_voice.voice_path[0]) {
         char folder[PATH_SIZE];
-        if (!LastFolder_Read(folder, "dvvoice.path")) snprintf(folder, sizeof(folder), "%s", g_voice.shell.module_folder);
+        if (!LastFolder_Read(folder, "dvvoice.path")) {
+            snprintf(folder, sizeof(folder), "%s", g_voice.shell.module_folder);
+        }
         if (!Path_Format(path, "%s/%s", folder, "voice")) snprintf(path, sizeof(path), "voice");
-        if (!FileDialog_Save(window, path, Text("Export *.dvvoice", "音源ファイルを出力"), "dvvoice", kFilter)) return;
+        const char* title = Voice_Text("Export *.dvvoice", "音源ファイルを出力");
+        if (!FileDialog_Save(window, path, title, "dvvoice", kFilter)) return;
     } else {
         memcpy(path, g_voice.voice_path, sizeof(path));
     }
@@ -227,7 +229,7 @@ void VoiceFile_Save(Window* window, int save_as)
     }
     // The old file is untouched; say why the new one could not be written.
     char text[512];
-    snprintf(text, sizeof(text), "%s\n%s", Text("Export *.dvvoice", "音源の出力に失敗しました"),
+    snprintf(text, sizeof(text), "%s\n%s", Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"),
              strerror(g_last_save_error ? g_last_save_error : EIO));
     Message_Show(window, text, "error");
 }

@@ -66,7 +66,9 @@ static int EachDigit(int value, int digits, DrawDigit draw)
     int printed = 1;
     for (int64_t m = magnitude; m >= 10; m /= 10) printed++;
     const int first = digits - printed;
-    for (int place = digits - 1; place >= first; place--, magnitude /= 10) draw(place, static_cast<int>(magnitude % 10));
+    for (int place = digits - 1; place >= first; place--, magnitude /= 10) {
+        draw(place, static_cast<int>(magnitude % 10));
+    }
     return first;
 }
 

@@ -67,6 +67,8 @@ enum { LOOK_NORMAL = 0, LOOK_HOVER = 1, LOOK_PRESSED = 2 };
 
 // voice_editor.cpp
 const char* Voice_Title();
+// The text of the chosen language, for texts the message table does not hold.
+const char* Voice_Text(const char* english, const char* japanese);
 // The coordinate default of voice `index` (A the three-point triangle, B a single point) and the
 // overtone default (31 harmonics, A with harmonic 1 at 128); volume untouched.
 void VoiceEdit_SetCoordDefault(Voice* voice, int32_t index);

@@ -234,3 +234,45 @@ TEST_F(VoiceTest, ConfigRestartsTheOutputAndRebuildsTheTonesAtTheNewFormat)
     EXPECT_GT(Keys().keys[0].serial, 0);
     Key('Z', false);
 }
+
+TEST_F(VoiceTest, AFileDroppedUnderADialogOpensWhenItCloses)
+{
+    Start();
+    dialog_handler = [&](Window* dialog, const char*) {
+        TestHook_Drop(window, {Demo("pad.dvvoice")});
+        EXPECT_EQ(Title(), "dorvak Voice [-]");  // not while the dialog is open
+        TestHook_Click(dialog, IDCANCEL);
+    };
+    Command(CMD_UNIT);
+    uint32_t start = Clock_GetTicks();
+    while (Title() == "dorvak Voice [-]" && Clock_GetTicks() - start < 2000) Pump(10);
+    EXPECT_EQ(Title(), "dorvak Voice [pad.dvvoice]");
+    EXPECT_EQ(VoiceEdit_GetUnit()->material.basic_key, 57 * 256);
+}
+
+TEST_F(VoiceTest, AboutAndQuitAndTheWindowComesBackAsTallAsItWas)
+{
+    Start();
+    std::string about;
+    dialog_handler = [&](Window* dialog, const char* name) {
+        char text[128];
+        Dialog_GetItemText(dialog, 1003, text, sizeof(text));
+        about = std::string(name) + ": " + text;
+        TestHook_Click(dialog, IDOK);
+    };
+    Command(CMD_ABOUT);
+    EXPECT_EQ(about.rfind("DLG_ABOUT: version.", 0), 0u) << about;
+    Rect outer = Window_GetRect(window);
+    Window_SetRect(window, {outer.left, outer.top, outer.right, outer.bottom + 100}, true);
+    Pump(50);
+    const int height = Window_GetClientRect(window).bottom;
+    ASSERT_GT(height, VOICE_HEIGHT);
+    Command(CMD_QUIT);
+    Pump();
+    EXPECT_EQ(Voice_GetWindow(), nullptr);
+    EXPECT_TRUE(home.Exists("dvv_temp/main.rect"));
+    Voice_Shutdown();
+    Start();
+    EXPECT_EQ(Window_GetClientRect(window).bottom, height);
+    EXPECT_EQ(Window_GetClientRect(window).right, VOICE_WIDTH);
+}
