@@ -22,8 +22,8 @@ int Render_Report(const std::string& in, const std::string& out, int32_t result,
         return CLI_CANCELLED;
     }
     if (result == 0) return CLI_OK;
-    std::string reason = encoder_error;
-    if (system_error != 0) reason = reason.empty() ? std::strerror(system_error) : reason + ": " + std::strerror(system_error);
+    // The system's reason says it best; the encoder's own words only when there is none.
+    std::string reason = system_error != 0 ? std::strerror(system_error) : encoder_error;
     if (reason.empty()) return Cli_Fail(COMMAND, "cannot render '%s': the song could not be prepared", in.c_str());
     if (to_stdout) return Cli_Fail(COMMAND, "cannot write to standard output: %s", reason.c_str());
     return Cli_Fail(COMMAND, "cannot write '%s': %s", out.c_str(), reason.c_str());
