@@ -87,8 +87,8 @@ bool ParseTrack(Reader* r, MidiTrack* track, std::string* error)
             running = 0;
             uint32_t length;
             if (!ReadVarLen(r, &length) || length > r->Left()) return Fail(error, "a system message runs past its track");
+            e.bytes.assign(reinterpret_cast<const char*>(r->at), length);
             r->at += length;
-            e.status = 0xF0;
         } else if (status >= 0xF1) {
             return Fail(error, "a system message inside a track");
         } else {
@@ -197,8 +197,8 @@ std::vector<uint8_t> MidiFile_Bytes(const MidiFile& file)
             PutVarLen(&body, static_cast<uint32_t>(std::min<int64_t>(at - tick, 0x0FFFFFFF)));
             tick = at;
             body.push_back(e.status);
-            if (e.status == 0xFF) {
-                body.push_back(e.meta);
+            if (e.status >= 0xF0) {
+                if (e.status == 0xFF) body.push_back(e.meta);
                 PutVarLen(&body, static_cast<uint32_t>(e.bytes.size()));
                 body.insert(body.end(), e.bytes.begin(), e.bytes.end());
             } else {

@@ -24,10 +24,10 @@ enum MidiMeta : uint8_t {
 
 struct MidiEvent {
     int64_t tick = 0;
-    uint8_t status = 0;        // 0x80..0xEF a channel message; 0xFF a meta event; 0xF0 system exclusive
+    uint8_t status = 0;        // 0x80..0xEF a channel message; 0xFF a meta event; 0xF0, 0xF7 system exclusive
     uint8_t data[2] = {0, 0};  // a channel message's data bytes
     uint8_t meta = 0;          // a meta event's type
-    std::string bytes;         // a meta event's data
+    std::string bytes;         // a meta or system exclusive event's data
 };
 
 struct MidiTrack {
