@@ -9,6 +9,7 @@
 #include "engine/song/unit.h"
 #include "tests/engine/io/io_test_util.h"
 #include "tests/engine/test_voice.h"
+#include "tests/tools/dvtool/dvtool_shell.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -55,30 +56,8 @@ Decoded Decode(const std::string& path)
     return d;
 }
 
-class DvtoolGamesTest : public ::testing::Test {
+class DvtoolGamesTest : public DvtoolShellTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Song_Create());
-        dir_ = ::testing::TempDir() + "/dvtool-games-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { Song_Release(); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    // Runs dvtool with `args` (each quoted); returns the exit status, standard error in *err.
-    int Run(const std::vector<std::string>& args, std::string* err = nullptr)
-    {
-        std::string command = std::string("'") + DVTOOL_PATH + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " 2>'" + Path("err.txt") + "' >/dev/null";
-        int status = std::system(command.c_str());
-        Bytes text = ReadFile(Path("err.txt"));
-        if (err) err->assign(text.begin(), text.end());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     static UnitRecord* AddUnit(int32_t kind, int32_t group, const char* name)
     {
         if (!Unit_AddEmpty(kind, group)) return nullptr;
@@ -150,7 +129,6 @@ protected:
         return stems;
     }
 
-    std::string dir_;
 };
 
 TEST_F(DvtoolGamesTest, StemsAddUpToTheMixWithEachUnitsOwnEchoes)

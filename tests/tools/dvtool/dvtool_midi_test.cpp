@@ -9,6 +9,7 @@
 #include "engine/song/unit.h"
 #include "tests/engine/io/io_test_util.h"
 #include "tests/engine/test_voice.h"
+#include "tests/tools/dvtool/dvtool_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -69,32 +70,13 @@ std::string Python()
     return std::system("command -v python3 >/dev/null 2>&1") == 0 ? "python3" : "";
 }
 
-class DvtoolMidiTest : public ::testing::Test {
+class DvtoolMidiTest : public DvtoolShellTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Song_Create());
-        dir_ = ::testing::TempDir() + "/dvtool-midi-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { Song_Release(); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    int Run(const std::string& args, std::string* err = nullptr)
-    {
-        std::string command = std::string("'") + DVTOOL_PATH + "' " + args + " 2>'" + Path("err.txt") + "' >/dev/null";
-        int status = std::system(command.c_str());
-        Bytes text = ReadFile(Path("err.txt"));
-        if (err) err->assign(text.begin(), text.end());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     // Imports `midi` and reads the project back into the song; the exit status.
     int Import(const Bytes& midi, std::string* err)
     {
         WriteFile(Path("in.mid"), midi);
-        int status = Run("import '" + Path("in.mid") + "' '" + Path("out.dvarp") + "' --materials '" + DORVAK_DEMO_DIR +
+        int status = RunLine("import '" + Path("in.mid") + "' '" + Path("out.dvarp") + "' --materials '" + DORVAK_DEMO_DIR +
                              "/my_material'",
                          err);
         if (status == 0) {
@@ -111,7 +93,6 @@ protected:
     }
     static int32_t Count(const UnitRecord* u, int32_t kind) { return EventList_Count(u->lists[kind].head); }
 
-    std::string dir_;
 };
 
 TEST_F(DvtoolMidiTest, MidiOutReadBackByAnotherReader)
@@ -158,7 +139,7 @@ TEST_F(DvtoolMidiTest, MidiOutReadBackByAnotherReader)
     ASSERT_TRUE(SongFile_Save(Path("song.dvarp").c_str(), false));
 
     std::string err;
-    ASSERT_EQ(Run("midi '" + Path("song.dvarp") + "' '" + Path("song.mid") + "'", &err), 0) << err;
+    ASSERT_EQ(RunLine("midi '" + Path("song.dvarp") + "' '" + Path("song.mid") + "'", &err), 0) << err;
     for (const char* line : {"unit 0: 1 portamento events", "unit 0: 1 notes between semitones", "unit 1: 1 silent notes",
                              "the units' sounds", "delay 0 (an echo)"})
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
@@ -253,7 +234,7 @@ TEST_F(DvtoolMidiTest, ChordsSpreadOverUnitsAndDrumsBecomeNoiseUnitsPerNote)
     EXPECT_EQ(Master_GetMeasNum(), 1);
 
     // The project renders.
-    EXPECT_EQ(Run("render '" + Path("out.dvarp") + "' '" + Path("out.wav") + "'"), 0);
+    EXPECT_EQ(RunLine("render '" + Path("out.dvarp") + "' '" + Path("out.wav") + "'"), 0);
 }
 
 TEST_F(DvtoolMidiTest, WhatASongCannotHoldIsReportedNotDropped)
@@ -320,14 +301,14 @@ TEST_F(DvtoolMidiTest, AMidiFileFromDebianImportsAndComesBackOut)
     }
     if (found.empty()) GTEST_SKIP() << "openttd-openmsx is not installed (scripts/bootstrap.sh installs it)";
     std::string err;
-    ASSERT_EQ(Run("import '" + found + "' '" + Path("song.dvarp") + "'", &err), 0) << err;
+    ASSERT_EQ(RunLine("import '" + found + "' '" + Path("song.dvarp") + "'", &err), 0) << err;
     ASSERT_TRUE(SongFile_Read(Path("song.dvarp").c_str(), nullptr, true));
     EXPECT_GT(Units_Count(), 3);
     int32_t notes = 0;
     for (int32_t i = 0; i < Units_Count(); i++) notes += Count(Unit_Get(i), EVENTKIND_ON);
     EXPECT_GT(notes, 100);
-    EXPECT_EQ(Run("render '" + Path("song.dvarp") + "' '" + Path("song.wav") + "' --rate 11025"), 0);
-    EXPECT_EQ(Run("midi '" + Path("song.dvarp") + "' '" + Path("again.mid") + "'"), 0);
+    EXPECT_EQ(RunLine("render '" + Path("song.dvarp") + "' '" + Path("song.wav") + "' --rate 11025"), 0);
+    EXPECT_EQ(RunLine("midi '" + Path("song.dvarp") + "' '" + Path("again.mid") + "'"), 0);
     EXPECT_GT(std::filesystem::file_size(Path("again.mid")), 1000u);
 }
 
