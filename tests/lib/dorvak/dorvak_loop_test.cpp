@@ -163,6 +163,14 @@ TEST_F(DorvakLoopTest, TheExportPlaysAsTheLibraryLoopsWhenTheFirstPassDiffers)
     EXPECT_GE(start, 3 * 88200);
 }
 
+TEST_F(DorvakLoopTest, TheDemoLoopsExactly)
+{
+    std::filesystem::copy_file(std::string(DORVAK_DEMO_DIR) + "/demo.dvarp", Path("song.dvarp"));
+    // 16 measures at 128 bpm (1323000 frames), repeat measure 4: what the intro carries into the
+    // first pass of the body makes it differ from the later ones, so the loop is the second pass.
+    EXPECT_EQ(CheckExport(1), 1323000);
+}
+
 TEST_F(DorvakLoopTest, AFirstPassLikeTheOthersLoopsFromTheRepeatMeasure)
 {
     MakeSong(0.0f, false);
