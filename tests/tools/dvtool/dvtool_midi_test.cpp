@@ -75,7 +75,8 @@ protected:
     // Imports `midi` and reads the project back into the song; the exit status.
     int Import(const Bytes& midi, std::string* err)
     {
-        WriteFile(Path("in.mid"), midi);
+        if (midi.empty()) std::ofstream(Path("in.mid"), std::ios::binary);  // WriteFile needs a byte to point at
+        else WriteFile(Path("in.mid"), midi);
         int status = RunLine("import '" + Path("in.mid") + "' '" + Path("out.dvarp") + "' --materials '" + DORVAK_DEMO_DIR +
                              "/my_material'",
                          err);
