@@ -42,7 +42,7 @@ clean:
 # new inputs go to $(BUILD_FUZZ)/work, the committed seeds in fuzz/corpus stay as they are.
 BUILD_FUZZ   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise fuzz_songfile
+FUZZERS      := fuzz_wav fuzz_dvvoice fuzz_dvnoise fuzz_songfile fuzz_midi
 # A harness stops at the first block as large as the engine's own limit on what a file may make
 # it allocate (engine/base/memory_limit.h): blocks the engine accepts stay below it.
 FUZZ_MALLOC_MB := $(shell sed -n 's/^constexpr int64_t ENGINE_BLOCK_MAX_MB = \([0-9]*\);.*/\1/p' engine/base/memory_limit.h)

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libsdl2-dev
   fonts-dejavu-core fonts-ipafont-gothic
   clang alsa-utils
+  libsndfile1-dev python3-mido openttd-openmsx
   xvfb xauth xdotool x11-apps
 )
 

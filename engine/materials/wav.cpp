@@ -88,14 +88,17 @@ bool Pcm_ReadWav(const char* path, PcmData* pcm)
     return ok;
 }
 
-bool Wav_WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
-                     const char* comment, int32_t* counter)
+// The header, with a "smpl" chunk before the data when `loop_end` > `loop_start`.
+static bool WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
+                        const char* comment, int32_t loop_start, int32_t loop_end, int32_t* counter)
 {
     const int64_t data_bytes = int64_t{frames} * channels * bits / 8;
     const size_t length = comment ? std::strlen(comment) : 0;
     // An odd-length comment keeps its terminating zero so that the chunk stays even.
     const int64_t comment_bytes = static_cast<int64_t>((length + 1) & ~size_t{1});
-    if (frames < 0 || data_bytes < 0 || data_bytes + comment_bytes + 58 > INT32_MAX) return false;
+    const bool loop = loop_end > loop_start;
+    const int64_t loop_bytes = loop ? 8 + WAV_SMPL_BYTES : 0;
+    if (frames < 0 || data_bytes < 0 || data_bytes + comment_bytes + loop_bytes + 58 > INT32_MAX) return false;
     const auto data32 = static_cast<int32_t>(data_bytes);
     const auto comment32 = static_cast<int32_t>(comment_bytes);
     const auto align = static_cast<int16_t>(bits * channels / 8);
@@ -103,7 +106,7 @@ bool Wav_WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t 
 
     int32_t written = 0;
     bool ok = FileOut_Write(file, "RIFF", 4, &written) &&
-              FileOut_WriteInt32(file, data32 + comment32 + 58, &written) &&
+              FileOut_WriteInt32(file, data32 + comment32 + static_cast<int32_t>(loop_bytes) + 58, &written) &&
               FileOut_Write(file, "WAVEfmt ", 8, &written) && FileOut_WriteInt32(file, 18, &written) &&
               FileOut_WriteInt16(file, WAV_FORMAT_PCM, &written) &&
               FileOut_WriteInt16(file, static_cast<int16_t>(channels), &written) &&
@@ -119,10 +122,32 @@ bool Wav_WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t 
              (comment32 == static_cast<int32_t>(length) || FileOut_Write(file, "", 1, &written));
     }
     ok = ok && FileOut_Write(file, "fact", 4, &written) && FileOut_WriteInt32(file, 4, &written) &&
-         FileOut_WriteInt32(file, frames, &written) && FileOut_Write(file, "data", 4, &written) &&
-         FileOut_WriteInt32(file, data32, &written);
+         FileOut_WriteInt32(file, frames, &written);
+    if (ok && loop) {
+        // One forward loop, played for ever; its end names the last frame played, as readers of
+        // the chunk expect. The sample period is in nanoseconds.
+        const int32_t fields[WAV_SMPL_BYTES / 4] = {
+            0, 0, sample_rate > 0 ? 1000000000 / sample_rate : 0, 60, 0, 0, 0, 1, 0, 0, 0, loop_start, loop_end - 1,
+            0, 0};
+        ok = FileOut_Write(file, "smpl", 4, &written) && FileOut_WriteInt32(file, WAV_SMPL_BYTES, &written);
+        for (int32_t field : fields) ok = ok && FileOut_WriteInt32(file, field, &written);
+    }
+    ok = ok && FileOut_Write(file, "data", 4, &written) && FileOut_WriteInt32(file, data32, &written);
     if (ok && counter) *counter = static_cast<int32_t>(static_cast<uint32_t>(*counter) + static_cast<uint32_t>(written));
     return ok;
+}
+
+bool Wav_WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
+                     const char* comment, int32_t* counter)
+{
+    return WriteHeader(file, channels, sample_rate, bits, frames, comment, 0, 0, counter);
+}
+
+bool Wav_WriteLoopHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
+                         const char* comment, int32_t loop_start, int32_t loop_end)
+{
+    if (loop_start < 0 || loop_end <= loop_start || loop_end > frames) return false;
+    return WriteHeader(file, channels, sample_rate, bits, frames, comment, loop_start, loop_end, nullptr);
 }
 
 namespace {

@@ -23,3 +23,10 @@ bool Pcm_WriteWav(const char* path, const PcmData* pcm, const char* comment);
 // chunk's size field; the samples follow. `counter` (optional) totals the bytes written.
 bool Wav_WriteHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
                      const char* comment, int32_t* counter);
+// The same with a "smpl" chunk before "data" that marks frames [loop_start, loop_end) as a loop
+// repeated for ever (the chunk names loop_end − 1, the last frame played). False for a loop that
+// is empty or lies outside the frames, or a failed write.
+bool Wav_WriteLoopHeader(FILE* file, int32_t channels, int32_t sample_rate, int32_t bits, int32_t frames,
+                         const char* comment, int32_t loop_start, int32_t loop_end);
+// Bytes of the "smpl" chunk's body: the sampler fields and one loop.
+constexpr int32_t WAV_SMPL_BYTES = 60;

@@ -114,7 +114,8 @@ static bool PrepareUnitsAndDelays(const SampleRequest* r)
     int32_t unit_count = Units_Count();
     for (int32_t i = 0; i < unit_count; i++) {
         UnitRecord* unit = Unit_Get(i);
-        if (!unit) {
+        // A stem leaves the other slots empty: they cost nothing to render.
+        if (!unit || (!sampler.live && r->only_unit >= 0 && i != r->only_unit)) {
             sampler.units.push_back({nullptr, nullptr});
             continue;
         }

@@ -27,6 +27,7 @@ struct SampleRequest {
     int32_t beat_num = 4;
     int32_t beat_clock = 480;
     int32_t fade_in = 0;             // milliseconds; above 0 the song fades in
+    int32_t only_unit = -1;          // private mode: samples this unit alone (a stem), -1 all
     // WAV build only.
     std::string output_path;
     BuildProgressFn progress = nullptr;

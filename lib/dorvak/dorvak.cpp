@@ -25,6 +25,7 @@
 #include "engine/base/resource.h"
 #include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_loop.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
@@ -55,6 +56,9 @@ std::string last_error;
 std::string name;
 std::string comment;
 bool has_comment = false;
+// The loaded tune's loop at the running format, once asked for (0: not yet).
+int32_t loop_result = 0;
+SampleLoop loop_layout;
 
 std::atomic<dorvak_PositionCallback> callback{nullptr};
 std::atomic<bool> callbacks_enabled{false};
@@ -204,6 +208,7 @@ int32_t dorvak_ResetSampling(void* window, int32_t channels, int32_t samples_per
     {
         std::lock_guard<std::recursive_mutex> hold(tune_lock);
         format = f;
+        loop_result = 0;
         if (loaded && !PrepareSong()) loaded = false;
     }
     callback = position_callback;
@@ -258,6 +263,7 @@ int32_t dorvak_Tune_Load(void* module, const char* resource_type, const char* pa
     if (!ready) return Fail("not ready");
     StopTune();
     loaded = false;
+    loop_result = 0;
     name.clear();
     comment.clear();
     has_comment = false;
@@ -415,6 +421,26 @@ int32_t dorvak_Tune_Render(void* buffer, int32_t frames)
     std::memset(out + static_cast<size_t>(done) * static_cast<size_t>(frame_bytes), format.bits_per_sample == 8 ? 128 : 0,
                 static_cast<size_t>(frames - done) * static_cast<size_t>(frame_bytes));
     return done;
+}
+
+int32_t dorvak_Tune_GetLoop(int32_t* start_sample, int32_t* end_sample)
+{
+    std::lock_guard<std::recursive_mutex> hold(tune_lock);
+    if (!loaded) return Fail("no tune");
+    if (loop_result == 0) {
+        // Finding it renders from the start: not while the sampler is in use.
+        if (PlayTune_IsPlaying() || render_prepared) return Fail("playing");
+        SampleRequest request =
+            SampleRequest_ForSong(format.channels, format.samples_per_second, format.bits_per_sample);
+        bool found = SampleTune_Prepare(&request, true, PlayTune_GetMuteUnplayed()) && SampleLoop_Find(&loop_layout);
+        SampleTune_Release();
+        if (!found) return Fail("no loop");
+        if (loop_layout.end > INT32_MAX) return Fail("loop too long");
+        loop_result = loop_layout.exact ? 1 : 2;
+    }
+    if (start_sample) *start_sample = static_cast<int32_t>(loop_layout.start);
+    if (end_sample) *end_sample = static_cast<int32_t>(loop_layout.end);
+    return loop_result;
 }
 
 int32_t dorvak_GetQuality(int32_t* channels, int32_t* samples_per_second, int32_t* bits_per_sample,

@@ -46,6 +46,14 @@ int Cli_Parse(int argc, char** argv, const char* command, const char* help, cons
               size_t option_count, std::vector<std::string>* operands, size_t operand_count,
               const char* operands_wanted, bool* help_shown)
 {
+    return Cli_ParseRange(argc, argv, command, help, options, option_count, operands, operand_count, operand_count,
+                          operands_wanted, help_shown);
+}
+
+int Cli_ParseRange(int argc, char** argv, const char* command, const char* help, const CliOption* options,
+                   size_t option_count, std::vector<std::string>* operands, size_t operand_min,
+                   size_t operand_max, const char* operands_wanted, bool* help_shown)
+{
     *help_shown = false;
     operands->clear();
     bool options_ended = false;
@@ -68,7 +76,7 @@ int Cli_Parse(int argc, char** argv, const char* command, const char* help, cons
         }
         const CliOption* option = FindOption(options, option_count, name);
         if (!option) return Cli_Usage(command, "unknown option '%s'", name.c_str());
-        if (!option->value) {
+        if (!option->value && !option->text) {
             if (equals != std::string::npos) return Cli_Usage(command, "%s takes no value", option->name);
             *option->flag = true;
             continue;
@@ -77,14 +85,19 @@ int Cli_Parse(int argc, char** argv, const char* command, const char* help, cons
         if (equals != std::string::npos) text = arg.substr(equals + 1);
         else if (i + 1 < argc) text = argv[++i];
         else return Cli_Usage(command, "%s needs a value", option->name);
+        if (option->text) {
+            if (text.empty()) return Cli_Usage(command, "%s needs a value", option->name);
+            *option->text = text;
+            continue;
+        }
         int32_t number;
         const int32_t* end = option->allowed + option->allowed_count;
         if (!Cli_ParseInt(text, &number) || std::find(option->allowed, end, number) == end)
             return Cli_Usage(command, "%s cannot be '%s'", option->name, text.c_str());
         *option->value = number;
     }
-    if (operands->size() > operand_count) return Cli_Usage(command, "too many arguments (it takes %s)", operands_wanted);
-    if (operands->size() < operand_count) return Cli_Usage(command, "needs %s", operands_wanted);
+    if (operands->size() > operand_max) return Cli_Usage(command, "too many arguments (it takes %s)", operands_wanted);
+    if (operands->size() < operand_min) return Cli_Usage(command, "needs %s", operands_wanted);
     return CLI_OK;
 }
 

@@ -17,8 +17,9 @@ int Cli_Fail(const char* command, const char* format, ...) __attribute__((format
 // The same with a pointer to the command's help; returns CLI_USAGE.
 int Cli_Usage(const char* command, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// One option of a command: a switch (`value` null: sets *flag) or a number chosen from
-// `allowed` (stored in *value), given as "--name N" or "--name=N".
+// One option of a command: a switch (`value` and `text` null: sets *flag), a number chosen from
+// `allowed` (stored in *value) or a text (`text` set: stored there), given as "--name N" or
+// "--name=N".
 struct CliOption {
     const char* name;        // "--json"
     const char* short_name;  // "-q", or null
@@ -26,6 +27,7 @@ struct CliOption {
     int32_t* value;
     const int32_t* allowed;
     int32_t allowed_count;
+    std::string* text = nullptr;
 };
 
 // The command line of one command (the arguments after its name). `--help` or `-h` prints
@@ -35,6 +37,10 @@ struct CliOption {
 int Cli_Parse(int argc, char** argv, const char* command, const char* help, const CliOption* options,
               size_t option_count, std::vector<std::string>* operands, size_t operand_count,
               const char* operands_wanted, bool* help_shown);
+// The same for a command that takes `operand_min` to `operand_max` operands.
+int Cli_ParseRange(int argc, char** argv, const char* command, const char* help, const CliOption* options,
+                   size_t option_count, std::vector<std::string>* operands, size_t operand_min,
+                   size_t operand_max, const char* operands_wanted, bool* help_shown);
 
 // A decimal integer that fills the whole text and fits 32 bits.
 bool Cli_ParseInt(const std::string& text, int32_t* value);

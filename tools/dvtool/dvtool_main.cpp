@@ -14,9 +14,12 @@ static const char* const MAIN_HELP =
     "The dorvak engine on the command line.\n"
     "\n"
     "Commands:\n"
-    "  render IN OUT.wav   render a project or tune to a WAV file (OUT - for standard output)\n"
+    "  render IN OUT.wav   render a project or tune to a WAV file (OUT - for standard output),\n"
+    "                      .ogg or .flac; --loop for games, --stems DIR for each unit\n"
     "  info FILE           show what a project, tune, voice, noise or WAV file holds\n"
     "  tune IN OUT         write the tune form of a project\n"
+    "  midi IN OUT.mid     write a song as a standard MIDI file\n"
+    "  import IN.mid OUT   build a project from a standard MIDI file\n"
     "  help [COMMAND]      show this help or a command's help\n"
     "\n"
     "Options:\n"
@@ -38,6 +41,8 @@ static const Command commands[] = {
     {"render", Render_Command, &RENDER_HELP},
     {"info", Info_Command, &INFO_HELP},
     {"tune", Tune_Command, &TUNE_HELP},
+    {"midi", Midi_Command, &MIDI_HELP},
+    {"import", Import_Command, &IMPORT_HELP},
 };
 
 static const Command* FindCommand(const char* name)

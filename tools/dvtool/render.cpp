@@ -4,6 +4,7 @@
 #include "tools/dvtool/commands.h"
 #include "tools/dvtool/input.h"
 #include "tools/dvtool/output.h"
+#include "tools/dvtool/render_local.h"
 
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
@@ -20,8 +21,9 @@
 #include <vector>
 
 const char* const RENDER_HELP =
-    "Usage: dvtool render IN OUT.wav [--rate 11025|22050|44100] [--bits 8|16]\n"
-    "                     [--channels 1|2] [--quiet]\n"
+    "Usage: dvtool render IN OUT.wav|OUT.ogg|OUT.flac [--loop] [--quality 0-10]\n"
+    "       dvtool render IN --stems DIR [--loop]\n"
+    "                     [--rate 11025|22050|44100] [--bits 8|16] [--channels 1|2] [--quiet]\n"
     "\n"
     "Renders a project (.dvarp) or tune (.dvtune) to a WAV file, exactly as the composer's\n"
     "WAV build does: from the start of the song to its play end (the last measure when one is\n"
@@ -34,10 +36,27 @@ const char* const RENDER_HELP =
     "A delay longer than the engine allows (about 6 minutes at 44100 Hz) is named and the\n"
     "render refused.\n"
     "\n"
+    "OUT ending in .ogg or .flac is written as OGG Vorbis or FLAC; any other name is a WAV.\n"
+    "\n"
+    "--loop writes the song as a looping playback plays it: the intro, then the loop body\n"
+    "from the repeat measure to the play end, marked as a loop in the WAV's smpl chunk, so\n"
+    "that a game that loops it plays exactly what dorvak's player plays. When the first\n"
+    "pass of the body sounds different from the later ones (a note held over the repeat\n"
+    "measure, echoes of the previous pass), the file holds the passes before the one that\n"
+    "repeats, and the loop starts later.\n"
+    "\n"
+    "--stems DIR writes one WAV per unit (DIR/NN-name.wav, NN the unit number) and the mix\n"
+    "(DIR/mix.wav), all of one length; each unit's echoes are its own. DIR is made when\n"
+    "missing.\n"
+    "\n"
     "Options:\n"
     "  --rate N       samples per second: 11025, 22050 or 44100 (default 44100)\n"
     "  --bits N       bits per sample: 8 or 16 (default 16)\n"
     "  --channels N   1 (mono) or 2 (stereo) (default 2)\n"
+    "  --loop         write the looping playback with its loop marked (see above)\n"
+    "  --stems DIR    write each unit and the mix into DIR\n"
+    "  --quality N    OGG: 0 (smallest) to 10 (best sound); FLAC: 0 (fastest) to 10\n"
+    "                 (smallest file) (default 5)\n"
     "  --quiet        no progress bar (it is shown only when standard error is a terminal)\n"
     "  --help         show this help\n"
     "\n"
@@ -46,28 +65,12 @@ const char* const RENDER_HELP =
 
 static const char* const COMMAND = "render";
 
-namespace {
-struct RenderOptions {
-    std::string in;
-    std::string out;
-    int32_t rate = 44100;
-    int32_t bits = 16;
-    int32_t channels = 2;
-    bool quiet = false;
-};
-
-struct ProgressBar {
-    int32_t shown = -1;  // the percentage on screen; -1 before the first
-};
-}  // namespace
-
 static volatile std::sig_atomic_t interrupted = 0;
 
 static void OnInterrupt(int) { interrupted = 1; }
-static bool InterruptRequested(void*) { return interrupted != 0; }
+bool Render_InterruptRequested(void*) { return interrupted != 0; }
 
-// The request's progress callback: a bar redrawn in place on standard error.
-static void ShowProgress(int32_t percent, void* context)
+void Render_ShowProgress(int32_t percent, void* context)
 {
     auto* bar = static_cast<ProgressBar*>(context);
     // The build reports 0 again once it is done; the bar never runs backwards.
@@ -87,18 +90,27 @@ static int ParseOptions(int argc, char** argv, RenderOptions* options, bool* hel
     static const int32_t rates[] = {11025, 22050, 44100};
     static const int32_t bits[] = {8, 16};
     static const int32_t channels[] = {1, 2};
+    static const int32_t qualities[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const CliOption choices[] = {
         {"--rate", nullptr, nullptr, &options->rate, rates, 3},
         {"--bits", nullptr, nullptr, &options->bits, bits, 2},
         {"--channels", nullptr, nullptr, &options->channels, channels, 2},
         {"--quiet", "-q", &options->quiet, nullptr, nullptr, 0},
+        {"--loop", nullptr, &options->loop, nullptr, nullptr, 0},
+        {"--quality", nullptr, nullptr, &options->quality, qualities, 11},
+        {"--stems", nullptr, nullptr, nullptr, nullptr, 0, &options->stems},
     };
     std::vector<std::string> operands;
-    int status = Cli_Parse(argc, argv, COMMAND, RENDER_HELP, choices, 4, &operands, 2,
-                           "an input file and an output file", help_shown);
+    int status = Cli_ParseRange(argc, argv, COMMAND, RENDER_HELP, choices, 7, &operands, 1, 2,
+                                "an input file and an output file", help_shown);
     if (status != CLI_OK || *help_shown) return status;
+    if (!options->stems.empty() && operands.size() == 2)
+        return Cli_Usage(COMMAND, "--stems writes into its folder; give no output file");
+    if (options->stems.empty() && operands.size() == 1) return Cli_Usage(COMMAND, "needs an input file and an output file");
     options->in = operands[0];
-    options->out = operands[1];
+    if (operands.size() == 2) options->out = operands[1];
+    if (options->quality >= 0 && (!options->stems.empty() || Encode_KindOf(options->out) == ENCODE_WAV))
+        return Cli_Usage(COMMAND, "--quality applies to OGG and FLAC output only");
     return CLI_OK;
 }
 
@@ -128,6 +140,7 @@ int Render_Command(int argc, char** argv)
     bool help_shown;
     int status = ParseOptions(argc, argv, &options, &help_shown);
     if (status != CLI_OK || help_shown) return status;
+    if (!options.stems.empty()) return Stems_Command(options);
     bool to_stdout;
     status = Output_Check(COMMAND, options.in, options.out, &to_stdout);
     if (status != CLI_OK) return status;
@@ -142,14 +155,33 @@ int Render_Command(int argc, char** argv)
     SampleRequest request = SampleRequest_ForSong(options.channels, options.rate, options.bits);
     status = CheckDelays(options.in, request);
     if (status != CLI_OK) return status;
+    EncodeKind encode = to_stdout ? ENCODE_WAV : Encode_KindOf(options.out);
+    if (options.loop || encode != ENCODE_WAV) return Render_Job(options, request, encode, to_stdout);
     int64_t data_bytes = int64_t{Build_FrameCount(&request)} * options.channels * options.bits / 8;
     if (data_bytes + static_cast<int64_t>(std::strlen(BUILD_WAV_TEXT)) + 58 > INT32_MAX)
         return Cli_Fail(COMMAND, "'%s' lasts too long for a WAV file at this format", options.in.c_str());
 
     ProgressBar bar;
+    Render_Start(options, &request, &bar, to_stdout);
+
+    int32_t result;
+    if (to_stdout) {
+        // Standard output cannot be replaced through a temporary file: written in place.
+        result = Build_RunStream(&request, stdout, Render_InterruptRequested, nullptr);
+    } else {
+        request.output_path = options.out;
+        result = Build_Run(&request, Render_InterruptRequested);
+    }
+    if (bar.shown >= 0) std::fputc('\n', stderr);
+
+    return Render_Report(options.in, options.out, result, request.system_error, "");
+}
+
+void Render_Start(const RenderOptions& options, SampleRequest* request, ProgressBar* bar, bool to_stdout)
+{
     if (!options.quiet && isatty(STDERR_FILENO)) {
-        request.progress = ShowProgress;
-        request.context = &bar;
+        request->progress = Render_ShowProgress;
+        request->context = bar;
     }
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
@@ -157,26 +189,8 @@ int Render_Command(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
     // A reader that goes away shows as a failed write, not as a silent death.
     if (to_stdout) std::signal(SIGPIPE, SIG_IGN);
-
-    int32_t result;
-    if (to_stdout) {
-        // Standard output cannot be replaced through a temporary file: written in place.
-        result = Build_RunStream(&request, stdout, InterruptRequested, nullptr);
-    } else {
-        request.output_path = options.out;
-        result = Build_Run(&request, InterruptRequested);
-    }
-    if (bar.shown >= 0) std::fputc('\n', stderr);
-
-    // A signal can also break a write to a pipe; it still counts as an interruption.
-    if (result == 2 || (result != 0 && interrupted)) {
-        std::fprintf(stderr, "dvtool %s: interrupted; %s\n", COMMAND,
-                     to_stdout ? "the output is incomplete" : "nothing was written");
-        return CLI_CANCELLED;
-    }
-    if (result == 0) return CLI_OK;
-    if (request.system_error == 0)
-        return Cli_Fail(COMMAND, "cannot render '%s': the song could not be prepared", options.in.c_str());
-    if (to_stdout) return Cli_Fail(COMMAND, "cannot write to standard output: %s", std::strerror(request.system_error));
-    return Cli_Fail(COMMAND, "cannot write '%s': %s", options.out.c_str(), std::strerror(request.system_error));
 }
+
+bool Render_Interrupted() { return interrupted != 0; }
+
+int Render_CheckDelays(const std::string& in, const SampleRequest& request) { return CheckDelays(in, request); }

@@ -139,6 +139,20 @@ DORVAK_API int32_t dorvak_Tune_IsPlaying(void);
  * plays through the device. `buffer` holds frames × channels × bits / 8 bytes. */
 DORVAK_API int32_t dorvak_Tune_Render(void* buffer, int32_t frames);
 
+/* The loop of the loaded tune at the running format, for a program that loops the sound by
+ * itself: the first `*end_sample` frames that dorvak_Tune_Render gives with loop on, followed by
+ * frames `*start_sample` to `*end_sample` − 1 of them repeated for ever, are the samples that
+ * rendering on would give. The start lies after the intro (the frames before the repeat measure)
+ * and after any passes whose sound differs from the later ones — the first pass still holds the
+ * notes and echoes carried over from the intro — so that the loop repeats exactly.
+ *   start_sample, end_sample   outputs, each may be null
+ * Returns 1 when the loop repeats exactly; 2 when the tune's echoes never settle (a delay that
+ * feeds back at 100 %): the loop is then the second pass, exact for the first two passes. Fails
+ * without a loaded tune, for a tune without a body to loop, and while the tune plays or renders
+ * before its loop was asked for (the answer is kept until the next load or reset). The first call
+ * after a load renders a few passes of the tune on the caller's thread. */
+DORVAK_API int32_t dorvak_Tune_GetLoop(int32_t* start_sample, int32_t* end_sample);
+
 /* The running format: channels, samples per second, bits per sample and frames per buffer half
  * (0 without a device). Each output may be null. Zeros and 0 when the engine is not ready. */
 DORVAK_API int32_t dorvak_GetQuality(int32_t* channels, int32_t* samples_per_second, int32_t* bits_per_sample,
