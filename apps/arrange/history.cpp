@@ -7,20 +7,27 @@
 #include "apps/arrange/project.h"
 #include "engine/song/unit.h"
 
+// A step's events are kept in runs of one unit and kind: the unit and kind are stored once per
+// run instead of with every event, which takes a third off a whole-song step.
 struct HistoryRecord {
     int32_t clock;
-    uint16_t unit;  // identity
-    uint16_t kind;
     int32_t value;
 };
-static_assert(sizeof(HistoryRecord) == 12, "a record is 12 bytes");
+
+struct HistoryRun {
+    uint16_t unit;  // identity
+    uint16_t kind;
+    int32_t count;  // records of the run, following those of the earlier runs
+};
 
 struct HistorySlot {
     bool used;
     std::unique_ptr<bool[]> unit_flags;  // by identity
     int32_t start, end;
     int32_t count;
+    int32_t run_count;
     std::unique_ptr<HistoryRecord[]> records;
+    std::unique_ptr<HistoryRun[]> runs;
 };
 
 struct HistoryRing {
@@ -58,7 +65,9 @@ static void Slot_Free(HistoryRing* ring, HistorySlot* slot)
 {
     ring->total -= slot->count;
     slot->records.reset();
+    slot->runs.reset();
     slot->count = 0;
+    slot->run_count = 0;
     slot->used = false;
     for (int32_t u = 0; u < g_unit_capacity; u++) slot->unit_flags[u] = false;
 }
@@ -170,34 +179,43 @@ bool Capture_Push(int ring_id)
 
     const int32_t start = g_capture.start, end = g_capture.end;
     int64_t count = 0;
+    int32_t run_count = 0;
     for (int32_t u = 0; u < Units_GetMax(); u++) {
         const UnitRecord* unit = Unit_Get(u);
         if (!unit || !IsMarked(unit)) continue;
         for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {
-            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord*) { count++; });
+            int64_t in_run = 0;
+            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord*) { in_run++; });
+            count += in_run;
+            run_count += in_run > 0 ? 1 : 0;
         }
     }
     std::unique_ptr<HistoryRecord[]> records;
+    std::unique_ptr<HistoryRun[]> runs;
     if (count > 0) {
         records.reset(new (std::nothrow) HistoryRecord[static_cast<size_t>(count)]);
-        if (!records) return false;
+        runs.reset(new (std::nothrow) HistoryRun[static_cast<size_t>(run_count)]);
+        if (!records || !runs) return false;
     }
     int64_t n = 0;
+    int32_t r = 0;
     for (int32_t u = 0; u < Units_GetMax(); u++) {
         const UnitRecord* unit = Unit_Get(u);
         if (!unit || !IsMarked(unit)) continue;
         slot.unit_flags[unit->id] = true;
         for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {
-            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord* e) {
-                records[n++] = {e->clock, static_cast<uint16_t>(unit->id), static_cast<uint16_t>(kind), e->value};
-            });
+            const int64_t first = n;
+            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord* e) { records[n++] = {e->clock, e->value}; });
+            if (n > first) runs[r++] = {static_cast<uint16_t>(unit->id), static_cast<uint16_t>(kind), static_cast<int32_t>(n - first)};
         }
     }
     slot.used = true;
     slot.start = start;
     slot.end = end;
     slot.count = static_cast<int32_t>(count);
+    slot.run_count = run_count;
     slot.records = std::move(records);
+    slot.runs = std::move(runs);
     ring.total += count;
     ring.top = i;
     ring.empty = false;
@@ -239,10 +257,14 @@ static bool Restore(HistoryRing* from, int to_id)
         for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) Unit_DeleteEvents(unit, kind, step.start, step.end);
     }
     // A saved note that was cut replaces the cut one: they share clock, unit and kind.
-    for (int32_t r = 0; r < step.count; r++) {
-        const HistoryRecord& record = step.records[r];
-        UnitRecord* unit = Unit_FindById(record.unit);
-        if (unit && IsMarked(unit)) Unit_AddEvent(unit, record.kind, record.clock, record.value);
+    int32_t n = 0;
+    for (int32_t r = 0; r < step.run_count; r++) {
+        const HistoryRun& run = step.runs[r];
+        UnitRecord* unit = Unit_FindById(run.unit);
+        if (unit && IsMarked(unit)) {
+            for (int32_t i = n; i < n + run.count; i++) Unit_AddEvent(unit, run.kind, step.records[i].clock, step.records[i].value);
+        }
+        n += run.count;
     }
     g_capture.pushed = false;
     Ring_DropTop(from);

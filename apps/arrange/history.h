@@ -6,8 +6,9 @@
 // it changes, Capture_Push(HISTORY_UNDO), change the events adding up the counts, then Redo_Clear
 // when the sum is above 0, otherwise Capture_Discard.
 //
-// User-interface thread only, while no song plays. Memory: each step owns its records (12 bytes
-// each); a ring's oldest step is freed when a 101st is pushed.
+// User-interface thread only, while no song plays. Memory: each step owns its records (8 bytes
+// per event, the unit and kind once per run of them); a ring's oldest step is freed when a 101st
+// is pushed.
 #pragma once
 
 #include <cstdint>
