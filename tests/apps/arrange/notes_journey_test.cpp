@@ -3,10 +3,6 @@
 // project holds the three notes. Skipped where xvfb-run or xdotool is missing. With
 // DORVAK_SHOT_PATH set it also writes a picture of the fourth note being drawn there.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,18 +13,10 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
-#include "platform/clock.h"
 #include "tests/framework/test_folder.h"
-
-extern char** environ;
+#include "tests/framework/x_journey.h"
 
 namespace {
-
-bool OnPath(const char* program)
-{
-    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return system(command.c_str()) == 0;
-}
 
 // The client area starts below the menu bar: the window opens with a 640 × 480 client. Rows and
 // beats follow the layout at zoom ×1, division 4: the roll's row r lies at client y 152 + 16 r
@@ -72,7 +60,7 @@ exit 0
 
 TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
 {
-    if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     TestFolder folder;
     const std::string song = folder.File("song.dvarp");
     const std::string materials = std::string(DORVAK_DEMO_DIR) + "/my_material/";
@@ -93,41 +81,7 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song, std::string("SHOT=") + (shot ? shot : "")};
-    for (char** e = environ; *e; e++) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        if (name != "QT_QPA_PLATFORM" && name != "SDL_AUDIODRIVER" && name != "DORVAK_HOME" &&
-            name != "XDG_RUNTIME_DIR" && name != "DISPLAY") {
-            env.push_back(entry);
-        }
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string xvfb = "xvfb-run", auto_flag = "-a", number_flag = "-n", number = std::to_string(100 + getpid() % 800),
-                server_flag = "-s", server = "-screen 0 1024x768x24", sh = "bash", c = "-c", script = kScript;
-    char* argv[] = {xvfb.data(), auto_flag.data(), number_flag.data(), number.data(), server_flag.data(), server.data(),
-                    sh.data(), c.data(), script.data(), nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, xvfb.c_str(), nullptr, &attributes, argv, envp.data());
-    posix_spawnattr_destroy(&attributes);
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    uint32_t start = Clock_GetTicks();
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock_GetTicks() - start > 60000) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the journey did not end within a minute";
-        }
-        Clock_Sleep(20);
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(XJourney_Run("bash", kScript, env, 60000), 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();
