@@ -133,11 +133,16 @@ static void Command(Window* window, unsigned command)
     case CMD_SAVE_AS: Project_SaveAs(window); break;
     case CMD_OUTPUT_TUNE: Project_OutputTune(window); break;
     case CMD_QUIT: Window_Post(window, MSG_CLOSE, 0, 0); break;
+    case CMD_UNDO:
+    case CMD_REDO:
+        if (!Composer_CheckNotPlaying(window)) break;
+        if (command == CMD_UNDO) History_Undo();
+        else History_Redo();
+        Frame_Run(window, true);
+        break;
     // Refused while playing; their work comes with the edit operations, the effect dialogs and
     // the WAV build.
     case CMD_BUILD_WAVE:
-    case CMD_UNDO:
-    case CMD_REDO:
     case CMD_COPY_MEAS:
     case CMD_EVENT_VELOCITY:
     case CMD_EVENT_PAN:

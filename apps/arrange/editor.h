@@ -3,6 +3,8 @@
 // User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/rect.h"
 
 enum EditorFocus {
@@ -40,6 +42,15 @@ struct PointerState {
 // No focus, no gesture.
 void Editor_Reset();
 PointerState* Editor_GetPointer();
-// Once per frame with the cursor in client coordinates: offers it to the areas (now the three
-// scroll bars) or to the area that holds a gesture. Returns whether an area took it.
+enum RangeResult { RANGE_CONTINUING, RANGE_CANCELLED, RANGE_FINISHED };
+
+// The common step of every range drag over the focus area's division cells: both buttons held
+// cancel it (preview released, no range); a held button moves the feedback and autoscrolls the
+// grid a beat every third frame while the cursor is outside the area; both released finish it
+// with the clock range [*start, *end), never below 0.
+RangeResult Range_Update(int x, int y, int32_t* start, int32_t* end);
+
+// Once per frame with the cursor in client coordinates: offers it to the areas (the scroll bars,
+// the keyboard, and while no song plays the roll and the unit rows) or to the area that holds a
+// gesture. Returns whether an area took it.
 bool Editor_Dispatch(int x, int y, bool keyboard_mode);

@@ -161,6 +161,17 @@ void View_SetKeyboardMode(bool on) { g_view.keyboard_mode = on; }
 int View_GetTool() { return g_view.tool; }
 void View_SetTool(int tool) { g_view.tool = tool == VIEW_TOOL_HAND ? VIEW_TOOL_HAND : VIEW_TOOL_PENCIL; }
 
+void View_SetPressedRow(int row)
+{
+    for (uint8_t& bits : g_view.pressed) bits = 0;
+    if (row >= 0 && row < VIEW_KEY_ROWS) g_view.pressed[row / 8] = static_cast<uint8_t>(128 >> (row % 8));
+}
+
+bool View_IsRowPressed(int row)
+{
+    return row >= 0 && row < VIEW_KEY_ROWS && (g_view.pressed[row / 8] & (128 >> (row % 8))) != 0;
+}
+
 int View_ClockToX(int clock)
 {
     return ClampInt(ContentX(clock) + Panels_GetLayout().grid.left - Scroll());

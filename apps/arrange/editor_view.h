@@ -42,6 +42,10 @@ void View_SetKeyboardMode(bool on);
 int View_GetTool();
 void View_SetTool(int tool);
 
+// The keyboard's pressed key: only `row` (0 … 87), or none for any other value.
+void View_SetPressedRow(int row);
+bool View_IsRowPressed(int row);
+
 // Scrolls the keyboard view to the key the current unit has at the grid's left edge.
 void Keyboard_CentreOnUnit();
 

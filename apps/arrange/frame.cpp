@@ -3,6 +3,7 @@
 #include "apps/arrange/composer.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
@@ -37,10 +38,16 @@ static bool Shortcuts(Window* window)
 {
     bool s = false;
     if (Input_KeyHeld(VK_CONTROL) && !PlayTune_IsPlaying()) {
-        // Undo, redo, copy and paste come with the edit operations; their keys already end the
-        // shortcut pass as they will then.
-        if (Input_KeyPressed('Z')) return true;
-        if (Input_KeyPressed('Y')) return true;
+        if (Input_KeyPressed('Z')) {
+            History_Undo();
+            return true;
+        }
+        if (Input_KeyPressed('Y')) {
+            History_Redo();
+            return true;
+        }
+        // Copy and paste come with the edit operations; their keys already end the shortcut pass
+        // as they will then.
         bool save = Input_KeyPressed('S');
         if (save) {
             Project_Save(window);

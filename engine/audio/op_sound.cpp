@@ -243,6 +243,15 @@ int32_t OpSound_CountActive()
     return count;
 }
 
+bool OpSound_IsHeld(int32_t serial)
+{
+    AudioOut_Lock();
+    const Slot* slot = FindSlot(serial);
+    bool held = slot && slot->held != 0;
+    AudioOut_Unlock();
+    return held;
+}
+
 // ---- mixing -----------------------------------------------------------------------------------
 
 // Envelope steps of every sounding slot; a slot whose tones have all stopped falls silent.

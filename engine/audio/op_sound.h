@@ -58,3 +58,5 @@ bool OpSound_RefreshUnit(UnitRecord* unit, int32_t parts);
 void OpSound_Mix(uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes);
 // Slots sounding now (a debugging aid and for tests).
 int32_t OpSound_CountActive();
+// Whether the sound with this serial sounds with its key still held.
+bool OpSound_IsHeld(int32_t serial);

@@ -1,0 +1,19 @@
+// Writing and erasing notes over a clock range, as the roll and the unit rows do when a drag
+// ends: each is one undo step (none when nothing changed). User-interface thread only, while no
+// song plays.
+#pragma once
+
+#include <cstdint>
+
+struct UnitRecord;
+
+// The key value written for roll row `row` (0 … 87) of a unit with `basic_key`.
+int32_t NoteEdit_RowKey(int row, int32_t basic_key);
+// Roll, in [start, end): the pencil writes a note at `key` (its key, velocity 104 and length)
+// over whatever the range held; the hand tool sets every key event in the range to `key` and adds
+// one at start. Erasing removes key events, with the pencil also notes and velocities. Returns
+// the number of events changed.
+int32_t NoteEdit_Roll(UnitRecord* unit, int32_t start, int32_t end, bool erase, bool hand, int32_t key);
+// Unit rows, in [start, end): writes a note without a key (it sounds at the key in effect) or
+// erases notes, velocities and keys. Returns the number of events changed.
+int32_t NoteEdit_UnitRow(UnitRecord* unit, int32_t start, int32_t end, bool erase);
