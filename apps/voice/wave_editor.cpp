@@ -1,6 +1,6 @@
-// The wave side of the window: the monitor with the type tabs and the wave area, the harmonic
-// list, the voice column (switch, volume, clip lamp) and the preset column. All show the current
-// voice; the voice switch chooses it.
+// The wave side of the window: the monitor with the type tabs and the wave area (the coordinate
+// editor), the harmonic list and its sliders, the voice column (switch, volume, clip lamp) and the
+// preset column. All show and edit the current voice; every edit refreshes the sounding tones.
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
 #include "engine/materials/wavegen.h"
