@@ -297,3 +297,23 @@ TEST_F(WaveEditorTest, RandomPresetsDrawAfterSkippingTheClocksSeconds)
     EXPECT_EQ(A()->volume, 28);
     Random_FixSeconds(-1);
 }
+
+TEST_F(WaveEditorTest, ClipLampTurnsRedWhenTheDrawnWaveGoesBeyondFullScale)
+{
+    Start();
+    const Rect green = Piece_Rect(VSYMBOL_LAMP, 0), red = Piece_Rect(VSYMBOL_LAMP, 1);
+    auto lamp = [&] { return Pixel(244, 44); };
+    ASSERT_NE(Pixel(green.left + 4, green.top + 4, SLOT_SYMBOL), Pixel(red.left + 4, red.top + 4, SLOT_SYMBOL));
+    Mouse(MSG_LBUTTONDOWN, 100, 10);
+    Mouse(MSG_LBUTTONUP, 100, 10);
+    // Odd harmonics in phase at a quarter cycle: 1 + 1/3 + … + 1/31 at half volume passes 1.
+    for (int i = 0; i < VOICE_WAVE_SLOTS; i++) A()->wave_points[i].y = i % 4 == 0 ? 128 : i % 4 == 2 ? -128 : 0;
+    A()->volume = 64;
+    Mouse(MSG_MOUSEMOVE, 300, 280);  // the lamp shows the wave of the frame before
+    Mouse(MSG_MOUSEMOVE, 300, 281);
+    EXPECT_EQ(lamp(), Pixel(red.left + 4, red.top + 4, SLOT_SYMBOL));
+    A()->volume = 32;
+    Mouse(MSG_MOUSEMOVE, 300, 280);
+    Mouse(MSG_MOUSEMOVE, 300, 281);
+    EXPECT_EQ(lamp(), Pixel(green.left + 4, green.top + 4, SLOT_SYMBOL));
+}
