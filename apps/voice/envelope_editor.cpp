@@ -1,14 +1,150 @@
 // The envelope panel: the current voice's attack points as a filled curve over two seconds, one
-// column per 1/100 s, with their markers.
+// column per 1/100 s, with their markers, added, dragged and deleted with the mouse. Each slot's
+// x is the length of the segment that ends at it, so a point carries the later ones along.
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
 #include "framework/draw.h"
+#include "framework/input.h"
 
 constexpr uint32_t ENVELOPE_BACKGROUND = 0x00004078;  // RGB(120, 64, 0) as 0x00BBGGRR
 constexpr uint32_t ENVELOPE_FILL = 0x000080F0;        // RGB(240, 128, 0)
 constexpr int ENVELOPE_LEFT = 280, ENVELOPE_BOTTOM = 152;
 
 static int g_looks[VOICE_ATTACK_SLOTS];
+static int g_start_x = 0, g_start_y = 0;  // the dragged point's position when the drag began
+
+static Voice* Current() { return VoiceEdit_GetVoice(VoiceEdit_GetCurrent()); }
+static int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+static bool Unused(const Point32& p) { return p.x == 0 && p.y == 0; }
+
+void EnvelopePanel_Init()
+{
+    for (int& look : g_looks) look = LOOK_NORMAL;
+}
+
+// ---- editing --------------------------------------------------------------------------------
+
+// Sum of the lengths of slots 0 … slot − 1.
+static int TimeBefore(const Voice& voice, int slot)
+{
+    int time = 0;
+    for (int s = 0; s < slot; s++) time += voice.env_points[s].x;
+    return time;
+}
+
+static bool Envelope_HitPoint(const Voice& voice, int slot)
+{
+    if (slot > 0 && Unused(voice.env_points[slot])) return false;
+    const int px = ENVELOPE_LEFT + TimeBefore(voice, slot + 1);
+    const int py = ENVELOPE_BOTTOM - voice.env_points[slot].y;
+    const int dx = g_layout.mouse_x - px, dy = g_layout.mouse_y - py;
+    return dx >= -3 && dx <= 2 && dy >= -3 && dy <= 2;
+}
+
+// Inserts a point at the mouse's time and level; the point after it keeps its place in time.
+// Returns its slot, or -1 when all slots are used or a point already has that time.
+static int Envelope_AddPoint(Voice* voice, int mx, int my)
+{
+    Point32* e = voice->env_points.get();
+    int count = 1;
+    while (count < VOICE_ATTACK_SLOTS && e[count].x != 0) count++;
+    if (count >= VOICE_ATTACK_SLOTS) return -1;
+    const int t = mx - ENVELOPE_LEFT, level = ENVELOPE_BOTTOM - my;
+    int at = count, time = 0, previous = 0;
+    for (int s = 0; s < count; s++) {
+        time += e[s].x;
+        if (time == t) return -1;
+        if (time > t) {
+            at = s;
+            break;
+        }
+        previous = time;
+    }
+    const int x = at == 0 ? t : t - previous;
+    if (at < count && e[at].x != 0) e[at].x -= x;
+    for (int s = VOICE_ATTACK_SLOTS - 1; s > at; s--) e[s] = e[s - 1];
+    e[at] = {x, level};
+    return at;
+}
+
+// Deletes a point unless it is the only one; the later slots move down.
+static void Envelope_DeletePoint(Voice* voice, int slot)
+{
+    Point32* e = voice->env_points.get();
+    int count = 1;
+    while (count < VOICE_ATTACK_SLOTS && (count == slot || !Unused(e[count]))) count++;
+    if (count <= 1 || slot >= count) return;
+    for (int s = slot; s < VOICE_ATTACK_SLOTS - 1; s++) e[s] = e[s + 1];
+    e[VOICE_ATTACK_SLOTS - 1] = {0, 0};
+}
+
+static void Envelope_MovePoint(Voice* voice, int slot, int px, int py, bool final)
+{
+    const int y = Clamp(ENVELOPE_BOTTOM - py, 0, 128);
+    const int x = Clamp(px - ENVELOPE_LEFT - TimeBefore(*voice, slot), 0, CANVAS_WIDTH);
+    voice->env_points[slot] = {x, y};
+    if (final && slot != 0 && x == 0) Envelope_DeletePoint(voice, slot);
+}
+
+bool Envelope_Mouse()
+{
+    Voice* voice = Current();
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    if (g_focus.drag == 1) {
+        const int slot = g_focus.index;
+        if (voice && Input_LeftHeld() && Input_RightHeld()) {
+            Envelope_MovePoint(voice, slot, g_start_x, g_start_y, true);
+            g_focus.drag = 0;
+        } else if (voice) {
+            const bool held = Input_LeftHeld();
+            Envelope_MovePoint(voice, slot, g_start_x + mx - g_focus.mouse_x, g_start_y + my - g_focus.mouse_y, !held);
+            if (!held) g_focus.drag = 0;
+        } else {
+            g_focus.drag = 0;
+        }
+        if (g_focus.drag == 0) g_looks[slot] = LOOK_NORMAL;
+        VoiceEdit_RefreshEnvelopes();
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    for (int& look : g_looks) look = LOOK_NORMAL;
+    if (!voice || mx < ENVELOPE_LEFT || mx >= ENVELOPE_LEFT + CANVAS_WIDTH || my < ENVELOPE_BOTTOM - CANVAS_HEIGHT ||
+        my >= ENVELOPE_BOTTOM) {
+        return false;
+    }
+    int slot = 0;
+    while (slot < VOICE_ATTACK_SLOTS && !Envelope_HitPoint(*voice, slot)) slot++;
+    const bool hit = slot < VOICE_ATTACK_SLOTS;
+    if (!hit) {
+        if (!Input_LeftPressed()) return false;
+        slot = Envelope_AddPoint(voice, mx, my);
+        if (slot < 0) return false;
+        VoiceEdit_RefreshEnvelopes();
+    }
+    g_focus.mouse_x = mx;
+    g_focus.mouse_y = my;
+    if (Input_LeftPressed()) {
+        g_start_x = ENVELOPE_LEFT + TimeBefore(*voice, slot + 1);
+        g_start_y = ENVELOPE_BOTTOM - voice->env_points[slot].y;
+        g_focus.index = slot;
+        g_looks[slot] = LOOK_PRESSED;
+        g_focus.drag = 1;
+        return true;
+    }
+    if (Input_RightPressed()) {
+        Envelope_DeletePoint(voice, slot);
+        VoiceEdit_RefreshEnvelopes();
+        g_focus.drag = 2;
+        return true;
+    }
+    g_looks[slot] = LOOK_HOVER;
+    return false;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
 
 struct ShownPoint {
     int slot;

@@ -41,6 +41,8 @@ void VoicePanels_Init()
 {
     g_focus = VoiceFocus{};
     WavePanels_Init();
+    EnvelopePanel_Init();
+    VoiceSliders_Init();
     KeyboardPanel_Init();
     g_last_frame = Clock_GetTicks();
     g_voice.panels_ready = true;
@@ -117,11 +119,19 @@ static bool RunControl(int control)
     switch (control) {
     case FOCUS_KEYBOARD_BAR: return ScrollBarControl(KeyboardPanel_GetBar(), g_layout.keyboard);
     case FOCUS_HARMONIC_BAR: return ScrollBarControl(WavePanels_GetHarmonicBar(), g_layout.harmonic_list);
+    case FOCUS_HARMONICS: return Harmonics_Mouse();
+    case FOCUS_VOLUME: return Volume_Mouse();
+    case FOCUS_ENVELOPE: return Envelope_Mouse();
+    case FOCUS_RELEASE: return ReleaseSlider_Mouse();
+    case FOCUS_PAN: return PanSlider_Mouse();
+    case FOCUS_CORRECT: return CorrectSlider_Mouse();
     case FOCUS_VOICE_SWITCH: return VoiceSwitch_Mouse();
     case FOCUS_VELOCITY: return Velocity_Mouse();
     case FOCUS_KEYBOARD: return Keyboard_Mouse();
     case FOCUS_OCTAVE: return Octave_Mouse();
-    // The wave, envelope and slider controls are drawn but do not edit yet.
+    case FOCUS_PRESETS: return Presets_Mouse();
+    case FOCUS_WAVE_AREA: return WaveArea_Mouse();
+    case FOCUS_TABS: return Tabs_Mouse();
     default: return false;
     }
 }

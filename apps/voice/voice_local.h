@@ -97,10 +97,31 @@ void WavePanels_DrawVoiceColumn();
 void WavePanels_DrawWaveArea();
 void WavePanels_DrawVoiceSwitch();
 void WavePanels_DrawPresets();
+// The controls of the dispatch: each takes the mouse (true) or declines.
+bool Harmonics_Mouse();
+bool Volume_Mouse();
+bool Presets_Mouse();
+bool WaveArea_Mouse();
+bool Tabs_Mouse();
+
+// wave_presets.cpp
+enum { PRESET_SINE, PRESET_TRIANGLE, PRESET_SAWTOOTH, PRESET_SQUARE, PRESET_RANDOM, PRESET_FLIP };
+// Applies `preset` to the voice as its wave type asks (coordinate or overtone); other types keep.
+void WavePreset_Apply(Voice* voice, int preset);
+// low … high from the unseeded standard generator, after skipping (local seconds mod 10) draws.
+int Random_Range(int low, int high);
+// Tests: the seconds Random_Range reads instead of the clock (-1 the clock again).
+void Random_FixSeconds(int seconds);
 
 // envelope_editor.cpp and voice_sliders.cpp
+void EnvelopePanel_Init();
 void EnvelopePanel_Draw();
+bool Envelope_Mouse();
+void VoiceSliders_Init();
 void VoiceSliders_Draw();
+bool ReleaseSlider_Mouse();
+bool PanSlider_Mouse();
+bool CorrectSlider_Mouse();
 
 // keyboard_panel.cpp
 void KeyboardPanel_Init();

@@ -1,6 +1,6 @@
-// The wave side of the window: the monitor with the type tabs and the wave area, the harmonic
-// list, the voice column (switch, volume, clip lamp) and the preset column. All show the current
-// voice; the voice switch chooses it.
+// The wave side of the window: the monitor with the type tabs and the wave area (the coordinate
+// editor), the harmonic list and its sliders, the voice column (switch, volume, clip lamp) and the
+// preset column. All show and edit the current voice; every edit refreshes the sounding tones.
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
 #include "engine/materials/wavegen.h"
@@ -19,6 +19,14 @@ static int g_harmonic_looks[VOICE_WAVE_SLOTS];
 static int g_preset_looks[PRESET_COUNT];
 static int g_volume_look = LOOK_NORMAL;
 static bool g_clipped = false;
+static int g_cancel_value = 0;  // what both buttons put back
+
+static int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+static bool Inside(int left, int top, int right, int bottom)
+{
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    return mx >= left && mx < right && my >= top && my < bottom;
+}
 
 ScrollBar* WavePanels_GetHarmonicBar() { return &g_harmonic_bar; }
 
@@ -36,6 +44,7 @@ void WavePanels_Init()
     for (int& look : g_point_looks) look = LOOK_NORMAL;
     for (int& look : g_harmonic_looks) look = LOOK_NORMAL;
     for (int& look : g_preset_looks) look = LOOK_NORMAL;
+    g_clipped = false;
 }
 
 // ---- the voice switch -----------------------------------------------------------------------
@@ -69,6 +78,291 @@ bool VoiceSwitch_Mouse()
         g_focus.drag = 2;
     } else {
         g_switch_look = LOOK_HOVER;
+    }
+    return true;
+}
+
+// ---- the coordinate editor ------------------------------------------------------------------
+
+// The mouse as a point of the wave: x 0 … 199, y −127 … 127 (two units a pixel).
+static void MousePoint(int* x, int* y)
+{
+    *x = Clamp(g_layout.mouse_x - 16, 0, CANVAS_WIDTH - 1);
+    *y = Clamp((24 - g_layout.mouse_y + 64) * 2, -127, 127);
+}
+
+// The point under the mouse, last first; point 0 is never hit.
+static int HitPoint(const Voice& voice, int x, int y)
+{
+    for (int i = voice.wave_point_count - 1; i >= 1; i--) {
+        const int dx = x - voice.wave_points[i].x, dy = y - voice.wave_points[i].y;
+        if (dx >= -3 && dx <= 2 && dy >= -3 && dy <= 2) return i;
+    }
+    return -1;
+}
+
+static void DeletePoint(Voice* voice, int index)
+{
+    for (int i = index; i < VOICE_COORD_POINTS_MAX - 1; i++) voice->wave_points[i] = voice->wave_points[i + 1];
+    voice->wave_points[VOICE_COORD_POINTS_MAX - 1] = {0, 0};
+    voice->wave_point_count--;
+}
+
+// The point at x (a new one in x order, or the one already there with the new y); -1 if refused.
+static int AddPoint(Voice* voice, int x, int y)
+{
+    if (voice->wave_type != WAVE_COORD || voice->wave_point_count >= VOICE_COORD_POINTS_MAX || x == 0) return -1;
+    int at = 0;
+    while (at < voice->wave_point_count && voice->wave_points[at].x < x) at++;
+    if (at < voice->wave_point_count && voice->wave_points[at].x == x) {
+        voice->wave_points[at].y = y;
+        return at;
+    }
+    for (int i = voice->wave_point_count; i > at; i--) voice->wave_points[i] = voice->wave_points[i - 1];
+    voice->wave_points[at] = {x, y};
+    voice->wave_point_count++;
+    return at;
+}
+
+// Moves point `index` to (x, y); the points it passes are deleted so x stays strictly
+// increasing. Returns the point's index afterwards.
+static int MovePoint(Voice* voice, int index, int x, int y)
+{
+    if (index <= 0 || index >= voice->wave_point_count || x == 0) return index;
+    if (x < voice->wave_points[index].x) {
+        for (int i = index - 1; i >= 1 && voice->wave_points[i].x >= x; i--) {
+            DeletePoint(voice, i);
+            index--;
+        }
+    } else {
+        while (index + 1 < voice->wave_point_count && voice->wave_points[index + 1].x <= x) DeletePoint(voice, index + 1);
+    }
+    voice->wave_points[index] = {x, y};
+    return index;
+}
+
+bool WaveArea_Mouse()
+{
+    Voice* voice = Current();
+    int x = 0, y = 0;
+    MousePoint(&x, &y);
+    if (g_focus.drag == 1) {
+        if (voice && voice->wave_type == WAVE_COORD && Input_LeftHeld()) {
+            g_focus.index = MovePoint(voice, g_focus.index, x, y);
+            for (int& look : g_point_looks) look = LOOK_NORMAL;
+            if (g_focus.index < VOICE_COORD_POINTS_MAX) g_point_looks[g_focus.index] = LOOK_PRESSED;
+            VoiceEdit_RefreshWaves();
+        } else {
+            g_focus.drag = 0;
+            for (int& look : g_point_looks) look = LOOK_NORMAL;
+        }
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    for (int& look : g_point_looks) look = LOOK_NORMAL;
+    if (!voice || voice->wave_type != WAVE_COORD || !Inside(16, 24, 216, 152)) return false;
+    g_focus.mouse_x = g_layout.mouse_x;
+    g_focus.mouse_y = g_layout.mouse_y;
+    const int hit = HitPoint(*voice, x, y);
+    if (Input_LeftPressed()) {
+        const int point = hit >= 1 ? hit : AddPoint(voice, x, y);
+        if (point < 0) return true;
+        g_focus.index = point;
+        g_point_looks[point] = LOOK_PRESSED;
+        g_focus.drag = 1;
+        VoiceEdit_RefreshWaves();
+    } else if (Input_RightPressed()) {
+        if (hit >= 1 && voice->wave_point_count > 1) {
+            DeletePoint(voice, hit);
+            VoiceEdit_RefreshWaves();
+        }
+        g_focus.drag = 2;
+    } else if (hit >= 1) {
+        g_point_looks[hit] = LOOK_HOVER;
+    }
+    return true;
+}
+
+// ---- the type tabs --------------------------------------------------------------------------
+
+static void SwitchType(Voice* voice, int type)
+{
+    if (voice->wave_type == type) return;
+    if (type == WAVE_COORD) {
+        VoiceEdit_SetCoordDefault(voice, VoiceEdit_GetCurrent());
+        voice->volume = 64;
+    } else {
+        VoiceEdit_SetOvertoneDefault(voice, VoiceEdit_GetCurrent());
+        voice->volume = 32;
+    }
+    VoiceEdit_RefreshWaves();
+}
+
+bool Tabs_Mouse()
+{
+    if (g_focus.drag != 0) {
+        if (!Input_LeftHeld()) g_focus.drag = 0;
+        return true;
+    }
+    if (!Inside(0, 0, 232, 168)) return false;
+    Voice* voice = Current();
+    if (voice && Input_LeftPressed() && Inside(16, 4, 144, 20)) {
+        SwitchType(voice, g_layout.mouse_x < 80 ? WAVE_COORD : WAVE_OVERTONE);
+        g_focus.drag = 1;
+    }
+    return true;
+}
+
+// ---- the harmonic sliders -------------------------------------------------------------------
+
+static int HarmonicRow(int i) { return 168 + HARMONIC_ROW * i - ScrollBar_GetOffset(&g_harmonic_bar); }
+static int HarmonicKnob(int amplitude) { return 16 + amplitude / 2 + 92; }
+
+static void SetHarmonic(Voice* voice, int i, int amplitude)
+{
+    if (voice->wave_points[i].y == amplitude) return;
+    voice->wave_points[i].y = amplitude;
+    VoiceEdit_RefreshWaves();
+}
+
+bool Harmonics_Mouse()
+{
+    Voice* voice = Current();
+    const bool overtone = voice && voice->wave_type == WAVE_OVERTONE;
+    if (g_focus.drag == 1) {
+        const int i = g_focus.index;
+        if (!overtone || (Input_LeftHeld() && Input_RightHeld())) {
+            if (overtone) SetHarmonic(voice, i, g_cancel_value);
+            g_focus.drag = 0;
+            g_harmonic_looks[i] = LOOK_NORMAL;
+            return true;
+        }
+        const int position = g_focus.value + 20 + g_layout.mouse_x - g_focus.mouse_x;
+        SetHarmonic(voice, i, Clamp(2 * (position - 128), -128, 128));
+        if (!Input_LeftHeld()) {
+            g_focus.drag = 0;
+            g_harmonic_looks[i] = LOOK_NORMAL;
+        }
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    for (int& look : g_harmonic_looks) look = LOOK_NORMAL;
+    const Rect& list = g_layout.harmonic_list;
+    if (!overtone || !Inside(list.left, list.top, list.right, list.bottom)) return false;
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    const int count = voice->wave_point_count < VOICE_WAVE_SLOTS ? voice->wave_point_count : VOICE_WAVE_SLOTS;
+    for (int i = 0; i < count; i++) {
+        const int row = HarmonicRow(i), knob = HarmonicKnob(voice->wave_points[i].y);
+        if (mx < knob || mx > knob + 39 || my < row + 5 || my > row + 18) continue;
+        g_focus.index = i;
+        g_focus.mouse_x = mx;
+        g_focus.mouse_y = my;
+        if (Input_LeftPressed()) {
+            g_focus.value = knob;
+            g_cancel_value = voice->wave_points[i].y;
+            g_harmonic_looks[i] = LOOK_PRESSED;
+            g_focus.drag = 1;
+        } else if (Input_RightPressed()) {
+            SetHarmonic(voice, i, 0);
+            g_focus.drag = 2;
+        } else {
+            g_harmonic_looks[i] = LOOK_HOVER;
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- the volume slider ----------------------------------------------------------------------
+
+static void SetVolume(Voice* voice, int volume)
+{
+    if (voice->volume == volume) return;
+    voice->volume = volume;
+    VoiceEdit_RefreshWaves();
+}
+
+bool Volume_Mouse()
+{
+    Voice* voice = Current();
+    if (g_focus.drag == 1) {
+        if (!voice || (Input_LeftHeld() && Input_RightHeld())) {
+            if (voice) SetVolume(voice, g_cancel_value);
+            g_focus.drag = 0;
+            g_volume_look = LOOK_NORMAL;
+            return true;
+        }
+        SetVolume(voice, Clamp(g_focus.value - (g_layout.mouse_y - g_focus.mouse_y), 0, 64));
+        if (!Input_LeftHeld()) {
+            g_focus.drag = 0;
+            g_volume_look = LOOK_NORMAL;
+        }
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    g_volume_look = LOOK_NORMAL;
+    if (!voice) return false;
+    const int top = 122 - voice->volume;
+    if (!Inside(240, top, 256, top + 12)) return false;
+    g_focus.mouse_x = g_layout.mouse_x;
+    g_focus.mouse_y = g_layout.mouse_y;
+    if (Input_LeftPressed()) {
+        g_focus.value = voice->volume;
+        g_cancel_value = voice->volume;
+        g_volume_look = LOOK_PRESSED;
+        g_focus.drag = 1;
+    } else if (Input_RightPressed()) {
+        g_focus.drag = 2;  // no one-shot action: wait for the button
+    } else {
+        g_volume_look = LOOK_HOVER;
+    }
+    return true;
+}
+
+// ---- the presets ----------------------------------------------------------------------------
+
+bool Presets_Mouse()
+{
+    if (g_focus.drag == 1) {
+        const int i = g_focus.index;
+        if (Input_LeftHeld() && Input_RightHeld()) {
+            g_focus.drag = 0;
+            g_preset_looks[i] = LOOK_NORMAL;
+        } else if (!Input_LeftHeld()) {
+            WavePreset_Apply(Current(), i);
+            VoiceEdit_RefreshWaves();
+            g_focus.drag = 0;
+            g_preset_looks[i] = LOOK_NORMAL;
+        }
+        return true;
+    }
+    if (g_focus.drag == 2) {
+        if (!Input_RightHeld()) g_focus.drag = 0;
+        return true;
+    }
+    for (int& look : g_preset_looks) look = LOOK_NORMAL;
+    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
+    if (mx < 240 || mx >= 256 || my < 168 || my >= 168 + 16 * PRESET_COUNT) return false;
+    const int i = (my - 168) / 16;
+    g_focus.index = i;
+    g_focus.mouse_x = mx;
+    g_focus.mouse_y = my;
+    if (Input_LeftPressed()) {
+        g_preset_looks[i] = LOOK_PRESSED;
+        g_focus.drag = 1;
+    } else if (Input_RightPressed()) {
+        g_focus.drag = 2;
+    } else {
+        g_preset_looks[i] = LOOK_HOVER;
     }
     return true;
 }

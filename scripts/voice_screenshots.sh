@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of dvVoice's editing under a private X server: a wave drawn with
+# the mouse, an envelope shaped with the mouse, and voice B built from harmonics.
+# Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/voice_screenshots.sh [build dir]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+out=$(cd "$(dirname "$0")/.." && pwd)/docs/screenshots
+
+if [[ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]]; then
+  export SCREENSHOTS_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+fi
+
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy
+work=$(mktemp -d /tmp/dvvoice_shots_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" && mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" DORVAK_HOME="$work/home"
+
+# Waits until the window's picture has stayed the same for a moment.
+settle() {
+  local last="" now tries=0
+  while ((tries < 100)); do
+    now=$(xwd -silent -id "$window" | md5sum)
+    [[ "$now" == "$last" ]] && return 0
+    last=$now
+    tries=$((tries + 1))
+    sleep 0.2
+  done
+}
+
+# Client coordinates below the menu bar.
+at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.05; }
+click() { at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.05; }
+drag() {
+  at "$1" "$2"; xdotool mousedown 1; sleep 0.05
+  at $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  at "$3" "$4"; xdotool mouseup 1; sleep 0.05
+}
+shoot() { at 300 280; settle; import -window "$window" "$out/$1"; }
+
+"$build/apps/voice/dvVoice" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name 'dorvak Voice' | head -1)
+settle
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu=$((HEIGHT - 288))
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 592 $((400 + menu))
+settle
+
+# A wave of voice A: the triangle's peaks moved, points added between them.
+drag 66 56 46 40
+drag 166 120 176 136
+for p in "26 70" "76 52" "96 84" "116 106" "136 96" "196 112" "206 96"; do click $p; done
+shoot voice_wave.png
+
+# An envelope: a quick attack, a dip and a slow decay; a longer release.
+for p in "290 28" "310 70" "330 60" "400 110"; do click $p; done
+drag 290 28 292 24
+drag 380 180 400 180
+shoot voice_envelope.png
+
+# Voice B from harmonics: louder, overtone tab, odd harmonics then a few dragged.
+click 248 16
+drag 245 127 245 87
+click 100 12
+click 248 220
+drag 180 180 150 180
+drag 120 204 150 204
+drag 180 228 120 228
+drag 180 276 100 276
+shoot voice_harmonics.png
+
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "screenshots: written to $out"
