@@ -6,6 +6,10 @@
 
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/rulers.h"
+#include "apps/arrange/unit_menu.h"
+#include "engine/sampler/play_tune.h"
 #include "framework/scroll_bar.h"
 
 static PointerState g_pointer;
@@ -32,6 +36,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     Rect view;
     if (g_pointer.drag == 0) {
         g_pointer.focus = FOCUS_NONE;
+        if (RepeatMenu_Pointer(x, y) || UnitMenu_Pointer(x, y) || PlayerPanel_Pointer(x, y)) return true;
         // Every bar runs each frame, so a wheel step reaches both vertical bars.
         for (int focus : {FOCUS_SCROLL_H, FOCUS_SCROLL_KEYBOARD, FOCUS_SCROLL_UNIT}) {
             ScrollBarOf(focus, &bar, &view);
@@ -41,7 +46,19 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
                 g_pointer.drag = 1;
             }
         }
+        if (g_pointer.focus != FOCUS_NONE) return true;
+        if (UnitList_Pointer(x, y)) return true;
+        // The areas that edit the song rest while it plays.
+        if (!PlayTune_IsPlaying()) {
+            if (MarkerStrip_Pointer(x, y)) return true;
+        }
         return g_pointer.focus != FOCUS_NONE;
+    }
+    switch (g_pointer.focus) {
+    case FOCUS_PLAYER: return PlayerPanel_Pointer(x, y);
+    case FOCUS_UNIT_LIST: return UnitList_Pointer(x, y);
+    case FOCUS_MARKER_STRIP: return MarkerStrip_Pointer(x, y);
+    default: break;
     }
     if (ScrollBarOf(g_pointer.focus, &bar, &view)) {
         if (!ScrollBar_Update(bar, view, x, y)) g_pointer.drag = 0;

@@ -40,6 +40,7 @@ struct PointerState {
 // No focus, no gesture.
 void Editor_Reset();
 PointerState* Editor_GetPointer();
-// Once per frame with the cursor in client coordinates: offers it to the areas (now the three
-// scroll bars) or to the area that holds a gesture. Returns whether an area took it.
+// Once per frame with the cursor in client coordinates: offers it to the areas in their order
+// (the menus, the player panel, the scroll bars, the unit list, and while no song plays the
+// marker strip) or to the area that holds a gesture. Returns whether an area took it.
 bool Editor_Dispatch(int x, int y, bool keyboard_mode);
