@@ -42,6 +42,12 @@ void UnitMenu_Open(int x, int y, int unit)
 
 void UnitMenu_Close() { g_menu.visible = false; }
 bool UnitMenu_IsOpen() { return g_menu.visible; }
+
+void UnitMenu_GetPosition(int* left, int* top)
+{
+    *left = g_menu.left;
+    *top = g_menu.top;
+}
 void UnitMenu_SetCommand(void (*command)(Window*, int, int)) { g_command = command; }
 void UnitMenu_SetWindow(Window* window) { g_window = window; }
 

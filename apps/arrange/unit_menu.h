@@ -12,6 +12,8 @@ enum UnitMenuItem { UNIT_MENU_NONE = 0, UNIT_MENU_CHANGE = 1, UNIT_MENU_EDIT = 2
 void UnitMenu_Open(int x, int y, int unit);
 void UnitMenu_Close();
 bool UnitMenu_IsOpen();
+// The menu's top-left.
+void UnitMenu_GetPosition(int* left, int* top);
 // What the items do; null does nothing. A command that removes a unit must stop the previews
 // first (Preview_StopAll).
 void UnitMenu_SetCommand(void (*command)(Window* window, int item, int unit));
