@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/resources.h"
@@ -493,6 +494,32 @@ TEST_F(PlayerTest, MuteSilencesUnplayedUnitsOnTheDevice)
     const std::vector<uint8_t> unmuted = record(true);
     EXPECT_GT(unmuted.size(), 100000u);
     EXPECT_FALSE(silent(unmuted));
+}
+
+// The feeder thread reports while the window works: it only stores and posts, the window follows,
+// paints `played`, toggles Mute and Loop and draws (run it under ThreadSanitizer too).
+TEST_F(PlayerTest, PlaybackRunsWhileTheWindowWorks)
+{
+    Start(DemoCopy());
+    Master_Set(Master_GetBeatNum(), 480.0f, Master_GetBeatClock());
+    ClickButton();
+    ASSERT_TRUE(PlayTune_IsPlaying());
+    int px, py;
+    Player_GetPosition(&px, &py);
+    const uint32_t start = Clock_GetTicks();
+    int64_t redraws = Frame_GetRedrawCount();
+    for (int i = 0; Clock_GetTicks() - start < 2000; i++) {
+        Mouse(MSG_MOUSEMOVE, 20, RowY(i % 3));
+        Mouse(MSG_LBUTTONDOWN, 20, RowY(i % 3));
+        Mouse(MSG_LBUTTONUP, 20, RowY(i % 3));
+        if (i % 5 == 0) Click(px + 20, py + 56);
+        if (i % 7 == 0) Click(px + 20, py + 24);
+        Pump(5);
+    }
+    EXPECT_GT(Frame_GetRedrawCount(), redraws);
+    EXPECT_GT(ScrollMeasures(), 0);
+    if (PlayTune_IsPlaying()) ClickButton();
+    EXPECT_FALSE(PlayTune_IsPlaying());
 }
 
 }  // namespace
