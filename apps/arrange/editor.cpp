@@ -48,20 +48,17 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
         }
         if (g_pointer.focus != FOCUS_NONE) return true;
         if (UnitList_Pointer(x, y)) return true;
-        // The areas that edit the song rest while it plays.
-        if (!PlayTune_IsPlaying()) {
-            if (MarkerStrip_Pointer(x, y)) return true;
-        }
+        if (PlayTune_IsPlaying()) return false;
+        if (MarkerStrip_Pointer(x, y)) return true;
         return g_pointer.focus != FOCUS_NONE;
     }
     switch (g_pointer.focus) {
-    case FOCUS_PLAYER: return PlayerPanel_Pointer(x, y);
-    case FOCUS_UNIT_LIST: return UnitList_Pointer(x, y);
-    case FOCUS_MARKER_STRIP: return MarkerStrip_Pointer(x, y);
-    default: break;
-    }
-    if (ScrollBarOf(g_pointer.focus, &bar, &view)) {
-        if (!ScrollBar_Update(bar, view, x, y)) g_pointer.drag = 0;
+    case FOCUS_PLAYER: PlayerPanel_Pointer(x, y); break;
+    case FOCUS_UNIT_LIST: UnitList_Pointer(x, y); break;
+    case FOCUS_MARKER_STRIP: MarkerStrip_Pointer(x, y); break;
+    default:
+        if (ScrollBarOf(g_pointer.focus, &bar, &view) && !ScrollBar_Update(bar, view, x, y)) g_pointer.drag = 0;
+        break;
     }
     return true;
 }

@@ -1,24 +1,43 @@
 #include "apps/arrange/preview.h"
 
 #include "engine/audio/op_sound.h"
+#include "engine/materials/key_ratio.h"
 #include "engine/song/unit.h"
 
-static int32_t g_serial = -1;
+constexpr int32_t PREVIEW_DURATION_MS = 100;
+constexpr int32_t PREVIEW_KEY_TOP = 0x6C00;  // semitone 108, the roll's row 0
 
-void Preview_Start(int32_t unit_index, float ratio, int32_t pan, int32_t velocity)
+static int32_t g_serial = -1;
+static int g_unit = -1;
+
+void Preview_Start(int index, float ratio, int pan, int velocity)
 {
     OpSound_Stop(g_serial, true);
     g_serial = -1;
-    const UnitRecord* unit = Unit_Get(unit_index);
-    if (!unit || !unit->in_use || !unit->material.tones || unit->material.voice_count <= 0) return;
-    const int32_t mode = unit->material.voices && (unit->material.voices[0].play_flags & PLAY_LOOP) ? 1 : 0;
-    g_serial = OpSound_Start(unit->material.tones.get(), unit->material.voice_count, mode, ratio, PREVIEW_TAIL_MS, pan,
-                             velocity);
+    g_unit = index;
+    const UnitRecord* unit = Unit_Get(index);
+    if (!unit || unit->material.voice_count <= 0 || !unit->material.tones || !unit->material.voices) return;
+    int32_t mode = (unit->material.voices[0].play_flags & PLAY_LOOP) ? 1 : 0;
+    g_serial = OpSound_Start(unit->material.tones.get(), unit->material.voice_count, mode, ratio, PREVIEW_DURATION_MS,
+                             pan < 0 ? 64 : pan, velocity < 0 ? 104 : velocity);
 }
 
-void Preview_SetRatio(float ratio) { OpSound_SetPitch(g_serial, ratio); }
+void Preview_SetRatio(float ratio)
+{
+    if (Unit_Get(g_unit)) OpSound_SetPitch(g_serial, ratio);
+}
 
-void Preview_Release() { OpSound_Stop(g_serial, false); }
+void Preview_Release()
+{
+    OpSound_Stop(g_serial, false);
+}
+
+int32_t Preview_GetSerial() { return g_serial; }
+
+float Preview_RowRatio(int row, int32_t basic_key)
+{
+    return KeyRatio_Get(PREVIEW_KEY_TOP - 256 * row - basic_key);
+}
 
 void Preview_StopAll()
 {

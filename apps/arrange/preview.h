@@ -1,20 +1,21 @@
-// The composer's edit preview: one operation sound of a unit at a time, started by a press in the
-// unit list, the keyboard or the roll and released when the press ends. User-interface thread only.
+// The composer's previews: one operation sound at a time, of a unit, started by a press in the
+// roll, the keyboard or the unit rows and released when the gesture ends. Does nothing without
+// sound output (the operation sounds have no slots then). User-interface thread only.
 #pragma once
 
 #include <cstdint>
 
-// How long a released preview may still sound.
-constexpr int32_t PREVIEW_TAIL_MS = 100;
-
-// Cuts the previous preview off and starts the unit's tones at `ratio`, with pan and volume
-// (velocity) 0..128 or −1 for the defaults. Nothing starts for an index without a unit in use or
-// while the sound output does not run.
-void Preview_Start(int32_t unit_index, float ratio, int32_t pan, int32_t velocity);
-// The running preview's pitch factor.
+// Stops the previous preview at once and starts the unit at `index` (if in use and prepared) at
+// pitch factor `ratio`; pan and velocity −1 mean 64 and 104.
+void Preview_Start(int index, float ratio, int pan, int velocity);
+// Changes the running preview's pitch factor while its unit still exists.
 void Preview_SetRatio(float ratio);
-// Lets the running preview end (its release and tail).
+// Lets the preview go into its release.
 void Preview_Release();
-// Silences every operation sound at once. Call before tones a sound may read are freed: loading,
-// initialising, reconfiguring the output, removing a unit, shutting down.
+// Serial of the last preview started (−1 when none could start).
+int32_t Preview_GetSerial();
+// Frequency ratio of roll row `row` for a unit with `basic_key`.
+float Preview_RowRatio(int row, int32_t basic_key);
+// Silences every operation sound at once. Call before tones a sound may read are freed:
+// loading, initialising, reconfiguring the output, removing a unit, shutting down.
 void Preview_StopAll();
