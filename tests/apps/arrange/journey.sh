@@ -78,7 +78,12 @@ wait_for 10 cmp -s "$song" "$demo" || fail "the saved project differs from the o
 
 # What reached the sound device from byte <from> on holds sound: 16-bit samples other than the
 # silence the output writes (0, raised by 256 on alternate frames, sometimes twice).
-sound_after() { od -An -v -t d2 -j "$1" "$device" | tr -s ' ' '\n' | grep -qvE '^(0|256|512)?$'; }
+# Counted to the end: a grep that quit at the first match would end od with a broken pipe.
+sound_after() {
+  local count
+  count=$(od -An -v -t d2 -j "$1" "$device" | tr -s ' ' '\n' | grep -cvE '^(0|256|512)?$' || true)
+  ((count > 0))
+}
 size() { stat -c %s "$device"; }
 grown_by() { (($(size) >= $1)); }
 wait_for 10 test -s "$device" || fail "nothing reached the sound device"
