@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
-# in keyboard mode and in Japanese at 640 × 480, and unit and keyboard mode at 1920 × 1080.
+# in keyboard mode and in Japanese at 640 × 480, unit and keyboard mode at 1920 × 1080, and the
+# demo playing between START and END markers with its repeat menu at 1024 × 600.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -57,6 +58,44 @@ shoot() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The demo at 1024 × 600 with START at measure 1, END at 3, REPEAT at 1 and LAST at 4, playing
+# (arrange_playing.png); then stopped, with the repeat menu open on measure 2 (arrange_repeat_menu.png).
+shoot_play() {
+  rm -rf "$DORVAK_HOME/dva_temp"
+  "$work/bin/dvArrange" "$demo" &
+  local pid=$! window
+  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
+  settle "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 480)) strip
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" 1024 $((600 + menu))
+  settle "$window"
+  strip=$((98 + menu))
+  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+  # Measures are 192 pixels wide from x 144: the left half of a measure is START, the right END.
+  at 356 "$strip"; xdotool click 1
+  at 678 "$strip"; xdotool click 1
+  # A right click opens the repeat menu at (x − 44, y); its items are 16 pixels from y + 8.
+  at 436 "$strip"; xdotool click 3
+  at 432 $((strip + 16)); xdotool click 1
+  at 820 "$strip"; xdotool click 3
+  at 816 $((strip + 32)); xdotool click 1
+  at 70 $((30 + menu))
+  xdotool key space
+  sleep 1.5
+  import -window "$window" "$out/arrange_playing.png"
+  xdotool key space
+  settle "$window"
+  at 628 "$strip"; xdotool click 3
+  at 624 $((strip + 32))
+  settle "$window"
+  import -window "$window" "$out/arrange_repeat_menu.png"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+shoot_play
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
 shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png

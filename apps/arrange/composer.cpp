@@ -11,6 +11,7 @@
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/volume_panel.h"
@@ -103,6 +104,8 @@ static void Configure(Window* window)
     SoundConfig config = g_composer.shell.config;
     if (!ConfigDialog_Run(window, &config, DIALOG_ARRANGE)) return;
     AppShell_WriteConfig(&g_composer.shell, &config);
+    // The units' tones are rebuilt for the new format: no preview may still read them.
+    Preview_StopAll();
     // An output whose start failed is not running: it counts as stopped, so sound can come back.
     if (AudioOut_IsRunning() && !AudioOut_Stop()) {
         Message_Show(window, "release active tone", "error");
@@ -233,7 +236,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         return 0;
     }
     case MSG_COMPOSER_FRAME:
-        if (Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
+        if (Player_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
         return 0;
     case MSG_TIMER: {
         char path[PATH_SIZE];
@@ -333,6 +336,7 @@ void Composer_Shutdown()
 {
     Player_Detach();
     PlayTune_Stop();
+    Preview_StopAll();
     if (AudioOut_IsRunning()) AudioOut_Stop();
     if (g_composer.song_created) Song_Release();
     g_composer.song_created = false;

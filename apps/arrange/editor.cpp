@@ -7,7 +7,10 @@
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
+#include "apps/arrange/rulers.h"
+#include "apps/arrange/unit_menu.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
@@ -244,6 +247,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     Rect view;
     if (g_pointer.drag == 0) {
         g_pointer.focus = FOCUS_NONE;
+        if (RepeatMenu_Pointer(x, y) || UnitMenu_Pointer(x, y) || PlayerPanel_Pointer(x, y)) return true;
         // Every bar runs each frame, so a wheel step reaches both vertical bars.
         for (int focus : {FOCUS_SCROLL_H, FOCUS_SCROLL_KEYBOARD, FOCUS_SCROLL_UNIT}) {
             ScrollBarOf(focus, &bar, &view);
@@ -254,13 +258,18 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
             }
         }
         if (g_pointer.focus != FOCUS_NONE) return true;
+        if (UnitList_Pointer(x, y)) return true;
         if (Keyboard_Offer(x, y)) return g_pointer.focus != FOCUS_NONE;
         if (PlayTune_IsPlaying()) return false;
         if (Roll_Offer(x, y)) return true;
+        if (MarkerStrip_Pointer(x, y)) return true;
         UnitRows_Offer(x, y, !keyboard_mode);
         return g_pointer.focus != FOCUS_NONE;
     }
     switch (g_pointer.focus) {
+    case FOCUS_PLAYER: PlayerPanel_Pointer(x, y); break;
+    case FOCUS_UNIT_LIST: UnitList_Pointer(x, y); break;
+    case FOCUS_MARKER_STRIP: MarkerStrip_Pointer(x, y); break;
     case FOCUS_ROLL: Roll_Drag(x, y); break;
     case FOCUS_KEYBOARD: Keyboard_Drag(y); break;
     case FOCUS_UNIT_ROWS: UnitRows_Drag(x, y); break;

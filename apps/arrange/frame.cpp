@@ -8,6 +8,7 @@
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/rulers.h"
+#include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/sampler/play_tune.h"
 #include "framework/input.h"
@@ -89,6 +90,7 @@ static void Draw(const Rect& client)
 {
     bool keyboard = View_IsKeyboardMode();
     View_DrawGridBackground();
+    MarkerStrip_Draw();
     View_DrawGridLines();
     if (keyboard) {
         View_DrawRoll();
@@ -98,11 +100,15 @@ static void Draw(const Rect& client)
     View_DrawUnitRows();
     View_DrawNoteBars();
     View_DrawFeedback();
+    MarkerStrip_DrawFeedback();
+    UnitList_DrawFeedback();
     VolumePanel_DrawToggle(client);
     ControlPanel_Draw();
     TabPanel_Draw();
     Panels_DrawCorners();
     PlayerPanel_Draw(client);
+    RepeatMenu_Draw(client);
+    UnitMenu_Draw(client);
     Draw_Sprite(client.right - 44, 2, FPS_LABEL, SLOT_TENKEY);
     Number_Draw(client.right - 20, 2, FrameCounter_Tick(), 2);
 }

@@ -6,6 +6,8 @@
 
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/rulers.h"
+#include "apps/arrange/unit_menu.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
@@ -84,6 +86,9 @@ void Panels_Init(Window* window)
     UnitList_Reset();
     ProjectName_Render();
     Editor_Reset();
+    RepeatMenu_Close();
+    UnitMenu_Close();
+    UnitMenu_SetWindow(window);
     g_ready = true;
 }
 

@@ -3,35 +3,60 @@
 #include <atomic>
 #include <cstdio>
 
+#include "apps/arrange/composer.h"
 #include "apps/arrange/composer_local.h"
+#include "apps/arrange/editor.h"
+#include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/project.h"
+#include "apps/arrange/rulers.h"
+#include "engine/audio/audio_out.h"
 #include "engine/base/log.h"
 #include "engine/sampler/play_tune.h"
+#include "engine/song/master.h"
 #include "framework/draw.h"
+#include "framework/input.h"
+#include "framework/language.h"
 #include "framework/paths.h"
+#include "framework/scroll_bar.h"
 #include "platform/window.h"
 
-constexpr Rect PANEL_SOURCE = {0, 0, 120, 72};
-constexpr Rect OPTION_MARK = {128, 72, 144, 88};
+constexpr int PANEL_MARGIN = 8;
+
+// What a held press does.
+enum Gesture { GESTURE_MOVE = 0, GESTURE_BUTTON = 1, GESTURE_SPACE = 2, GESTURE_LOOP = 3, GESTURE_SCROLL = 4, GESTURE_MUTE = 5 };
 
 struct PlayerPanelState {
     int x, y;
     uint32_t options;
+    int button;                  // PlayerButton
+    int gesture;
+    int moved_from_x, moved_from_y;  // the panel's position at the press
+    int shown_measure;           // the measure last scrolled to while following
+    bool first_update;           // set at the start, cleared by the first follow step
+    int32_t latency;             // clocks the reported clock runs ahead of what is heard
     char path[PATH_SIZE];
 };
 
 static PlayerPanelState g_player;
+
+// Shared with the feeder thread: the last progress it reported, and whether a frame request is
+// on its way, so that a busy window gets one request however many refills come in between.
 static std::atomic<Window*> g_progress_window{nullptr};
-// 0 stopped, 1 play pressed, 2 playing, 3 stop pressed; the feeder thread stops it at the end.
-static std::atomic<int> g_button{0};
+static std::atomic<int32_t> g_progress_clock{0};
+static std::atomic<bool> g_progress_ended{false};
+static std::atomic<bool> g_progress_posted{false};
+
+static bool Option(uint32_t option) { return (g_player.options & option) != 0; }
 
 void Player_LoadPosition(Window* window, const char* folder)
 {
     g_player = PlayerPanelState{};
-    g_button = 0;
     g_player.options = PLAYER_OPTION_LOOP | PLAYER_OPTION_SCROLL | PLAYER_OPTION_MUTE;
     Panels_SetMuteShown(true);
     g_progress_window = window;
+    g_progress_ended = false;
+    g_progress_posted = false;
     Rect client = window ? Window_GetClientRect(window) : Rect{0, 0, 0, 0};
     g_player.x = client.right - 144;
     g_player.y = client.bottom - 96;
@@ -64,10 +89,7 @@ bool Player_SavePosition()
     return fclose(f) == 0 && written;
 }
 
-void Player_Detach()
-{
-    g_progress_window = nullptr;
-}
+void Player_Detach() { g_progress_window = nullptr; }
 
 void Player_GetPosition(int* x, int* y)
 {
@@ -76,6 +98,7 @@ void Player_GetPosition(int* x, int* y)
 }
 
 uint32_t Player_GetOptions() { return g_player.options; }
+int Player_GetButton() { return g_player.button; }
 
 void Player_SetMute(bool mute)
 {
@@ -83,40 +106,213 @@ void Player_SetMute(bool mute)
     Panels_SetMuteShown(mute);
 }
 
+static int MeasurePixels() { return View_GetPixelsPerBeat() * Master_GetBeatNum(); }
+
+// The view jumps to the start measure; later measures follow the reported clock less the latency.
+static void StartFollowing(int32_t start_measure)
+{
+    int32_t rate = 0, buffer = 0;
+    AudioOut_GetFormat(nullptr, &rate, nullptr, &buffer);
+    float samples_per_clock = static_cast<float>(rate) * 60.0f / (Master_GetBeatTempo() * Master_GetBeatClock());
+    g_player.latency = samples_per_clock > 0.0f ? 2 * static_cast<int32_t>(buffer / samples_per_clock) : 0;
+    g_player.shown_measure = start_measure;
+    g_player.first_update = true;
+    g_progress_ended = false;
+    if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * start_measure);
+}
+
+bool if_Player_StartPlay()
+{
+    Log_Write("if_Player_StartPlay();");
+    SampleRequest request;
+    Project_FillRequest(&request);
+    request.start_meas = Markers_GetStart();
+    request.start_sample = 0;
+    if (Markers_GetEnd() != -1) {
+        request.end_meas = Markers_GetEnd();
+        request.repeat_meas = request.start_meas;
+    } else {
+        request.end_meas = Master_GetPlayMeas();
+        request.repeat_meas = Master_GetRepeatMeas();
+    }
+    if (AudioOut_GetFormat(&request.channels, &request.samples_per_second, &request.bits_per_sample, nullptr) &&
+        PlayTune_Start(&request)) {
+        g_player.button = PLAYER_PLAYING;
+        StartFollowing(request.start_meas);
+        return true;
+    }
+    Message_Show(Composer_GetWindow(), "ready play", "error");
+    g_player.button = PLAYER_STOPPED;
+    return false;
+}
+
 void if_Player_StopPlay()
 {
     Log_Write("if_Player_StopPlay();");
     PlayTune_Stop();
-    g_button = 0;
+    g_player.button = PLAYER_STOPPED;
 }
 
-void Player_OnProgress(int32_t, bool ended)
+void Player_OnProgress(int32_t clock, bool ended)
 {
     if (!PlayTune_IsPlaying()) return;
-    if (ended) {
-        PlayTune_Stop();
-        g_button = 0;
-    }
-    // Drawing belongs to the window's thread: the frame pass runs there.
+    g_progress_clock = clock;
+    if (ended) g_progress_ended = true;
     Window* window = g_progress_window.load();
-    if (window) Window_Post(window, MSG_COMPOSER_FRAME, 0, 0);
+    if (window && !g_progress_posted.exchange(true)) {
+        if (!Window_Post(window, MSG_COMPOSER_FRAME, 0, 0)) g_progress_posted = false;
+    }
+}
+
+bool Player_TakeProgress()
+{
+    // Cleared first: a report that comes in while this runs posts a request of its own.
+    g_progress_posted = false;
+    if (!PlayTune_IsPlaying()) return false;
+    bool redraw = false;
+    const int32_t clock = g_progress_clock;
+    const int32_t measure_clocks = Master_GetBeatNum() * Master_GetBeatClock();
+    if (Option(PLAYER_OPTION_SCROLL) && measure_clocks > 0) {
+        const int32_t m = (clock - g_player.latency) / measure_clocks;
+        // Right after the start the latency makes the first report one measure early.
+        if (m >= 0 && m != g_player.shown_measure && !(g_player.first_update && g_player.shown_measure == m + 1)) {
+            g_player.shown_measure = m;
+            g_player.first_update = false;
+            ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * m);
+            redraw = true;
+        }
+    }
+    if (g_progress_ended.exchange(false)) {
+        PlayTune_Stop();
+        g_player.button = PLAYER_STOPPED;
+        redraw = true;
+    }
+    return redraw;
+}
+
+// ---- Pointer --------------------------------------------------------------------------------
+
+static void KeepInside(const Rect& client)
+{
+    const int right = client.right - (PLAYER_PANEL_WIDTH + PANEL_MARGIN);
+    const int bottom = client.bottom - (PLAYER_PANEL_HEIGHT + PANEL_MARGIN);
+    if (g_player.x > right) g_player.x = right;
+    if (g_player.y > bottom) g_player.y = bottom;
+    if (g_player.x < PANEL_MARGIN) g_player.x = PANEL_MARGIN;
+    if (g_player.y < PANEL_MARGIN) g_player.y = PANEL_MARGIN;
+}
+
+static void PressButton()
+{
+    g_player.button = g_player.button != PLAYER_STOPPED ? PLAYER_STOP_PRESSED : PLAYER_PLAY_PRESSED;
+}
+
+static void ButtonActs()
+{
+    if (g_player.button == PLAYER_PLAY_PRESSED) {
+        if_Player_StartPlay();
+    } else {
+        if_Player_StopPlay();
+    }
+}
+
+static void ToggleOption(uint32_t option)
+{
+    g_player.options ^= option;
+    Panels_SetMuteShown(Option(PLAYER_OPTION_MUTE));
+    PlayTune_SetLoop(Option(PLAYER_OPTION_LOOP));
+    PlayTune_SetMuteUnplayed(Option(PLAYER_OPTION_MUTE));
+}
+
+static bool Inside(int x, int y, int left, int top, int right, int bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+static bool StartGesture(PointerState* p, int x, int y)
+{
+    const int X = g_player.x, Y = g_player.y;
+    if (Input_KeyPressed(VK_SPACE)) {
+        g_player.gesture = GESTURE_SPACE;
+    } else if (Input_LeftPressed() && Inside(x, y, X, Y, X + PLAYER_PANEL_WIDTH, Y + PLAYER_PANEL_HEIGHT)) {
+        p->press_x = x;
+        p->press_y = y;
+        if (Inside(x, y, X + 16, Y + 18, X + 32, Y + 30)) {
+            g_player.gesture = GESTURE_LOOP;
+            ToggleOption(PLAYER_OPTION_LOOP);
+        } else if (Inside(x, y, X + 16, Y + 34, X + 32, Y + 46)) {
+            g_player.gesture = GESTURE_SCROLL;
+            ToggleOption(PLAYER_OPTION_SCROLL);
+        } else if (Inside(x, y, X + 16, Y + 50, X + 32, Y + 62)) {
+            g_player.gesture = GESTURE_MUTE;
+            ToggleOption(PLAYER_OPTION_MUTE);
+        } else if (Inside(x, y, X + 80, Y + 48, X + 112, Y + 64)) {
+            g_player.gesture = GESTURE_BUTTON;
+        } else {
+            g_player.gesture = GESTURE_MOVE;
+            g_player.moved_from_x = X;
+            g_player.moved_from_y = Y;
+        }
+    } else {
+        return false;
+    }
+    p->focus = FOCUS_PLAYER;
+    p->drag = 1;
+    if (g_player.gesture == GESTURE_BUTTON || g_player.gesture == GESTURE_SPACE) PressButton();
+    return true;
+}
+
+bool PlayerPanel_Pointer(int x, int y)
+{
+    PointerState* p = Editor_GetPointer();
+    if (p->drag == 0) return StartGesture(p, x, y);
+    const int gesture = g_player.gesture;
+    if (Input_LeftHeld() && Input_RightHeld()) {
+        p->drag = 0;
+        if (gesture == GESTURE_MOVE) {
+            g_player.x = g_player.moved_from_x;
+            g_player.y = g_player.moved_from_y;
+        } else if (gesture == GESTURE_BUTTON || gesture == GESTURE_SPACE) {
+            g_player.button = g_player.button == PLAYER_PLAY_PRESSED ? PLAYER_STOPPED
+                              : g_player.button == PLAYER_STOP_PRESSED ? PLAYER_PLAYING
+                                                                       : g_player.button;
+        }
+        return true;
+    }
+    switch (gesture) {
+    case GESTURE_SPACE:
+        if (!Input_KeyHeld(VK_SPACE)) {
+            p->drag = 0;
+            ButtonActs();
+        }
+        break;
+    case GESTURE_BUTTON:
+        if (!Input_LeftHeld()) {
+            p->drag = 0;
+            ButtonActs();
+        }
+        break;
+    case GESTURE_MOVE:
+        g_player.x = g_player.moved_from_x + x - p->press_x;
+        g_player.y = g_player.moved_from_y + y - p->press_y;
+        KeepInside(Panels_GetLayout().client);
+        if (!Input_LeftHeld()) p->drag = 0;
+        break;
+    default:
+        if (!Input_LeftHeld()) p->drag = 0;
+        break;
+    }
+    return true;
 }
 
 void PlayerPanel_Draw(const Rect& client)
 {
-    // Kept inside the client area as far as the panel fits: 8 pixels from the top left.
-    int right = client.right - (PLAYER_PANEL_WIDTH + 8);
-    int bottom = client.bottom - (PLAYER_PANEL_HEIGHT + 8);
-    if (g_player.x > right) g_player.x = right;
-    if (g_player.y > bottom) g_player.y = bottom;
-    if (g_player.x < 8) g_player.x = 8;
-    if (g_player.y < 8) g_player.y = 8;
-    int x = g_player.x, y = g_player.y;
-    Draw_SpriteClipped(client, x, y, PANEL_SOURCE, SLOT_PLAYER);
-    int state = g_button.load();
-    Rect button = {32 * state, 72, 32 * state + 32, 88};
-    Draw_SpriteClipped(client, x + 80, y + 48, button, SLOT_PLAYER);
-    if (g_player.options & PLAYER_OPTION_LOOP) Draw_SpriteClipped(client, x + 16, y + 18, OPTION_MARK, SLOT_PLAYER);
-    if (g_player.options & PLAYER_OPTION_SCROLL) Draw_SpriteClipped(client, x + 16, y + 34, OPTION_MARK, SLOT_PLAYER);
-    if (g_player.options & PLAYER_OPTION_MUTE) Draw_SpriteClipped(client, x + 16, y + 50, OPTION_MARK, SLOT_PLAYER);
+    KeepInside(client);
+    const int x = g_player.x, y = g_player.y;
+    Draw_SpriteClipped(client, x, y, Piece_Rect(PLAYER_PANEL), SLOT_PLAYER);
+    Draw_SpriteClipped(client, x + 80, y + 48, Piece_Rect(PLAYER_BUTTON, g_player.button), SLOT_PLAYER);
+    const Rect mark = Piece_Rect(PLAYER_OPTION_MARK);
+    if (Option(PLAYER_OPTION_LOOP)) Draw_SpriteClipped(client, x + 16, y + 18, mark, SLOT_PLAYER);
+    if (Option(PLAYER_OPTION_SCROLL)) Draw_SpriteClipped(client, x + 16, y + 34, mark, SLOT_PLAYER);
+    if (Option(PLAYER_OPTION_MUTE)) Draw_SpriteClipped(client, x + 16, y + 50, mark, SLOT_PLAYER);
 }

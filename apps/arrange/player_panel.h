@@ -1,5 +1,9 @@
-// The player panel: its position (kept in "player.pos"), its options, stopping playback and the
-// progress callback of the sound output. User-interface thread only, except Player_OnProgress.
+// The player panel: its position (kept in "player.pos"), the play/stop button, the Loop, Scroll
+// and Mute options, starting and stopping playback, and following the playing measure.
+//
+// Threads: everything here belongs to the user-interface thread except Player_OnProgress, the
+// sound output's notify callback, which only stores what it was told and asks the window for
+// MSG_COMPOSER_FRAME; Player_TakeProgress then acts on it on the window's thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,9 @@ constexpr uint32_t PLAYER_OPTION_MUTE = 4;
 constexpr int PLAYER_PANEL_WIDTH = 120;
 constexpr int PLAYER_PANEL_HEIGHT = 72;
 
+// The button's states, which pick its image.
+enum PlayerButton { PLAYER_STOPPED = 0, PLAYER_PLAY_PRESSED = 1, PLAYER_PLAYING = 2, PLAYER_STOP_PRESSED = 3 };
+
 // Reads the panel's position from "player.pos" in `folder`; without it the panel sits at
 // (client right − 144, client bottom − 96). All options on, stopped. `window` receives the
 // frame requests of Player_OnProgress.
@@ -23,12 +30,28 @@ bool Player_SavePosition();
 void Player_Detach();
 void Player_GetPosition(int* x, int* y);
 uint32_t Player_GetOptions();
+int Player_GetButton();
 // Turns Mute on or off (the unit list shows the speaker icons while it is on).
 void Player_SetMute(bool mute);
+
+// Plays from the start marker (or measure 0) to the end marker, looping back to the start marker,
+// or without an end marker to the song's play measure, looping to its repeat measure. Shows
+// "ready play" and stays stopped when there is no sound output or the range cannot be played.
+bool if_Player_StartPlay();
 // Stops playback; the button shows "stopped".
 void if_Player_StopPlay();
-// The sound output's notify callback, on its feeder thread: at the end of a song that does not
-// loop it stops playback, and it asks the window for a frame pass.
+
+// The sound output's notify callback, on its feeder thread: keeps the clock and the end flag and
+// posts one frame request at a time to the window.
 void Player_OnProgress(int32_t clock, bool ended);
+// On the window's thread, for MSG_COMPOSER_FRAME: follows the playing measure (Scroll on, one
+// measure at a time, never back just after the start) and stops at the end of a song that does
+// not loop. Returns whether a frame pass is wanted.
+bool Player_TakeProgress();
+
+// The pointer handler offered by the dispatcher: the space key anywhere, or a left press in the
+// panel, starts a gesture (button, option or moving the panel) that it keeps until released.
+// Returns whether it took the pointer.
+bool PlayerPanel_Pointer(int x, int y);
 // Draws the panel, its button and option marks at its position, kept inside `client`.
 void PlayerPanel_Draw(const Rect& client);

@@ -38,3 +38,9 @@ float Preview_RowRatio(int row, int32_t basic_key)
 {
     return KeyRatio_Get(PREVIEW_KEY_TOP - 256 * row - basic_key);
 }
+
+void Preview_StopAll()
+{
+    OpSound_StopAll();
+    g_serial = -1;
+}

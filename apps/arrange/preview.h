@@ -16,3 +16,6 @@ void Preview_Release();
 int32_t Preview_GetSerial();
 // Frequency ratio of roll row `row` for a unit with `basic_key`.
 float Preview_RowRatio(int row, int32_t basic_key);
+// Silences every operation sound at once. Call before tones a sound may read are freed:
+// loading, initialising, reconfiguring the output, removing a unit, shutting down.
+void Preview_StopAll();

@@ -9,6 +9,7 @@
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/preview.h"
 #include "apps/arrange/rulers.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
@@ -125,6 +126,8 @@ bool Project_Load(Window* window, const char* path)
     }
     if (!Project_ConfirmSave(window)) return false;
     if_Player_StopPlay();
+    // A preview reads its unit's tones, which reading the file frees.
+    Preview_StopAll();
 
     bool loaded = SongFile_Read(path, nullptr, true);
     const char* error = loaded ? nullptr : SongFile_LastError();
@@ -211,6 +214,7 @@ bool Project_Initialize(Window* window)
 {
     if (!Composer_CheckNotPlaying(window)) return false;
     if (!Message_Confirm(window, Text("Initialize project", "プロジェクトを初期化します"))) return false;
+    Preview_StopAll();
     Song_Reset();
     Project_ResetEditor();
     g_composer.project_path[0] = '\0';

@@ -1,5 +1,6 @@
-// The unit list of the left column: the current unit, the list's scroll bar (shared with the unit
-// rows of the view) and its drawing. User-interface thread only.
+// The unit list of the left column: the current unit, the selected and played flags the list
+// edits, reordering, the list's scroll bar (shared with the unit rows of the view) and its
+// drawing. User-interface thread only.
 #pragma once
 
 struct ScrollBar;
@@ -18,5 +19,13 @@ void UnitList_SetCurrent(int index);
 void UnitList_CentreOnCurrent();
 // The vertical scroll bar of the unit list and the unit rows.
 ScrollBar* UnitList_GetScrollBar();
+
+// The dispatcher's handler: Up and Down step the current unit with a preview while held; a press
+// on a unit's row selects it (with a preview and a reorder drag), Ctrl paints `selected`, the
+// icon column paints `played`, a right press selects it and opens the unit menu on release.
+// Returns whether it took the pointer.
+bool UnitList_Pointer(int x, int y);
 // The background tile and a row per visible unit in use: row image, icons, frame, name.
 void UnitList_Draw();
+// While a unit is dragged: the reorder frame at the target row with the unit's name.
+void UnitList_DrawFeedback();

@@ -177,6 +177,17 @@ void OpSound_Stop(int32_t serial, bool immediate)
     AudioOut_Unlock();
 }
 
+void OpSound_StopAll()
+{
+    AudioOut_Lock();
+    for (Slot& s : slots) {
+        s.held = 0;
+        s.active = 0;
+        for (int32_t i = 0; i < tones_per_slot; i++) s.tones[i].playing = 0;
+    }
+    AudioOut_Unlock();
+}
+
 void OpSound_SetPitch(int32_t serial, float pitch)
 {
     AudioOut_Lock();

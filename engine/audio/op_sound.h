@@ -37,6 +37,9 @@ int32_t OpSound_Start(const Tone* tones, int32_t count, int32_t mode, float pitc
 // Releases the key of the sound with this serial: its tones enter their release and the duration
 // starts to run out; `immediate` silences it at once. Unknown serials are ignored.
 void OpSound_Stop(int32_t serial, bool immediate);
+// Silences every slot at once. Call before the tones any sound may read are freed or rebuilt (a
+// song loaded or reset, a unit removed, the output's format changed).
+void OpSound_StopAll();
 // Sets the pitch factor of the sound with this serial.
 void OpSound_SetPitch(int32_t serial, float pitch);
 // What OpSound_RefreshUnit rebuilds, as bits; several run in this order.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A user's journey through dvArrange on a real X server with real input: the demo opened from
 # the command line, the view scrolled with the wheel and the arrow keys, Ctrl+S, and the saved
-# file read back. Every wait polls with a deadline.
+# file read back; the space key plays the song into the disk audio driver's file and stops it.
+# Every wait polls with a deadline.
 # Usage: journey.sh <dvArrange> <demo.dvarp>
 set -euo pipefail
 program=$1
@@ -41,7 +42,8 @@ wait_for() {
 
 # The real xcb platform, whatever the test run exports for the offscreen tests.
 unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=dummy DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+device="$work/device.raw"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$device" DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$DORVAK_HOME"
 song="$work/song.dvarp"
 cp "$demo" "$song"
@@ -73,5 +75,26 @@ rm "$song"
 xdotool key ctrl+s
 wait_for 10 test -s "$song" || fail "Ctrl+S wrote no file"
 wait_for 10 cmp -s "$song" "$demo" || fail "the saved project differs from the one loaded"
+
+# What reached the sound device from byte <from> on holds sound: 16-bit samples other than the
+# silence the output writes (0, raised by 256 on alternate frames, sometimes twice).
+# Counted to the end: a grep that quit at the first match would end od with a broken pipe.
+sound_after() {
+  local count
+  count=$(od -An -v -t d2 -j "$1" "$device" | tr -s ' ' '\n' | grep -cvE '^(0|256|512)?$' || true)
+  ((count > 0))
+}
+size() { stat -c %s "$device"; }
+grown_by() { (($(size) >= $1)); }
+wait_for 10 test -s "$device" || fail "nothing reached the sound device"
+sound_after 0 && fail "sound before anything played"
+# The space key plays; the file grows with the song.
+xdotool key space
+wait_for 10 sound_after 0 || fail "the space key played nothing"
+# Again it stops: after a short while only silence follows.
+xdotool key space
+stopped=$(($(size) + 4 * 44100))
+wait_for 10 grown_by $((stopped + 44100)) || fail "the device stopped growing"
+sound_after "$stopped" && fail "the space key did not stop the song"
 kill -0 "$pid" || fail "the composer ended"
-echo "journey: opened, scrolled, saved"
+echo "journey: opened, scrolled, saved, played, stopped"
