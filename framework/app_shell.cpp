@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/base/log.h"
 #include "framework/app_info.h"
@@ -69,10 +71,32 @@ bool AppShell_OpenLog(AppShell* shell)
     return shell->log_open;
 }
 
+// The path a command line names, whole: a quoted path up to its closing quote, otherwise the
+// whole line. The running instance is handed it uncut, so it can refuse one too long to open.
+static std::string CommandLinePath(const char* command_line)
+{
+    if (!command_line || !*command_line) return "";
+    if (*command_line != '"') return command_line;
+    const char* start = command_line + 1;
+    const char* end = strchr(start, '"');
+    return end ? std::string(start, end) : std::string(start);
+}
+
 void AppShell_TakeCommandLine(AppShell* shell, const char* command_line, bool hand_over)
 {
     CommandLine_FirstPath(command_line, shell->command_path);
-    if (hand_over && shell->temp_folder[0]) RelatedFile_Write(shell->command_path);
+    std::string whole = CommandLinePath(command_line);
+    shell->command_too_long = whole.size() >= static_cast<size_t>(PATH_SIZE);
+    if (hand_over && shell->temp_folder[0]) RelatedFile_Write(whole.c_str());
+}
+
+bool AppShell_HandOverTooLong(const AppShell* shell)
+{
+    char file[PATH_SIZE];
+    if (!Path_InFolder(file, shell->temp_folder, "related_file.path")) return false;
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size >= static_cast<uintmax_t>(PATH_SIZE);
 }
 
 // The socket beside the lock, named as the shared block of the running instance.

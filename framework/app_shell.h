@@ -45,6 +45,7 @@ struct AppShell {
     char temp_folder[PATH_SIZE];    // the working folder; "" when it could not be made
     char config_path[PATH_SIZE];    // its "config.bin"; "" without a working folder
     char command_path[PATH_SIZE];   // the command line's path; "" for none
+    bool command_too_long;          // the command line's path did not fit: command_path is cut
     char instance_name[APPSHELL_INSTANCE_NAME_SIZE];  // "dvarrange"; its socket is "map_" + it
     SoundConfig config;             // the settings the program runs with
     InstanceGuard guard;
@@ -70,6 +71,7 @@ bool AppShell_OpenLog(AppShell* shell);
 // Takes the command line's path (quoted, or the whole line) into `command_path`. With
 // `hand_over`, also stores it in "related_file.path" for a running instance, or deletes that
 // file for an empty line. Call after AppShell_MakeFolders and before AppShell_CheckInstance.
+// The file holds the whole path, uncut, so the running instance can refuse one too long to open.
 void AppShell_TakeCommandLine(AppShell* shell, const char* command_line, bool hand_over);
 // The single-instance rule for `name` ("dvarrange", "dvvoice", "dvplayer"). False when another
 // instance runs: it has come to the front and handled `message` (MSG_USER, or 0 for none), and
@@ -114,6 +116,9 @@ void AppShell_SetTitleFile(AppShell* shell, const char* path);
 // program should open it now. While a modal dialog, message box or file dialog is open, or while
 // held, the path waits instead (a later one replaces it) and the main window's timer
 // APPSHELL_TIMER_DEFERRED polls until the path can go: MSG_TIMER hands it to AppShell_OnTimer.
+// Whether the handed-over path is too long to be opened whole (reading it would cut it). Ask on
+// MSG_USER before AppShell_OnHandOver, to refuse it with a message.
+bool AppShell_HandOverTooLong(const AppShell* shell);
 // MSG_USER from a later start: reads "related_file.path"; false when it is absent or empty.
 bool AppShell_OnHandOver(AppShell* shell, char* path);
 // MSG_DROPFILES: the first dropped path; false when there is none or it is too long to be a path.

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "apps/arrange/composer_local.h"
 #include "apps/arrange/edit.h"
@@ -68,27 +66,6 @@ bool Composer_StartAudio()
     audio.notify = Player_OnProgress;
     audio.use_direct_sound = c.device == 1 ? 1 : 0;
     return AudioOut_Start(&audio, OPERATION_SOUND_SLOTS, OPERATION_SOUND_TONES);
-}
-
-// The path a command line names, whole: a quoted path up to its closing quote, otherwise the
-// whole line. The shell's copy stops at the limit, and a cut path names another file.
-static std::string CommandLinePath(const char* command_line)
-{
-    if (!command_line || !*command_line) return "";
-    if (*command_line != '"') return command_line;
-    const char* start = command_line + 1;
-    const char* end = strchr(start, '"');
-    return end ? std::string(start, end) : std::string(start);
-}
-
-// Whether the hand-over file holds more than a path can: RelatedFile_Read would cut it.
-static bool HandOverTooLong()
-{
-    char file[PATH_SIZE];
-    if (!Path_Format(file, "%s/%s", g_composer.shell.temp_folder, "related_file.path")) return false;
-    std::error_code error;
-    uintmax_t size = std::filesystem::file_size(file, error);
-    return !error && size >= static_cast<uintmax_t>(PATH_SIZE);
 }
 
 static void RefuseLongPath(Window* window)
@@ -227,7 +204,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
     }
     case MSG_USER: {
         char path[PATH_SIZE];
-        if (HandOverTooLong()) {
+        if (AppShell_HandOverTooLong(&g_composer.shell)) {
             RefuseLongPath(window);
         } else if (AppShell_OnHandOver(&g_composer.shell, path)) {
             Project_Load(window, path);
@@ -297,10 +274,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
     AppShell_Init(shell, module_folder);
     AppShell_MakeFolders(shell, "dva_temp");
     AppShell_OpenLog(shell);
-    AppShell_TakeCommandLine(shell, command_line, false);
-    // The running composer is handed the whole path, so that it can refuse one that is too long.
-    std::string path = CommandLinePath(command_line);
-    if (shell->temp_folder[0]) RelatedFile_Write(path.c_str());
+    AppShell_TakeCommandLine(shell, command_line, true);
     if (!AppShell_CheckInstance(shell, "dvarrange", MSG_USER))
         return shell->instance_failed ? COMPOSER_FAILED : COMPOSER_HANDED_OVER;
 
@@ -320,10 +294,10 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!Composer_StartAudio()) Message_Show(window, "initialize active tone", "error");
     Frame_Reset();
 
-    if (path.size() >= static_cast<size_t>(PATH_SIZE)) {
+    if (shell->command_too_long) {
         RefuseLongPath(window);
-    } else if (!path.empty()) {
-        Project_Load(window, path.c_str());
+    } else if (shell->command_path[0]) {
+        Project_Load(window, shell->command_path);
     }
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
     if (!g_composer.window) return COMPOSER_FAILED;
