@@ -143,6 +143,8 @@ static const TextPair kArrangeMessage[] = {
     {"add unit", "ユニットの追加に失敗しました"},
     {"reload voice", "音源の読み直しに失敗しました"},
     {"export", "書き出しに失敗しました"},
+    // The edit dialogs' value that is not a number.
+    {"value", "値の指定が異常です"},
 };
 
 // Voice editor.

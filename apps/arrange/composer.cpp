@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "apps/arrange/composer_local.h"
+#include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/history.h"
@@ -120,13 +121,12 @@ static void Command(Window* window, unsigned command)
         else History_Redo();
         Frame_Run(window, true);
         break;
-    // Refused while playing; their work comes with the edit operations, the effect dialogs and
-    // the WAV build.
+    case CMD_COPY_MEAS: CopyMeasDialog_Open(window); Frame_Run(window, true); break;
+    case CMD_EVENT_PAN: EventVolumeDialog_Open(window, EVENT_VOLUME_PAN); Frame_Run(window, true); break;
+    case CMD_EVENT_VELOCITY: EventVolumeDialog_Open(window, EVENT_VOLUME_VELOCITY); Frame_Run(window, true); break;
+    case CMD_EVENT_VOLUME: EventVolumeDialog_Open(window, EVENT_VOLUME_VOLUME); Frame_Run(window, true); break;
+    // Refused while playing; their work comes with the effect dialogs and the WAV build.
     case CMD_BUILD_WAVE:
-    case CMD_COPY_MEAS:
-    case CMD_EVENT_VELOCITY:
-    case CMD_EVENT_PAN:
-    case CMD_EVENT_VOLUME:
     case CMD_DELAY_0:
     case CMD_DELAY_1:
         Composer_CheckNotPlaying(window);

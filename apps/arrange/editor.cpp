@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "apps/arrange/edit_menu.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/panels.h"
@@ -227,6 +228,43 @@ static void UnitRows_Drag(int x, int y)
     NoteEdit_UnitRow(Unit_Get(g_pointer.unit), start, end, erase);
 }
 
+// ---- Selection strip ------------------------------------------------------------------------
+
+static bool SelectionStrip_Offer(int x, int y)
+{
+    const Rect& strip = Panels_GetLayout().selection_strip;
+    if (!Inside(strip, x, y)) return false;
+    g_pointer.feedback_centre = (strip.top + strip.bottom) / 2;
+    TakeCell(FOCUS_SELECTION_STRIP, strip, x);
+    if (Input_LeftPressed()) {
+        g_pointer.drag = 1;
+        g_pointer.range = false;
+        g_pointer.press_x = x;
+        g_pointer.press_y = y;
+        g_pointer.autoscroll = 0;
+    } else if (Input_RightPressed()) {
+        // The range flag and press point stay: a right drag only chooses where the menu opens.
+        g_pointer.drag = 2;
+    }
+    return true;
+}
+
+static void SelectionStrip_Drag(int x, int y)
+{
+    const bool right = g_pointer.drag == 2;
+    int32_t start = 0, end = 0;
+    if (AreaRange(x, y, &start, &end) != RANGE_FINISHED) return;
+    const int bottom = Panels_GetLayout().selection_strip.bottom;
+    if (right) {
+        EditMenu_Open(x, bottom);
+    } else if (start != end) {
+        Selection_Set(start, end);
+    } else {
+        Selection_Set(start, start);
+        EditMenu_Open(x, bottom);
+    }
+}
+
 // ---- Dispatch -------------------------------------------------------------------------------
 
 // The scroll bars with the views they scroll, by focus.
@@ -247,7 +285,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     Rect view;
     if (g_pointer.drag == 0) {
         g_pointer.focus = FOCUS_NONE;
-        if (RepeatMenu_Pointer(x, y) || UnitMenu_Pointer(x, y) || PlayerPanel_Pointer(x, y)) return true;
+        if (RepeatMenu_Pointer(x, y) || EditMenu_Pointer(x, y) || UnitMenu_Pointer(x, y) || PlayerPanel_Pointer(x, y)) return true;
         // Every bar runs each frame, so a wheel step reaches both vertical bars.
         for (int focus : {FOCUS_SCROLL_H, FOCUS_SCROLL_KEYBOARD, FOCUS_SCROLL_UNIT}) {
             ScrollBarOf(focus, &bar, &view);
@@ -263,6 +301,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
         if (PlayTune_IsPlaying()) return false;
         if (Roll_Offer(x, y)) return true;
         if (MarkerStrip_Pointer(x, y)) return true;
+        if (SelectionStrip_Offer(x, y)) return true;
         UnitRows_Offer(x, y, !keyboard_mode);
         return g_pointer.focus != FOCUS_NONE;
     }
@@ -270,6 +309,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     case FOCUS_PLAYER: PlayerPanel_Pointer(x, y); break;
     case FOCUS_UNIT_LIST: UnitList_Pointer(x, y); break;
     case FOCUS_MARKER_STRIP: MarkerStrip_Pointer(x, y); break;
+    case FOCUS_SELECTION_STRIP: SelectionStrip_Drag(x, y); break;
     case FOCUS_ROLL: Roll_Drag(x, y); break;
     case FOCUS_KEYBOARD: Keyboard_Drag(y); break;
     case FOCUS_UNIT_ROWS: UnitRows_Drag(x, y); break;

@@ -52,6 +52,7 @@ RangeResult Range_Update(int x, int y, int32_t* start, int32_t* end);
 
 // Once per frame with the cursor in client coordinates: offers it to the areas in their order
 // (the menus, the player panel, the scroll bars, the unit list, the keyboard, and while no song
-// plays the roll, the marker strip and the unit rows) or to the area that holds a gesture.
+// plays the roll, the marker and selection strips and the unit rows) or to the area that holds
+// a gesture.
 // Returns whether an area took it.
 bool Editor_Dispatch(int x, int y, bool keyboard_mode);

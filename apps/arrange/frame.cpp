@@ -1,6 +1,8 @@
 #include "apps/arrange/frame.h"
 
 #include "apps/arrange/composer.h"
+#include "apps/arrange/edit.h"
+#include "apps/arrange/edit_menu.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
@@ -47,20 +49,28 @@ static bool Shortcuts(Window* window)
             History_Redo();
             return true;
         }
-        // Copy and paste come with the edit operations; their keys already end the shortcut pass
-        // as they will then.
         bool save = Input_KeyPressed('S');
         if (save) {
             Project_Save(window);
             Input_Reset();
         }
-        bool all = !save && Input_KeyPressed('A');
-        if (all) {
+        if (!save && Input_KeyPressed('A')) {
+            EditMenu_Close();
             Selection_SelectAll();
             return true;
         }
+        int32_t start = 0, end = 0;
+        Selection_Get(&start, &end);
         bool copy = !save && Input_KeyPressed('C');
-        if (!save && !copy && Input_KeyPressed('V')) return true;
+        if (copy) {
+            EditMenu_Close();
+            Edit_Copy(start, end);
+        }
+        if (!save && !copy && Input_KeyPressed('V')) {
+            EditMenu_Close();
+            Edit_Paste(start, 1);
+            return true;
+        }
     }
     bool left = Input_KeyPressed(VK_LEFT);
     bool right = Input_KeyPressed(VK_RIGHT);
@@ -92,6 +102,7 @@ static void Draw(const Rect& client)
     View_DrawGridBackground();
     MarkerStrip_Draw();
     View_DrawGridLines();
+    SelectionStrip_Draw();
     if (keyboard) {
         View_DrawRoll();
         Panels_DrawSeparators();
@@ -108,6 +119,7 @@ static void Draw(const Rect& client)
     Panels_DrawCorners();
     PlayerPanel_Draw(client);
     RepeatMenu_Draw(client);
+    EditMenu_Draw(client);
     UnitMenu_Draw(client);
     Draw_Sprite(client.right - 44, 2, FPS_LABEL, SLOT_TENKEY);
     Number_Draw(client.right - 20, 2, FrameCounter_Tick(), 2);

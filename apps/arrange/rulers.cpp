@@ -12,6 +12,8 @@ constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 |
 constexpr uint32_t COLOR_SONG = Rgb(128, 0, 0);
 constexpr uint32_t COLOR_BEYOND = Rgb(64, 0, 0);
 constexpr uint32_t COLOR_PLAY_RANGE = Rgb(240, 0, 0);
+constexpr uint32_t COLOR_SELECTION_STRIP = Rgb(0, 64, 32);
+constexpr uint32_t COLOR_SELECTION = Rgb(0, 240, 128);
 
 constexpr int LABEL_WIDTH = 40;
 constexpr int REPEAT_MENU_WIDTH = 88;
@@ -264,4 +266,16 @@ void Selection_Get(int32_t* start, int32_t* end)
 void Selection_SelectAll()
 {
     Selection_Set(0, Master_GetClock(Master_GetMeasNum(), 0, 0));
+}
+
+void SelectionStrip_Draw()
+{
+    const Rect& strip = Panels_GetLayout().selection_strip;
+    Draw_FillClipped(strip, strip, Draw_PixelFromColor(COLOR_SELECTION_STRIP));
+    const int left = View_ClockToX(g_selection_start);
+    // An empty selection is a cursor, a thin taller bar.
+    const Rect bar = g_selection_start == g_selection_end
+                         ? Rect{left, strip.top + 3, left + 2, strip.bottom - 3}
+                         : Rect{left, strip.top + 5, View_ClockToX(g_selection_end), strip.bottom - 5};
+    Draw_FillClipped(strip, bar, Draw_PixelFromColor(COLOR_SELECTION));
 }

@@ -43,3 +43,5 @@ void Selection_Set(int32_t a, int32_t b);
 void Selection_Get(int32_t* start, int32_t* end);
 // From clock 0 to the end of the song's last measure.
 void Selection_SelectAll();
+// The strip's background and the selection's bar (a thin cursor when it is empty).
+void SelectionStrip_Draw();

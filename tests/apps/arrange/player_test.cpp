@@ -424,6 +424,10 @@ TEST_F(PlayerTest, MenuCommandsSayPlayingNowWhileCtrlZStaysSilent)
     EXPECT_TRUE(boxes.empty());
     Command(CMD_UNDO);
     EXPECT_EQ(messages, (std::vector<Shown>{{"Playing Now..", "dorvak Arrange"}}));
+    // So are the edit dialogs.
+    messages.clear();
+    for (unsigned command : {CMD_COPY_MEAS, CMD_EVENT_PAN, CMD_EVENT_VELOCITY, CMD_EVENT_VOLUME}) Command(command);
+    EXPECT_EQ(messages, std::vector<Shown>(4, {"Playing Now..", "dorvak Arrange"}));
     ClickButton();
 }
 
