@@ -1,15 +1,18 @@
 // The composer's edits with their undo capture on a full song: 32 voice units and 65,536 events
 // (the whole event pool). Times per edit, and per undo followed by redo, for a note written in
-// the middle of one unit and for a range of four measures erased over all units; targets: at
-// most 1 ms each. The last benchmark fills the undo ring with 100 whole-song edits and reports
+// the middle of one unit and for a range of four measures erased over all units (targets: at
+// most 1 ms each); for 8 measures of all 32 units copied and pasted elsewhere, one measure
+// inserted and one deleted in the middle of the song (targets: at most 5 ms each). The last benchmark fills the undo ring with 100 whole-song edits and reports
 // the resident memory they take (aim: at most 64 MiB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <unistd.h>
 
+#include "apps/arrange/edit.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/note_edit.h"
+#include "apps/arrange/unit_list.h"
 #include "bench/stress_song.h"
 
 namespace {
@@ -29,8 +32,63 @@ void BuildFullSong()
 
 void Release()
 {
+    Clipboard_Release();
     History_Release();
     Song_Release();
+}
+
+constexpr int32_t MIDDLE = MEASURES / 2 * MEASURE_CLOCK;
+
+// Every unit in the edit set, a clipboard, and one measure of room in the pool: the last measure
+// deleted before the history starts, so that an insert has events to add.
+void BuildEditSong()
+{
+    BuildFullSong();
+    Clipboard_Create(EVENT_POOL_SIZE);
+    UnitList_SetCurrent(0);
+    Units_SetSelected(1);
+    Edit_Delete((MEASURES - 1) * MEASURE_CLOCK, MEASURES * MEASURE_CLOCK);
+    History_Clear();
+}
+
+// 8 measures of the 32 units pasted 16 measures later, over what is there.
+void CopyPaste()
+{
+    Edit_Copy(MIDDLE - 16 * MEASURE_CLOCK, MIDDLE - 8 * MEASURE_CLOCK);
+    Edit_Paste(MIDDLE, 1);
+}
+
+void InsertMeasure()
+{
+    Edit_Copy(MIDDLE, MIDDLE + MEASURE_CLOCK);
+    Edit_Insert(MIDDLE, 1);
+}
+
+void DeleteMeasure() { Edit_Delete(MIDDLE, MIDDLE + MEASURE_CLOCK); }
+
+void BM_RangeEdit(benchmark::State& state, void (*edit)())
+{
+    BuildEditSong();
+    for (auto _ : state) {
+        edit();
+        state.PauseTiming();
+        if (History_UndoCount() != 1) state.SkipWithError("the edit left no step");
+        History_Undo();
+        state.ResumeTiming();
+    }
+    state.counters["events"] = Units_CountUsedEvents();
+    Release();
+}
+
+void BM_RangeUndoRedo(benchmark::State& state, void (*edit)())
+{
+    BuildEditSong();
+    edit();
+    state.counters["records"] = static_cast<double>(History_GetTotal(HISTORY_UNDO));
+    bool ok = History_UndoCount() == 1;
+    for (auto _ : state) ok = History_Undo() && History_Redo() && ok;
+    if (!ok) state.SkipWithError("undo or redo failed");
+    Release();
 }
 
 // Every kind of every unit over [start, end), as one undo step.
@@ -124,6 +182,12 @@ BENCHMARK_CAPTURE(BM_EditWithCapture, note_in_the_middle, WriteNote)->Unit(bench
 BENCHMARK_CAPTURE(BM_EditWithCapture, range_over_all_units, EraseRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_UndoRedo, note_in_the_middle, WriteNote)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_UndoRedo, range_over_all_units, EraseRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeEdit, copy_paste_8_measures_32_units, CopyPaste)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeEdit, insert_measure, InsertMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeEdit, delete_measure, DeleteMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeUndoRedo, copy_paste_8_measures_32_units, CopyPaste)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeUndoRedo, insert_measure, InsertMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RangeUndoRedo, delete_measure, DeleteMeasure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredWholeSongSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
