@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
 # in keyboard mode and in Japanese at 640 × 480, unit and keyboard mode at 1920 × 1080, and the
-# demo playing between START and END markers with its repeat menu at 1024 × 600.
+# demo playing between START and END markers with its repeat menu, and the edit menu open over a
+# selection, at 1024 × 600.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -95,7 +96,38 @@ shoot_play() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The demo at 1024 × 600 with measures 1 and 2 selected on the selection strip and the edit menu
+# opened over them by a right click, COPY under the cursor (arrange_edit_menu.png).
+shoot_edit() {
+  rm -rf "$DORVAK_HOME/dva_temp"
+  "$work/bin/dvArrange" "$demo" &
+  local pid=$! window
+  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
+  settle "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 480)) strip
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" 1024 $((600 + menu))
+  settle "$window"
+  strip=$((114 + menu))
+  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+  # Active first: activation resets the buttons, which would end the drag at once.
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+  # From the first cell of measure 1 (x 336) to the last cell of measure 2 (ending at x 720).
+  at 338 "$strip"; xdotool mousedown 1
+  at 500 "$strip"; at 713 "$strip"; xdotool mouseup 1
+  # The menu opens at (x − 44, strip bottom); COPY is its first item.
+  at 520 "$strip"; xdotool click 3
+  at 500 $((strip + 7 + 12))
+  settle "$window"
+  import -window "$window" "$out/arrange_edit_menu.png"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 shoot_play
+shoot_edit
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
 shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png
