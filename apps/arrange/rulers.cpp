@@ -1,5 +1,8 @@
 #include "apps/arrange/rulers.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
@@ -265,7 +268,10 @@ void Selection_Get(int32_t* start, int32_t* end)
 
 void Selection_SelectAll()
 {
-    Selection_Set(0, Master_GetClock(Master_GetMeasNum(), 0, 0));
+    // A song read with more measures than clocks can count ends its selection at the last clock
+    // instead of wrapping below 0.
+    const int64_t end = static_cast<int64_t>(Master_GetMeasNum()) * Master_GetBeatNum() * Master_GetBeatClock();
+    Selection_Set(0, static_cast<int32_t>(std::clamp<int64_t>(end, 0, INT32_MAX)));
 }
 
 void SelectionStrip_Draw()

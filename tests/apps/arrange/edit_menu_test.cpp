@@ -93,6 +93,15 @@ TEST_F(EditMenuTest, ClickDragAndRightClickOnTheStrip)
     EXPECT_TRUE(EditMenu_IsPasteForm());
 }
 
+TEST_F(EditMenuTest, SelectAllCoversTheSongAndNeverWraps)
+{
+    Selection_SelectAll();
+    EXPECT_EQ(Selection(), std::make_pair(0, 8 * 1920));
+    Master_SetMeasNum(2000000);  // more clocks than 32 bits hold, as a damaged file may say
+    Selection_SelectAll();
+    EXPECT_EQ(Selection(), std::make_pair(0, INT32_MAX));
+}
+
 TEST_F(EditMenuTest, ItemsByFormAndPosition)
 {
     Selection_Set(0, 960);
