@@ -59,21 +59,27 @@ shoot() {
   wait "$pid" 2>/dev/null || true
 }
 
-# The demo at 1024 × 600 with START at measure 1, END at 3, REPEAT at 1 and LAST at 4, playing
-# (arrange_playing.png); then stopped, with the repeat menu open on measure 2 (arrange_repeat_menu.png).
-shoot_play() {
+# Opens the demo in a fresh working folder at 1024 × 600; sets pid, window and menu (the menu
+# bar's height, to add to client y). `at x y` then moves the pointer in the window.
+open_demo_1024() {
   rm -rf "$DORVAK_HOME/dva_temp"
   "$work/bin/dvArrange" "$demo" &
-  local pid=$! window
+  pid=$!
   window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
   settle "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480)) strip
+  menu=$((HEIGHT - 480))
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" 1024 $((600 + menu))
   settle "$window"
-  strip=$((98 + menu))
-  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+}
+at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+
+# The demo at 1024 × 600 with START at measure 1, END at 3, REPEAT at 1 and LAST at 4, playing
+# (arrange_playing.png); then stopped, with the repeat menu open on measure 2 (arrange_repeat_menu.png).
+shoot_play() {
+  open_demo_1024
+  local strip=$((98 + menu))
   # Measures are 192 pixels wide from x 144: the left half of a measure is START, the right END.
   at 356 "$strip"; xdotool click 1
   at 678 "$strip"; xdotool click 1
@@ -99,18 +105,8 @@ shoot_play() {
 # The demo at 1024 × 600 with measures 1 and 2 selected on the selection strip and the edit menu
 # opened over them by a right click, COPY under the cursor (arrange_edit_menu.png).
 shoot_edit() {
-  rm -rf "$DORVAK_HOME/dva_temp"
-  "$work/bin/dvArrange" "$demo" &
-  local pid=$! window
-  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
-  settle "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480)) strip
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1024 $((600 + menu))
-  settle "$window"
-  strip=$((114 + menu))
-  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
+  open_demo_1024
+  local strip=$((114 + menu))
   # Active first: activation resets the buttons, which would end the drag at once.
   xdotool windowfocus --sync "$window"
   sleep 0.5

@@ -146,6 +146,13 @@ static bool ReadPosition(const Window* dialog, int meas_id, int beat_id, int clo
     return true;
 }
 
+// The first two rows (from and to, or start and end), as ReadPosition reads them.
+static bool ReadRange(const Window* dialog, int32_t* from, int32_t* to)
+{
+    return ReadPosition(dialog, EDIT_DLG_FROM_MEAS, EDIT_DLG_FROM_BEAT, EDIT_DLG_FROM_CLOCK, from) &&
+           ReadPosition(dialog, EDIT_DLG_TO_MEAS, EDIT_DLG_TO_BEAT, EDIT_DLG_TO_CLOCK, to);
+}
+
 static void ShowClockPerBeat(Window* dialog)
 {
     SetNumber(dialog, EDIT_DLG_CLOCK_PER_BEAT, Master_GetBeatClock() / CLOCK_STEP);
@@ -163,6 +170,18 @@ static void ShowSelection(Window* dialog)
 static void ShowError(Window* dialog, const char* message)
 {
     Message_Show(dialog, message, "error");
+}
+
+// Ok ends the dialog when `accept` took the values (a refusal has shown its message and keeps it
+// open); Cancel ends it.
+template <typename Accept>
+static void OkOrCancel(Window* dialog, uintptr_t wparam, Accept accept)
+{
+    if (LowWord(wparam) == IDOK) {
+        if (accept()) Dialog_End(dialog, IDOK);
+    } else if (LowWord(wparam) == IDCANCEL) {
+        Dialog_End(dialog, IDCANCEL);
+    }
 }
 
 // The units an edit reaches, one name a line: the current unit alone (single mode), or every
@@ -209,8 +228,7 @@ static const int32_t kEventVolumeKinds[] = {EVENTKIND_KEY, EVENTKIND_PAN, EVENTK
 static bool EventVolume_Accept(Window* dialog, EventVolumeState* state)
 {
     int32_t from = 0, to = 0;
-    if (!ReadPosition(dialog, EDIT_DLG_FROM_MEAS, EDIT_DLG_FROM_BEAT, EDIT_DLG_FROM_CLOCK, &from) ||
-        !ReadPosition(dialog, EDIT_DLG_TO_MEAS, EDIT_DLG_TO_BEAT, EDIT_DLG_TO_CLOCK, &to)) {
+    if (!ReadRange(dialog, &from, &to)) {
         ShowError(dialog, "meas");
         return false;
     }
@@ -251,17 +269,11 @@ static intptr_t EventVolumeProc(Window* dialog, unsigned message, uintptr_t wpar
         return 1;
     }
     case MSG_COMMAND:
-        switch (LowWord(wparam)) {
-        case EDIT_DLG_ALL:
+        if (LowWord(wparam) == EDIT_DLG_ALL) {
             Units_SetSelected(1);
             ListUnits(dialog, false);
-            break;
-        case IDOK:
-            if (EventVolume_Accept(dialog, state)) Dialog_End(dialog, IDOK);
-            break;
-        case IDCANCEL: Dialog_End(dialog, IDCANCEL); break;
-        default: break;
         }
+        OkOrCancel(dialog, wparam, [&] { return EventVolume_Accept(dialog, state); });
         return 1;
     default:
         return 0;
@@ -288,18 +300,15 @@ static intptr_t ScopeProc(Window* dialog, unsigned message, uintptr_t wparam, in
         ShowSelection(dialog);
         return 1;
     case MSG_COMMAND:
-        if (LowWord(wparam) == IDOK) {
+        OkOrCancel(dialog, wparam, [dialog] {
             int32_t start = 0, end = 0;
-            if (!ReadPosition(dialog, EDIT_DLG_FROM_MEAS, EDIT_DLG_FROM_BEAT, EDIT_DLG_FROM_CLOCK, &start) ||
-                !ReadPosition(dialog, EDIT_DLG_TO_MEAS, EDIT_DLG_TO_BEAT, EDIT_DLG_TO_CLOCK, &end)) {
+            if (!ReadRange(dialog, &start, &end)) {
                 ShowError(dialog, "meas");
-                return 1;
+                return false;
             }
             Selection_Set(start, end);
-            Dialog_End(dialog, IDOK);
-        } else if (LowWord(wparam) == IDCANCEL) {
-            Dialog_End(dialog, IDCANCEL);
-        }
+            return true;
+        });
         return 1;
     default:
         return 0;
@@ -317,8 +326,7 @@ bool ScopeDialog_Open(Window* owner)
 static bool CopyMeas_Accept(Window* dialog, int32_t* changed)
 {
     int32_t from = 0, end = 0, dest = 0;
-    if (!ReadPosition(dialog, EDIT_DLG_FROM_MEAS, EDIT_DLG_FROM_BEAT, EDIT_DLG_FROM_CLOCK, &from) ||
-        !ReadPosition(dialog, EDIT_DLG_TO_MEAS, EDIT_DLG_TO_BEAT, EDIT_DLG_TO_CLOCK, &end) ||
+    if (!ReadRange(dialog, &from, &end) ||
         !ReadPosition(dialog, EDIT_DLG_DEST_MEAS, EDIT_DLG_DEST_BEAT, EDIT_DLG_DEST_CLOCK, &dest) || from == end) {
         ShowError(dialog, "meas");
         return false;
@@ -353,11 +361,7 @@ static intptr_t CopyMeasProc(Window* dialog, unsigned message, uintptr_t wparam,
         SetNumber(dialog, EDIT_DLG_TIMES, 1);
         return 1;
     case MSG_COMMAND:
-        if (LowWord(wparam) == IDOK) {
-            if (CopyMeas_Accept(dialog, changed)) Dialog_End(dialog, IDOK);
-        } else if (LowWord(wparam) == IDCANCEL) {
-            Dialog_End(dialog, IDCANCEL);
-        }
+        OkOrCancel(dialog, wparam, [&] { return CopyMeas_Accept(dialog, changed); });
         return 1;
     default:
         return 0;

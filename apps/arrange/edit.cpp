@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/event_range.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/unit_list.h"
 #include "engine/song/master.h"
@@ -62,27 +63,11 @@ static void Clipboard_Empty(Clipboard* board)
     board->length = 0;
 }
 
-// Calls `visit(e)` for the events of `list` that a copy of [a, b) takes: those starting inside,
-// and notes starting before a that last beyond it.
-template <typename Visit>
-static void ForCopied(const EventList& list, int32_t kind, int32_t a, int32_t b, Visit visit)
-{
-    const bool duration = Event_IsDurationKind(kind);
-    const int64_t from = duration ? static_cast<int64_t>(a) - std::max(list.value_bound, 0) : a;
-    auto it = std::lower_bound(list.order.begin(), list.order.end(), from,
-                               [](const EventRecord* e, int64_t c) { return e->clock < c; });
-    for (; it != list.order.end() && (*it)->clock < b; ++it) {
-        const EventRecord* e = *it;
-        if (e->clock < a && !(duration && static_cast<int64_t>(e->clock) + e->value > a)) continue;
-        visit(e);
-    }
-}
-
 static void AddCopies(std::vector<Copied>* copies, const UnitRecord* unit, int32_t a, int32_t b)
 {
     for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {
         const bool duration = Event_IsDurationKind(kind);
-        ForCopied(unit->lists[kind], kind, a, b, [&](const EventRecord* e) {
+        EventRange_ForEach(unit->lists[kind], kind, a, b, [&](const EventRecord* e) {
             const int32_t start = std::max(e->clock, a);
             int32_t value = e->value;
             if (duration) value = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(e->clock) + e->value, b) - start);
@@ -146,9 +131,12 @@ static void Begin(int32_t start, int32_t end)
     Capture_SetRange(start, end);
 }
 
-// Marks the flagged members and pushes the step.
-static void PushFlagged()
+// The step of an edit of the edit set over [start, end): determines the set, marks its members
+// and pushes.
+static void CaptureEditSet(int32_t start, int32_t end)
 {
+    Begin(start, end);
+    EditSet_Determine();
     for (int32_t i = 0; i < UNIT_MAX; i++) {
         if (g_flags[i] && IsMember(i)) Capture_MarkUnit(Unit_Get(i)->id);
     }
@@ -179,9 +167,7 @@ int32_t Edit_Copy(int32_t a, int32_t b)
 int32_t Edit_Clear(int32_t a, int32_t b)
 {
     if (b < a) std::swap(a, b);
-    Begin(a, b);
-    EditSet_Determine();
-    PushFlagged();
+    CaptureEditSet(a, b);
     int32_t count = 0;
     for (int32_t i = 0; i < UNIT_MAX; i++) {
         if (!g_flags[i] || !IsMember(i)) continue;
@@ -194,9 +180,7 @@ int32_t Edit_Delete(int32_t a, int32_t b)
 {
     if (b < a) std::swap(a, b);
     const int32_t last = Units_GetLastClock();
-    Begin(a, last < INT32_MAX ? last + 1 : INT32_MAX);
-    EditSet_Determine();
-    PushFlagged();
+    CaptureEditSet(a, last < INT32_MAX ? last + 1 : INT32_MAX);
     int32_t count = 0;
     for (int32_t i = 0; i < UNIT_MAX; i++) {
         if (!g_flags[i] || !IsMember(i)) continue;
@@ -212,9 +196,7 @@ int32_t Edit_Delete(int32_t a, int32_t b)
 int32_t Edit_AddValue(int32_t a, int32_t b, int32_t kind, int32_t delta)
 {
     if (b < a) std::swap(a, b);
-    Begin(a, b);
-    EditSet_Determine();
-    PushFlagged();
+    CaptureEditSet(a, b);
     int32_t count = 0;
     for (int32_t i = 0; i < UNIT_MAX; i++) {
         if (g_flags[i] && IsMember(i)) count += Unit_AddEventValues(Unit_Get(i), kind, a, b, delta);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "apps/arrange/event_range.h"
 #include "apps/arrange/project.h"
 #include "engine/song/unit.h"
 
@@ -151,24 +152,6 @@ static bool IsMarked(const UnitRecord* unit)
     return unit->id >= 0 && unit->id < g_unit_capacity && g_capture.marked[unit->id];
 }
 
-// Calls `visit(event)` for every event of the list in [start, end) and every duration event that
-// starts before start and lasts beyond it, in list order. The list's order and value bound let
-// the walk begin where a note could first reach the range, not at the head.
-template <typename Visit>
-static void ForCaptured(const EventList& list, int32_t kind, int32_t start, int32_t end, Visit visit)
-{
-    const bool duration = Event_IsDurationKind(kind);
-    const int64_t from = duration ? static_cast<int64_t>(start) - std::max(list.value_bound, 0) : start;
-    auto it = std::lower_bound(list.order.begin(), list.order.end(), from,
-                               [](const EventRecord* e, int64_t c) { return e->clock < c; });
-    for (; it != list.order.end(); ++it) {
-        const EventRecord* e = *it;
-        if (e->clock >= end) break;
-        if (e->clock < start && !(duration && static_cast<int64_t>(e->clock) + e->value > start)) continue;
-        visit(e);
-    }
-}
-
 bool Capture_Push(int ring_id)
 {
     HistoryRing& ring = g_rings[ring_id == HISTORY_REDO ? 1 : 0];
@@ -185,7 +168,7 @@ bool Capture_Push(int ring_id)
         if (!unit || !IsMarked(unit)) continue;
         for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {
             int64_t in_run = 0;
-            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord*) { in_run++; });
+            EventRange_ForEach(unit->lists[kind], kind, start, end, [&](const EventRecord*) { in_run++; });
             count += in_run;
             run_count += in_run > 0 ? 1 : 0;
         }
@@ -205,7 +188,7 @@ bool Capture_Push(int ring_id)
         slot.unit_flags[unit->id] = true;
         for (int32_t kind = 0; kind < EVENTKIND_NUM; kind++) {
             const int64_t first = n;
-            ForCaptured(unit->lists[kind], kind, start, end, [&](const EventRecord* e) { records[n++] = {e->clock, e->value}; });
+            EventRange_ForEach(unit->lists[kind], kind, start, end, [&](const EventRecord* e) { records[n++] = {e->clock, e->value}; });
             if (n > first) runs[r++] = {static_cast<uint16_t>(unit->id), static_cast<uint16_t>(kind), static_cast<int32_t>(n - first)};
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/apps/arrange/journey_script.h"
 #include "tests/framework/test_folder.h"
 #include "tests/framework/x_journey.h"
 
@@ -19,14 +20,6 @@ namespace {
 // The client area starts below the menu bar. At zoom ×1 a measure is 192 pixels from client x 144;
 // the selection strip spans client y 107 to 121.
 const char* const kScript = R"script(
-"$DVARRANGE" "$SONG" & pid=$!
-poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
-poll 'w=$(xdotool search --name "dorvak Arrange \[song\.dvarp\]" 2>/dev/null | head -1); [ -n "$w" ]' || { kill $pid; exit 3; }
-xdotool windowfocus --sync "$w"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$w")"
-menu=$((HEIGHT - 480))
-at() { xdotool mousemove --window "$w" "$1" $(($2 + menu)); sleep 0.1; }
 strip=114
 # Measures 0 and 1: pressed in the first cell, released in the last cell of measure 1.
 at 146 $strip; xdotool mousedown 1; sleep 0.1
@@ -36,13 +29,6 @@ xdotool key ctrl+c; sleep 0.2
 # A click at measure 2 sets the cursor there (and opens the paste menu, which Ctrl+V closes).
 at 530 $strip; xdotool click 1; sleep 0.2
 xdotool key ctrl+v; sleep 0.3
-rm "$SONG"
-xdotool key ctrl+s
-poll '[ -s "$SONG" ]' || { kill $pid; exit 4; }
-sleep 0.3
-kill $pid
-wait $pid
-exit 0
 )script";
 
 using Event = std::tuple<int, int, int>;  // kind, clock, value
@@ -82,7 +68,7 @@ TEST(ArrangeJourney, TwoMeasuresSelectedCopiedPastedTwoMeasuresLaterAndSaved)
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song};
-    ASSERT_EQ(XJourney_Run("bash", kScript, env, 60000), 0);
+    ASSERT_EQ(XJourney_Run("bash", std::string(ARRANGE_JOURNEY_START) + kScript + ARRANGE_JOURNEY_SAVE, env, 60000), 0);
 
     std::vector<Event> expected;
     for (int kind : {EVENTKIND_ON, EVENTKIND_KEY, EVENTKIND_VELOCITY}) {

@@ -13,6 +13,7 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "tests/apps/arrange/journey_script.h"
 #include "tests/framework/test_folder.h"
 #include "tests/framework/x_journey.h"
 
@@ -22,14 +23,6 @@ namespace {
 // beats follow the layout at zoom ×1, division 4: the roll's row r lies at client y 152 + 16 r
 // once the keyboard is scrolled to its top, beat k starts at client x 144 + 48 k.
 const char* const kScript = R"script(
-"$DVARRANGE" "$SONG" & pid=$!
-poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
-poll 'w=$(xdotool search --name "dorvak Arrange \[song\.dvarp\]" 2>/dev/null | head -1); [ -n "$w" ]' || { kill $pid; exit 3; }
-xdotool windowfocus --sync "$w"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$w")"
-menu=$((HEIGHT - 480))
-at() { xdotool mousemove --window "$w" "$1" $(($2 + menu)); sleep 0.1; }
 # Every unit selected (so the other unit's notes show in the roll), then keyboard mode.
 at 120 112; xdotool click 1; sleep 0.2
 at 100 88; xdotool click 1; sleep 0.2
@@ -47,13 +40,6 @@ note() {
 note 0 10; note 1 8; note 2 6; note 3 5
 at 70 30
 xdotool key ctrl+z; sleep 0.3
-rm "$SONG"
-xdotool key ctrl+s
-poll '[ -s "$SONG" ]' || { kill $pid; exit 4; }
-sleep 0.3
-kill $pid
-wait $pid
-exit 0
 )script";
 
 }  // namespace
@@ -81,7 +67,7 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song, std::string("SHOT=") + (shot ? shot : "")};
-    ASSERT_EQ(XJourney_Run("bash", kScript, env, 60000), 0);
+    ASSERT_EQ(XJourney_Run("bash", std::string(ARRANGE_JOURNEY_START) + kScript + ARRANGE_JOURNEY_SAVE, env, 60000), 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();

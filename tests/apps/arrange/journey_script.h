@@ -1,0 +1,30 @@
+// The shell steps every real-input journey of the composer begins and ends with (run through
+// XJourney_Run with DVARRANGE and SONG in the environment).
+#pragma once
+
+// Starts "$DVARRANGE" "$SONG", waits for the window titled with the song (exit 3 when none comes)
+// and focuses it. Defines `poll <condition>` (up to 20 s while the composer runs) and `at x y`,
+// which moves the pointer to client coordinates: the client area starts below the menu bar, the
+// window opening with a 640 × 480 client.
+inline constexpr const char* ARRANGE_JOURNEY_START = R"script(
+"$DVARRANGE" "$SONG" & pid=$!
+poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
+poll 'w=$(xdotool search --name "dorvak Arrange \[song\.dvarp\]" 2>/dev/null | head -1); [ -n "$w" ]' || { kill $pid; exit 3; }
+xdotool windowfocus --sync "$w"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$w")"
+menu=$((HEIGHT - 480))
+at() { xdotool mousemove --window "$w" "$1" $(($2 + menu)); sleep 0.1; }
+)script";
+
+// Ctrl+S after removing "$SONG", so that the file seen is the one the composer wrote (exit 4 when
+// none comes), then the composer is ended.
+inline constexpr const char* ARRANGE_JOURNEY_SAVE = R"script(
+rm "$SONG"
+xdotool key ctrl+s
+poll '[ -s "$SONG" ]' || { kill $pid; exit 4; }
+sleep 0.3
+kill $pid
+wait $pid
+exit 0
+)script";
