@@ -133,15 +133,18 @@ static void ShowPosition(Window* dialog, int meas_id, int beat_id, int clock_id,
 }
 
 // The typed position, Master_GetClock(measure, beat, steps × 20) worked out without wrapping;
-// false when a field is unreadable or the clock lies before 0 or past the song's limit.
+// false when a field is unreadable or negative, or the clock lies past the song's limit.
 static bool ReadPosition(const Window* dialog, int meas_id, int beat_id, int clock_id, int32_t* clock)
 {
     int64_t measure = 0, beat = 0, steps = 0;
     if (!ReadNumber(dialog, meas_id, &measure) || !ReadNumber(dialog, beat_id, &beat) ||
-        !ReadNumber(dialog, clock_id, &steps))
+        !ReadNumber(dialog, clock_id, &steps) || measure < 0 || beat < 0 || steps < 0)
         return false;
-    const int64_t value = (measure * Master_GetBeatNum() + beat) * Master_GetBeatClock() + steps * CLOCK_STEP;
-    if (value < 0 || value > Edit_GetClockLimit()) return false;
+    // In floating point first: a song read with huge beats could overflow even 64 bits.
+    const double beat_clock = Master_GetBeatClock();
+    const double value = (static_cast<double>(measure) * Master_GetBeatNum() + static_cast<double>(beat)) * beat_clock +
+                         static_cast<double>(steps) * CLOCK_STEP;
+    if (!(value <= Edit_GetClockLimit())) return false;
     *clock = static_cast<int32_t>(value);
     return true;
 }

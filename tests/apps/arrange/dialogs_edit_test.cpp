@@ -217,6 +217,7 @@ TEST_F(EditDialogTest, ScopeSetsTheSelection)
         {"positions", {{1024, "1"}, {1084, "2"}, {1085, "3"}, {1025, "0"}, {1086, "1"}, {1087, "0"}}, "", {480, 1920 + 960 + 60}},
         {"a beat past the measure counts on", {{1024, "0"}, {1084, "5"}, {1085, "0"}, {1025, "0"}, {1086, "0"}, {1087, "0"}}, "", {0, 2400}},
         {"inf", {{1024, "inf"}}, "meas", {0, 0}},
+        {"a negative beat", {{1024, "1"}, {1084, "-1"}}, "meas", {0, 0}},
         {"past the song's limit", {{1025, "2000000"}}, "meas", {0, 0}},
     };
     for (const Case& c : cases) {
