@@ -89,6 +89,7 @@ void Frame(int cursor_x, int cursor_y)
     Panels_Layout(CLIENT);
     View_DrawGridBackground();
     View_DrawGridLines();
+    VolumePanel_DrawGraph();
     if (View_IsKeyboardMode()) {
         View_DrawRoll();
         Panels_DrawSeparators();
@@ -97,7 +98,7 @@ void Frame(int cursor_x, int cursor_y)
     View_DrawUnitRows();
     View_DrawNoteBars();
     View_DrawFeedback();
-    VolumePanel_DrawToggle(CLIENT);
+    VolumePanel_Draw(CLIENT);
     ControlPanel_Draw();
     TabPanel_Draw();
     Panels_DrawCorners();

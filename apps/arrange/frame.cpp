@@ -1,6 +1,5 @@
 #include "apps/arrange/frame.h"
 
-#include "apps/arrange/composer.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
@@ -92,6 +91,7 @@ static void Draw(const Rect& client)
     View_DrawGridBackground();
     MarkerStrip_Draw();
     View_DrawGridLines();
+    VolumePanel_DrawGraph();
     if (keyboard) {
         View_DrawRoll();
         Panels_DrawSeparators();
@@ -102,7 +102,7 @@ static void Draw(const Rect& client)
     View_DrawFeedback();
     MarkerStrip_DrawFeedback();
     UnitList_DrawFeedback();
-    VolumePanel_DrawToggle(client);
+    VolumePanel_Draw(client);
     ControlPanel_Draw();
     TabPanel_Draw();
     Panels_DrawCorners();
@@ -135,7 +135,7 @@ void Frame_Run(Window* window, bool force)
     int x = 0, y = 0;
     Window_GetCursorPos(window, &x, &y);
     Rect client = Window_GetClientRect(window);
-    if (client.bottom - client.top < COMPOSER_MIN_CLIENT_HEIGHT) VolumePanel_SetVisible(false);
+    VolumePanel_FitClient(client);
     Panels_Layout(client);
     bool s = Shortcuts(window);
 
@@ -147,6 +147,8 @@ void Frame_Run(Window* window, bool force)
         bool taken = ControlPanel_Pointer(x, y);
         taken = ProjectButton_Pointer(x, y) || taken;
         taken = TabPanel_Pointer(x, y) || taken;
+        taken = VolumeKind_Pointer(x, y) || taken;
+        taken = VolumeToggle_Pointer(x, y) || taken;
         redraw = s || taken || force;
     }
     if (Editor_Hover(x, y)) redraw = true;
