@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
 # in keyboard mode and in Japanese at 640 × 480, unit and keyboard mode at 1920 × 1080, and the
-# demo playing between START and END markers with its repeat menu at 1024 × 600.
+# demo playing between START and END markers with its repeat menu, and the tom's pan graph, at
+# 1024 × 600.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -95,7 +96,34 @@ shoot_play() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The volume panel shown with the pan graph of the tom (unit 14) at zoom ×4, scrolled with the
+# arrow key (one beat a press) to its fill in measure 11 (arrange_pan_graph.png).
+shoot_pan() {
+  rm -rf "$DORVAK_HOME/dva_temp"
+  "$work/bin/dvArrange" "$demo" &
+  local pid=$! window
+  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
+  settle "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 480))
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" 1024 $((600 + menu))
+  settle "$window"
+  at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.1; }
+  at 24 592; xdotool click 1                   # the toggle shows the panel
+  at 24 $((456 + 20)); xdotool click 1         # the kind list's PAN
+  at 60 $((128 + 16 * 14 + 8)); xdotool click 1
+  at $((1024 - 472 + 32)) 66; xdotool click 1  # zoom x4
+  at 70 30
+  xdotool key --delay 30 --repeat 45 Right
+  settle "$window"
+  import -window "$window" "$out/arrange_pan_graph.png"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 shoot_play
+shoot_pan
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
 shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png
