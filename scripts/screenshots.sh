@@ -36,18 +36,30 @@ settle() {
   done
 }
 
-# shoot <program> <title pattern> <client width> <client height> <keyboard mode 0/1> <file>
-shoot() {
+# start_demo <program> <title pattern> <client width> <client height>: opens the demo in a fresh
+# working folder at that client size; sets pid, window and menu (the menu bar's height).
+start_demo() {
   rm -rf "$DORVAK_HOME/dva_temp"
   "$1" "$demo" &
-  local pid=$! window
+  pid=$!
   window=$(timeout 20 xdotool search --sync --name "$2" | head -1)
   settle "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480))
+  menu=$((HEIGHT - 480))
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" "$3" $(($4 + menu))
   settle "$window"
+}
+
+stop_demo() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+# shoot <program> <title pattern> <client width> <client height> <keyboard mode 0/1> <file>
+shoot() {
+  local pid window menu
+  start_demo "$1" "$2" "$3" "$4"
   if [[ "$5" == 1 ]]; then
     xdotool mousemove --window "$window" 100 $((88 + menu)) click 1
   fi
@@ -55,23 +67,14 @@ shoot() {
   xdotool mousemove --window "$window" 70 $((30 + menu))
   settle "$window"
   import -window "$window" "$out/$6"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
 }
 
 # The demo at 1024 × 600 with START at measure 1, END at 3, REPEAT at 1 and LAST at 4, playing
 # (arrange_playing.png); then stopped, with the repeat menu open on measure 2 (arrange_repeat_menu.png).
 shoot_play() {
-  rm -rf "$DORVAK_HOME/dva_temp"
-  "$work/bin/dvArrange" "$demo" &
-  local pid=$! window
-  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
-  settle "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480)) strip
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1024 $((600 + menu))
-  settle "$window"
+  local pid window menu strip
+  start_demo "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1024 600
   strip=$((98 + menu))
   at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
   # Measures are 192 pixels wide from x 144: the left half of a measure is START, the right END.
@@ -92,23 +95,14 @@ shoot_play() {
   at 624 $((strip + 32))
   settle "$window"
   import -window "$window" "$out/arrange_repeat_menu.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
 }
 
 # The volume panel shown with the pan graph of the tom (unit 14) at zoom ×4, scrolled with the
 # arrow key (one beat a press) to its fill in measure 11 (arrange_pan_graph.png).
 shoot_pan() {
-  rm -rf "$DORVAK_HOME/dva_temp"
-  "$work/bin/dvArrange" "$demo" &
-  local pid=$! window
-  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
-  settle "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480))
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1024 $((600 + menu))
-  settle "$window"
+  local pid window menu
+  start_demo "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1024 600
   at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.1; }
   at 24 592; xdotool click 1                   # the toggle shows the panel
   at 24 $((456 + 20)); xdotool click 1         # the kind list's PAN
@@ -118,8 +112,7 @@ shoot_pan() {
   xdotool key --delay 30 --repeat 45 Right
   settle "$window"
   import -window "$window" "$out/arrange_pan_graph.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
 }
 
 shoot_play
