@@ -5,6 +5,7 @@
 
 #include "apps/arrange/history.h"
 #include "apps/arrange/volume_panel.h"
+#include "tests/apps/arrange/composer_fixture.h"
 #include "tests/apps/arrange/view_fixture.h"
 
 namespace {
@@ -258,6 +259,41 @@ TEST_F(VolumePanelTest, TheLeftPartShowsTheKindAndTheToggleItsState)
     VolumePanel_Draw(Panels_GetLayout().client);
     EXPECT_TRUE(Shows(0, SCREEN_HEIGHT - 16, Piece_Rect(UNIT_TOGGLE, 0), SLOT_UNIT));
     EXPECT_EQ(Back(104 + 20, y0 + 60), 0u);
+}
+
+// The same through the composer's window: the toggle and the kind list take the frame pass's
+// clicks, a drag in the graph writes pans, Ctrl+Z takes them back.
+TEST_F(ComposerTest, ThePanelOpensChoosesPanAndWritesThroughTheWindow)
+{
+    Start(DemoCopy());
+    const Rect client = Panels_GetLayout().client;
+    auto click = [&](int x, int y) {
+        TestHook_Mouse(window, MSG_MOUSEMOVE, x, y);
+        TestHook_Mouse(window, MSG_LBUTTONDOWN, x, y);
+        TestHook_Mouse(window, MSG_LBUTTONUP, x, y);
+    };
+    click(24, client.bottom - 8);
+    ASSERT_TRUE(VolumePanel_IsVisible());
+    click(24, client.bottom - 144 + 20);
+    ASSERT_EQ(VolumePanel_GetKind(), VOLUME_KIND_PAN);
+
+    const Rect graph = Panels_GetLayout().volume_graph;
+    ASSERT_EQ(graph.bottom - graph.top, 128);
+    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    ASSERT_NE(unit, nullptr);
+    const auto before = ViewFixture::Events(unit);
+    const int x = graph.left + 12 * 8 + 2, y = graph.bottom - 30;  // cell 8, level 32
+    TestHook_Mouse(window, MSG_MOUSEMOVE, x, y);
+    TestHook_Mouse(window, MSG_LBUTTONDOWN, x, y);
+    TestHook_Mouse(window, MSG_MOUSEMOVE, x + 36, y);
+    TestHook_Mouse(window, MSG_LBUTTONUP, x + 36, y);
+    const EventList& pans = unit->lists[EVENTKIND_PAN];
+    ASSERT_FALSE(pans.order.empty());
+    EXPECT_EQ(pans.order.back()->clock, 960);
+    EXPECT_EQ(pans.order.back()->value, 32);
+    CtrlKey('Z');
+    EXPECT_EQ(ViewFixture::Events(unit), before);
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
