@@ -1,6 +1,7 @@
 // One full frame of the composer's window at 1920 × 1080, composed in the frame pass's order and
 // presented: the demo song in unit mode, and a 32-unit song of 65,536 events in keyboard mode at
-// zoom ×½ with every unit selected, so the whole roll is full of notes. Target: at most 4 ms each.
+// zoom ×½ with every unit selected, so the whole roll is full of notes, and in unit mode with the
+// volume panel showing a velocity at every cell of its graph. Target: at most 4 ms each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -89,6 +90,7 @@ void Frame(int cursor_x, int cursor_y)
     Panels_Layout(CLIENT);
     View_DrawGridBackground();
     View_DrawGridLines();
+    VolumePanel_DrawGraph();
     if (View_IsKeyboardMode()) {
         View_DrawRoll();
         Panels_DrawSeparators();
@@ -97,7 +99,7 @@ void Frame(int cursor_x, int cursor_y)
     View_DrawUnitRows();
     View_DrawNoteBars();
     View_DrawFeedback();
-    VolumePanel_DrawToggle(CLIENT);
+    VolumePanel_Draw(CLIENT);
     ControlPanel_Draw();
     TabPanel_Draw();
     Panels_DrawCorners();
@@ -139,3 +141,20 @@ static void BM_ArrangeFrameFullSongKeyboardMode(benchmark::State& state)
 BENCHMARK(BM_ArrangeFrameFullSongKeyboardMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return WindowBench_Main(argc, argv); }
+
+static void BM_ArrangeFrameFullSongVolumePanel(benchmark::State& state)
+{
+    SetUpWindow();
+    BuildFullSong();
+    View_SetKeyboardMode(false);
+    ResetEditor();
+    View_SetZoom(0);
+    VolumePanel_SetVisible(true);
+    VolumePanel_SetKind(VOLUME_KIND_VELOCITY);
+    Panels_Layout(CLIENT);
+    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 24 * 4 * 8);
+    TimeFrames(state, [] { Frame(900, 500); });
+    VolumePanel_SetVisible(false);
+    state.counters["events"] = Units_CountUsedEvents();
+}
+BENCHMARK(BM_ArrangeFrameFullSongVolumePanel)->Unit(benchmark::kMillisecond)->UseRealTime();

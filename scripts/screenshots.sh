@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
 # in keyboard mode and in Japanese at 640 × 480, unit and keyboard mode at 1920 × 1080, and the
-# demo playing between START and END markers with its repeat menu, and the edit menu open over a
-# selection, at 1024 × 600.
+# demo playing between START and END markers with its repeat menu, the edit menu open over a
+# selection, and the tom's pan graph, at 1024 × 600.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -36,18 +36,30 @@ settle() {
   done
 }
 
-# shoot <program> <title pattern> <client width> <client height> <keyboard mode 0/1> <file>
-shoot() {
+# start_demo <program> <title pattern> <client width> <client height>: opens the demo in a fresh
+# working folder at that client size; sets pid, window and menu (the menu bar's height).
+start_demo() {
   rm -rf "$DORVAK_HOME/dva_temp"
   "$1" "$demo" &
-  local pid=$! window
+  pid=$!
   window=$(timeout 20 xdotool search --sync --name "$2" | head -1)
   settle "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  local menu=$((HEIGHT - 480))
+  menu=$((HEIGHT - 480))
   xdotool windowmove --sync "$window" 0 0
   xdotool windowsize --sync "$window" "$3" $(($4 + menu))
   settle "$window"
+}
+
+stop_demo() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+# shoot <program> <title pattern> <client width> <client height> <keyboard mode 0/1> <file>
+shoot() {
+  local pid window menu
+  start_demo "$1" "$2" "$3" "$4"
   if [[ "$5" == 1 ]]; then
     xdotool mousemove --window "$window" 100 $((88 + menu)) click 1
   fi
@@ -55,31 +67,16 @@ shoot() {
   xdotool mousemove --window "$window" 70 $((30 + menu))
   settle "$window"
   import -window "$window" "$out/$6"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
 }
-
-# Opens the demo in a fresh working folder at 1024 × 600; sets pid, window and menu (the menu
-# bar's height, to add to client y). `at x y` then moves the pointer in the window.
-open_demo_1024() {
-  rm -rf "$DORVAK_HOME/dva_temp"
-  "$work/bin/dvArrange" "$demo" &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[demo' | head -1)
-  settle "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  menu=$((HEIGHT - 480))
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1024 $((600 + menu))
-  settle "$window"
-}
-at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
 
 # The demo at 1024 × 600 with START at measure 1, END at 3, REPEAT at 1 and LAST at 4, playing
 # (arrange_playing.png); then stopped, with the repeat menu open on measure 2 (arrange_repeat_menu.png).
 shoot_play() {
-  open_demo_1024
-  local strip=$((98 + menu))
+  local pid window menu strip
+  start_demo "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1024 600
+  strip=$((98 + menu))
+  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
   # Measures are 192 pixels wide from x 144: the left half of a measure is START, the right END.
   at 356 "$strip"; xdotool click 1
   at 678 "$strip"; xdotool click 1
@@ -98,15 +95,16 @@ shoot_play() {
   at 624 $((strip + 32))
   settle "$window"
   import -window "$window" "$out/arrange_repeat_menu.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
 }
 
 # The demo at 1024 × 600 with measures 1 and 2 selected on the selection strip and the edit menu
 # opened over them by a right click, COPY under the cursor (arrange_edit_menu.png).
 shoot_edit() {
-  open_demo_1024
-  local strip=$((114 + menu))
+  local pid window menu strip
+  start_demo "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1024 600
+  strip=$((114 + menu))
+  at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; }
   # Active first: activation resets the buttons, which would end the drag at once.
   xdotool windowfocus --sync "$window"
   sleep 0.5
@@ -118,12 +116,29 @@ shoot_edit() {
   at 500 $((strip + 7 + 12))
   settle "$window"
   import -window "$window" "$out/arrange_edit_menu.png"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_demo
+}
+
+# The volume panel shown with the pan graph of the tom (unit 14) at zoom ×4, scrolled with the
+# arrow key (one beat a press) to its fill in measure 11 (arrange_pan_graph.png).
+shoot_pan() {
+  local pid window menu
+  start_demo "$work/bin/dvArrange" 'dorvak Arrange \[demo' 1024 600
+  at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.1; }
+  at 24 592; xdotool click 1                   # the toggle shows the panel
+  at 24 $((456 + 20)); xdotool click 1         # the kind list's PAN
+  at 60 $((128 + 16 * 14 + 8)); xdotool click 1
+  at $((1024 - 472 + 32)) 66; xdotool click 1  # zoom x4
+  at 70 30
+  xdotool key --delay 30 --repeat 45 Right
+  settle "$window"
+  import -window "$window" "$out/arrange_pan_graph.png"
+  stop_demo
 }
 
 shoot_play
 shoot_edit
+shoot_pan
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
 shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png

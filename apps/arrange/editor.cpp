@@ -12,6 +12,7 @@
 #include "apps/arrange/preview.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/unit_menu.h"
+#include "apps/arrange/volume_panel.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
@@ -45,8 +46,7 @@ static int32_t ContentToClock(int64_t x)
     return static_cast<int32_t>(x * beat_clock / View_GetPixelsPerBeat());
 }
 
-// The pressed cell and the feedback over it, for an area that takes the cursor.
-static void TakeCell(int focus, const Rect& area, int x)
+void Editor_TakeCell(int focus, const Rect& area, int x)
 {
     g_pointer.focus = focus;
     g_pointer.area = area;
@@ -56,7 +56,7 @@ static void TakeCell(int focus, const Rect& area, int x)
     g_pointer.feedback_right = g_pointer.anchor_right + area.left - HScroll();
 }
 
-static void StartRange(int drag, int x, int y)
+void Editor_StartRange(int drag, int x, int y)
 {
     g_pointer.drag = drag;
     g_pointer.range = true;
@@ -118,8 +118,7 @@ RangeResult Range_Update(int x, int y, int32_t* start, int32_t* end)
     return RANGE_FINISHED;
 }
 
-// The feedback stays inside the area whatever the range reaches.
-static RangeResult AreaRange(int x, int y, int32_t* start, int32_t* end)
+RangeResult Range_UpdateInArea(int x, int y, int32_t* start, int32_t* end)
 {
     RangeResult result = Range_Update(x, y, start, end);
     if (g_pointer.feedback_left < g_pointer.area.left) g_pointer.feedback_left = g_pointer.area.left;
@@ -141,13 +140,13 @@ static bool Roll_Offer(int x, int y)
     g_pointer.unit = current;
     g_pointer.row = row;
     g_pointer.feedback_centre = row - ks + roll.top + 8;
-    TakeCell(FOCUS_ROLL, roll, x);
+    Editor_TakeCell(FOCUS_ROLL, roll, x);
     if (Input_LeftPressed()) {
         const UnitRecord* unit = Unit_Get(current);
         Preview_Start(current, Preview_RowRatio(row / VIEW_KEY_ROW_HEIGHT, unit->material.basic_key), -1, -1);
-        StartRange(1, x, y);
+        Editor_StartRange(1, x, y);
     } else if (Input_RightPressed()) {
-        StartRange(2, x, y);
+        Editor_StartRange(2, x, y);
     }
     return true;
 }
@@ -156,7 +155,7 @@ static void Roll_Drag(int x, int y)
 {
     const bool erase = g_pointer.drag == 2;
     int32_t start = 0, end = 0;
-    if (AreaRange(x, y, &start, &end) != RANGE_FINISHED) return;
+    if (Range_UpdateInArea(x, y, &start, &end) != RANGE_FINISHED) return;
     UnitRecord* unit = Unit_Get(g_pointer.unit);
     if (!unit) return;
     const int32_t key = NoteEdit_RowKey(g_pointer.row / VIEW_KEY_ROW_HEIGHT, unit->material.basic_key);
@@ -210,12 +209,12 @@ static bool UnitRows_Offer(int x, int y, bool preview)
     if (!Unit_Get(i)) return true;
     g_pointer.unit = i;
     g_pointer.feedback_centre = rows.top + PANELS_ROW_HEIGHT * i - scroll + 8;
-    TakeCell(FOCUS_UNIT_ROWS, rows, x);
+    Editor_TakeCell(FOCUS_UNIT_ROWS, rows, x);
     if (Input_LeftPressed()) {
-        StartRange(1, x, y);
+        Editor_StartRange(1, x, y);
         if (preview) Preview_Start(i, 1.0f, -1, -1);
     } else if (Input_RightPressed()) {
-        StartRange(2, x, y);
+        Editor_StartRange(2, x, y);
     }
     return true;
 }
@@ -224,7 +223,7 @@ static void UnitRows_Drag(int x, int y)
 {
     const bool erase = g_pointer.drag == 2;
     int32_t start = 0, end = 0;
-    if (AreaRange(x, y, &start, &end) != RANGE_FINISHED) return;
+    if (Range_UpdateInArea(x, y, &start, &end) != RANGE_FINISHED) return;
     NoteEdit_UnitRow(Unit_Get(g_pointer.unit), start, end, erase);
 }
 
@@ -302,7 +301,8 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
         if (Roll_Offer(x, y)) return true;
         if (MarkerStrip_Pointer(x, y)) return true;
         if (SelectionStrip_Offer(x, y)) return true;
-        UnitRows_Offer(x, y, !keyboard_mode);
+        if (UnitRows_Offer(x, y, !keyboard_mode)) return g_pointer.focus != FOCUS_NONE;
+        VolumeGraph_Pointer(x, y);
         return g_pointer.focus != FOCUS_NONE;
     }
     switch (g_pointer.focus) {
@@ -313,6 +313,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     case FOCUS_ROLL: Roll_Drag(x, y); break;
     case FOCUS_KEYBOARD: Keyboard_Drag(y); break;
     case FOCUS_UNIT_ROWS: UnitRows_Drag(x, y); break;
+    case FOCUS_VOLUME_GRAPH: VolumeGraph_Pointer(x, y); break;
     default:
         if (ScrollBarOf(g_pointer.focus, &bar, &view) && !ScrollBar_Update(bar, view, x, y)) g_pointer.drag = 0;
         break;

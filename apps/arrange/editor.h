@@ -49,10 +49,16 @@ enum RangeResult { RANGE_CONTINUING, RANGE_CANCELLED, RANGE_FINISHED };
 // grid a beat every third frame while the cursor is outside the area; both released finish it
 // with the clock range [*start, *end), never below 0.
 RangeResult Range_Update(int x, int y, int32_t* start, int32_t* end);
+// Range_Update with the feedback kept inside the focus area whatever the range reaches.
+RangeResult Range_UpdateInArea(int x, int y, int32_t* start, int32_t* end);
+// For an area that takes the cursor: the focus, the area, the division cell under x as the anchor
+// and the feedback over it.
+void Editor_TakeCell(int focus, const Rect& area, int x);
+// A press that starts a range drag: `drag`, the range flag, the press point, no autoscroll wait.
+void Editor_StartRange(int drag, int x, int y);
 
 // Once per frame with the cursor in client coordinates: offers it to the areas in their order
 // (the menus, the player panel, the scroll bars, the unit list, the keyboard, and while no song
-// plays the roll, the marker and selection strips and the unit rows) or to the area that holds
-// a gesture.
-// Returns whether an area took it.
+// plays the roll, the marker and selection strips, the unit rows and the volume graph) or to the
+// area that holds a gesture. Returns whether an area took it.
 bool Editor_Dispatch(int x, int y, bool keyboard_mode);

@@ -182,9 +182,7 @@ int View_XToClock(int x)
     return ContentClock(static_cast<int64_t>(x) - Panels_GetLayout().grid.left + Scroll());
 }
 
-// Index of the event in effect at `clock`: the last one before it, or the first when none lies
-// before. The list's size when it is empty.
-static size_t InEffect(const EventList& list, int32_t clock)
+size_t View_EventInEffect(const EventList& list, int32_t clock)
 {
     auto it = std::lower_bound(list.order.begin(), list.order.end(), clock,
                                [](const EventRecord* e, int32_t c) { return e->clock < c; });
@@ -204,7 +202,7 @@ void Keyboard_CentreOnUnit()
     if (!unit) return;
     const EventList& keys = unit->lists[EVENTKIND_KEY];
     int32_t basic = unit->material.basic_key;
-    int y = keys.order.empty() ? BasicKeyCentre(basic) : KeyCentre(basic, keys.order[InEffect(keys, LeftClock())]->value);
+    int y = keys.order.empty() ? BasicKeyCentre(basic) : KeyCentre(basic, keys.order[View_EventInEffect(keys, LeftClock())]->value);
     const Rect& roll = Panels_GetLayout().roll;
     ScrollBar_SetOffset(&g_view.keyboard, y - (roll.bottom - roll.top) / 2);
 }
@@ -329,7 +327,7 @@ static void SweepUnit(const Rect& roll, const UnitRecord* unit, const SweepColor
     const EventList& keys = unit->lists[EVENTKIND_KEY];
     const EventList& ons = unit->lists[EVENTKIND_ON];
     const int32_t left_clock = LeftClock();
-    size_t k = InEffect(keys, left_clock), n = InEffect(ons, left_clock);
+    size_t k = View_EventInEffect(keys, left_clock), n = View_EventInEffect(ons, left_clock);
     const int32_t basic = unit->material.basic_key;
     const int64_t s = Scroll(), right = s + (roll.right - roll.left);
     int e = BasicKeyCentre(basic);
@@ -458,7 +456,7 @@ void View_DrawNoteBars()
         const uint32_t pixel = unit->selected ? selected_pixel : other_pixel;
         const Rect start_cap = Piece_Rect(SYMBOL_CAP_START, look), end_cap = Piece_Rect(SYMBOL_CAP_END, look);
         const EventList& ons = unit->lists[EVENTKIND_ON];
-        for (size_t n = InEffect(ons, left_clock); n < ons.order.size(); n++) {
+        for (size_t n = View_EventInEffect(ons, left_clock); n < ons.order.size(); n++) {
             const EventRecord* e = ons.order[n];
             if (e->clock >= right_clock) break;
             int x0 = View_ClockToX(e->clock);

@@ -4,6 +4,10 @@
 // frame. User-interface thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+struct EventList;
 struct ScrollBar;
 
 constexpr int VIEW_ZOOM_MAX = 3;          // levels 0 … 3: 24, 48, 96, 192 pixels per beat
@@ -56,6 +60,9 @@ bool Editor_Hover(int x, int y);
 // Clock ↔ client x at the grid's left edge of this frame.
 int View_ClockToX(int clock);
 int View_XToClock(int x);
+// Index in `list`'s order of the event in effect at `clock`: the last one before it, or the first
+// when none lies before. The list's size when it is empty. Drawing starts there.
+size_t View_EventInEffect(const EventList& list, int32_t clock);
 
 // Drawing steps, in the frame pass's order.
 void View_DrawGridBackground();

@@ -103,6 +103,7 @@ static void Draw(const Rect& client)
     MarkerStrip_Draw();
     View_DrawGridLines();
     SelectionStrip_Draw();
+    VolumePanel_DrawGraph();
     if (keyboard) {
         View_DrawRoll();
         Panels_DrawSeparators();
@@ -113,7 +114,7 @@ static void Draw(const Rect& client)
     View_DrawFeedback();
     MarkerStrip_DrawFeedback();
     UnitList_DrawFeedback();
-    VolumePanel_DrawToggle(client);
+    VolumePanel_Draw(client);
     ControlPanel_Draw();
     TabPanel_Draw();
     Panels_DrawCorners();
@@ -147,7 +148,7 @@ void Frame_Run(Window* window, bool force)
     int x = 0, y = 0;
     Window_GetCursorPos(window, &x, &y);
     Rect client = Window_GetClientRect(window);
-    if (client.bottom - client.top < COMPOSER_MIN_CLIENT_HEIGHT) VolumePanel_SetVisible(false);
+    VolumePanel_FitClient(client);
     Panels_Layout(client);
     bool s = Shortcuts(window);
 
@@ -159,6 +160,8 @@ void Frame_Run(Window* window, bool force)
         bool taken = ControlPanel_Pointer(x, y);
         taken = ProjectButton_Pointer(x, y) || taken;
         taken = TabPanel_Pointer(x, y) || taken;
+        taken = VolumeKind_Pointer(x, y) || taken;
+        taken = VolumeToggle_Pointer(x, y) || taken;
         redraw = s || taken || force;
     }
     if (Editor_Hover(x, y)) redraw = true;

@@ -71,3 +71,25 @@ int32_t NoteEdit_UnitRow(UnitRecord* unit, int32_t start, int32_t end, bool eras
     }
     return Finish(count);
 }
+
+int32_t NoteEdit_VolumeGraph(UnitRecord* unit, int32_t kind, int32_t start, int32_t end, bool erase, int32_t value)
+{
+    if (!unit) return 0;
+    // A click writes at start with an empty range; the step still has to hold that clock, or undo
+    // could not take the new event away.
+    Begin(unit, start, end > start ? end : start + 1);
+    int32_t count = 0;
+    if (kind == EVENTKIND_VELOCITY) {
+        count += EventList_SetValue(&unit->lists[kind], start, end, value);
+    } else if (erase) {
+        count += Unit_DeleteEvents(unit, kind, start, end);
+    } else if (kind == EVENTKIND_PORTAMENTO) {
+        count += Unit_AddEvent(unit, kind, start, end - start);
+        Master_AdjustMeasNum(end);
+    } else {
+        count += Unit_AddEvent(unit, kind, start, value);
+        count += EventList_SetValue(&unit->lists[kind], start, end, value);
+        Master_AdjustMeasNum(end);
+    }
+    return Finish(count);
+}

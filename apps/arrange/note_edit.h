@@ -1,5 +1,5 @@
 // Writing and erasing notes over a clock range, as the roll and the unit rows do when a drag
-// ends: each is one undo step (none when nothing changed). User-interface thread only, while no
+// ends, and the values the volume graph writes: each is one undo step (none when nothing changed). User-interface thread only, while no
 // song plays.
 #pragma once
 
@@ -17,3 +17,9 @@ int32_t NoteEdit_Roll(UnitRecord* unit, int32_t start, int32_t end, bool erase, 
 // Unit rows, in [start, end): writes a note without a key (it sounds at the key in effect) or
 // erases notes, velocities and keys. Returns the number of events changed.
 int32_t NoteEdit_UnitRow(UnitRecord* unit, int32_t start, int32_t end, bool erase);
+// Volume graph, in [start, end), for `kind` EVENTKIND_VELOCITY, _PAN, _VOLUME or _PORTAMENTO:
+// velocities only take `value` (no event is added, erase does the same); pan and volume write an
+// event `value` at start and set the range to it, or erase the range; portamento writes one event
+// at start lasting the range (0 after a click), or erases the range. Returns the number of events
+// changed.
+int32_t NoteEdit_VolumeGraph(UnitRecord* unit, int32_t kind, int32_t start, int32_t end, bool erase, int32_t value);

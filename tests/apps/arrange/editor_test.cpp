@@ -15,8 +15,6 @@
 
 namespace {
 
-using Event = std::tuple<int, int, int>;  // kind, clock, value
-
 constexpr int32_t BASIC_KEY = 0x4500;
 
 class EditorTest : public ViewFixture {
@@ -50,39 +48,14 @@ protected:
         ViewFixture::TearDown();
     }
 
-    static void Step(int x, int y, int height = SCREEN_HEIGHT)
-    {
-        Frame(SCREEN_WIDTH, height, x, y);
-        Editor_Dispatch(x, y, View_IsKeyboardMode());
-    }
-    // A press at (x0, y0), a move to (x1, y1) and the release there.
-    static void Drag(int x0, int y0, int x1, int y1, bool right = false, int height = SCREEN_HEIGHT)
-    {
-        Step(x0, y0, height);
-        Press(right ? MSG_RBUTTONDOWN : MSG_LBUTTONDOWN);
-        Step(x0, y0, height);
-        Step(x1, y1, height);
-        Press(right ? MSG_RBUTTONUP : MSG_LBUTTONUP);
-        Step(x1, y1, height);
-    }
-    static std::vector<Event> Events(const UnitRecord* unit)
-    {
-        std::vector<Event> events;
-        for (int kind = 0; kind < EVENTKIND_NUM; kind++)
-            for (const EventRecord* e = unit->lists[kind].head; e; e = e->next) events.emplace_back(kind, e->clock, e->value);
-        return events;
-    }
     static Rect Roll()
     {
         View_SetKeyboardMode(true);
         Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
         return Panels_GetLayout().roll;
     }
-    // Client x inside cell `cell` of the grid, client y inside roll row `row` (scrolls at 0).
-    static int CellX(const Rect& area, int cell) { return area.left + cell * Cell() + Cell() / 2; }
+    // Client y inside roll row `row` (keyboard scroll at 0).
     static int RowY(const Rect& roll, int row) { return roll.top + 16 * row + 5; }
-    static int Cell() { return View_GetPixelsPerBeat() / View_GetDivisionsPerBeat(); }
-    static int CellClock() { return Cell() * Master_GetBeatClock() / View_GetPixelsPerBeat(); }
 
     UnitRecord* a = nullptr;
     UnitRecord* b = nullptr;

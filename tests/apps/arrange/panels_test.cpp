@@ -214,19 +214,6 @@ TEST_F(PanelsTest, ControlPanelButtonsSetZoomAndDivision)
     Panels_SetProjectCommand(nullptr);
 }
 
-bool ShowsOver(int x, int y, const Rect& source, int slot)
-{
-    bool any = false;
-    for (int sy = source.top; sy < source.bottom; sy++)
-        for (int sx = source.left; sx < source.right; sx++) {
-            uint32_t p = ViewFixture::Sheet(slot, sx, sy);
-            if (!p) continue;
-            any = true;
-            if (ViewFixture::Back(x + sx - source.left, y + sy - source.top) != p) return false;
-        }
-    return any;
-}
-
 TEST_F(PanelsTest, ControlPanelShowsMarksNameNumbersAndCorners)
 {
     Song_SetName("tune");

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
+#include <vector>
 
+#include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
 #include "engine/sampler/play_tune.h"
@@ -75,6 +78,36 @@ public:
     {
         Input_OnMessage(nullptr, message, 0);
     }
+    // A frame's layout and pointer dispatch with the cursor at (x, y).
+    static void Step(int x, int y, int height = SCREEN_HEIGHT)
+    {
+        Frame(SCREEN_WIDTH, height, x, y);
+        Editor_Dispatch(x, y, View_IsKeyboardMode());
+    }
+    // A press at (x0, y0), a move to (x1, y1) and the release there.
+    static void Drag(int x0, int y0, int x1, int y1, bool right = false, int height = SCREEN_HEIGHT)
+    {
+        Step(x0, y0, height);
+        Press(right ? MSG_RBUTTONDOWN : MSG_LBUTTONDOWN);
+        Step(x0, y0, height);
+        Step(x1, y1, height);
+        Press(right ? MSG_RBUTTONUP : MSG_LBUTTONUP);
+        Step(x1, y1, height);
+    }
+    // Client x inside division cell `cell` of an area of the grid (scroll at 0), and the cell's size.
+    static int CellX(const Rect& area, int cell) { return area.left + cell * Cell() + Cell() / 2; }
+    static int Cell() { return View_GetPixelsPerBeat() / View_GetDivisionsPerBeat(); }
+    static int CellClock() { return Cell() * Master_GetBeatClock() / View_GetPixelsPerBeat(); }
+
+    using Event = std::tuple<int, int, int>;  // kind, clock, value
+    // Every event of the unit, kind by kind in list order.
+    static std::vector<Event> Events(const UnitRecord* unit)
+    {
+        std::vector<Event> events;
+        for (int kind = 0; kind < EVENTKIND_NUM; kind++)
+            for (const EventRecord* e = unit->lists[kind].head; e; e = e->next) events.emplace_back(kind, e->clock, e->value);
+        return events;
+    }
 
     // The unit-mode or keyboard-mode frame's drawing, in the frame pass's order.
     static void DrawAll()
@@ -120,5 +153,18 @@ public:
             }
         }
         return true;
+    }
+    // Whether every opaque pixel of `source` shows at (x, y), whatever lies behind.
+    static bool ShowsOver(int x, int y, const Rect& source, int slot)
+    {
+        bool any = false;
+        for (int sy = source.top; sy < source.bottom; sy++)
+            for (int sx = source.left; sx < source.right; sx++) {
+                uint32_t p = Sheet(slot, sx, sy);
+                if (!p) continue;
+                any = true;
+                if (Back(x + sx - source.left, y + sy - source.top) != p) return false;
+            }
+        return any;
     }
 };

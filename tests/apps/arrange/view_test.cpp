@@ -12,19 +12,6 @@ protected:
         ViewFixture::SetUp();
         Panels_SetVolumeShown(false);
     }
-    // Whether every opaque pixel of `source` shows at (x, y).
-    static bool ShowsOver(int x, int y, const Rect& source, int slot)
-    {
-        bool any = false;
-        for (int sy = source.top; sy < source.bottom; sy++)
-            for (int sx = source.left; sx < source.right; sx++) {
-                uint32_t p = Sheet(slot, sx, sy);
-                if (!p) continue;
-                any = true;
-                if (Back(x + sx - source.left, y + sy - source.top) != p) return false;
-            }
-        return any;
-    }
     static void Redraw()
     {
         Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
