@@ -74,6 +74,7 @@ static const DialogText kArrangeDialog[] = {
     {1128, "Start", "先頭"},
     {1130, "End", "末尾"},
     {1132, "== Scope ==", "≪選択範囲≫"},
+    {1141, "Length", "長さ"},
 };
 
 static const TextPair kArrangeMenu[] = {
@@ -143,6 +144,8 @@ static const TextPair kArrangeMessage[] = {
     {"add unit", "ユニットの追加に失敗しました"},
     {"reload voice", "音源の読み直しに失敗しました"},
     {"export", "書き出しに失敗しました"},
+    // The unit dialog's refusal of a correct that is no number, or 0 with Beat Fit.
+    {"correct", "補正の指定が異常です"},
 };
 
 // Voice editor.
