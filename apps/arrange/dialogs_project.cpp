@@ -191,7 +191,7 @@ static intptr_t ProjectProc(Window* dialog, unsigned message, uintptr_t wparam, 
         Dialog_SetItemText(dialog, ID_NAME, name ? name : "");
         for (int32_t beats : PROJECT_BEATS) Dialog_ListAdd(dialog, ID_BEAT, std::to_string(beats).c_str(), 0);
         Dialog_ListSetSelection(dialog, ID_BEAT, BeatItem(Master_GetBeatNum()));
-        DialogField_SetFloat(dialog, ID_TEMPO, "%0.0f", Master_GetBeatTempo());
+        DialogField_ShowFloat(dialog, ID_TEMPO, "%0.0f", Master_GetBeatTempo());
         DialogField_SetInt(dialog, ID_MEAS_NUM, Master_GetMeasNum());
         DialogField_SetInt(dialog, ID_BEAT_CLOCK, Master_GetBeatClock());
         ShowPreview(dialog);
@@ -287,8 +287,8 @@ static intptr_t DelayProc(Window* dialog, unsigned message, uintptr_t wparam, in
         float frequency = 0.0f, rate = 0.0f;
         Delay_Get(g_delay_slot, &scale, &frequency, &rate, &group);
         Dialog_ListSetSelection(dialog, ID_SCALE, scale >= DELAYSCALE_BEAT && scale <= DELAYSCALE_SECOND ? scale : -1);
-        DialogField_SetFloat(dialog, ID_FREQUENCY, "%0.1f", frequency);
-        DialogField_SetFloat(dialog, ID_RATE, "%0.0f", rate);
+        DialogField_ShowFloat(dialog, ID_FREQUENCY, "%0.1f", frequency);
+        DialogField_ShowFloat(dialog, ID_RATE, "%0.0f", rate);
         DialogField_SetInt(dialog, ID_GROUP, group);
         return 1;
     }

@@ -115,7 +115,7 @@ static void ShowUnit(Window* dialog, const UnitRecord* unit)
     ShowStatus(dialog, unit);
     DialogField_SetInt(dialog, ID_EVENT_NUM, CountEvents(unit));
     DialogField_SetInt(dialog, ID_GROUP, unit->group);
-    DialogField_SetFloat(dialog, ID_CORRECT, "%0.3f", unit->correct);
+    DialogField_ShowFloat(dialog, ID_CORRECT, "%0.3f", unit->correct);
     DialogField_SetInt(dialog, ID_BASIC_KEY, unit->material.basic_key / KEY_UNIT);
     if (HasPlayFlags(unit) && unit->material.voice_count > 0) {
         const int32_t flags = unit->material.voices[0].play_flags;

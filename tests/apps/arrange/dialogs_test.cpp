@@ -266,6 +266,37 @@ TEST_F(DialogsTest, UnitValues)
     EXPECT_FALSE(UnitDialog_Run(window, Units_Count()));
 }
 
+// A rounded display read back must not change the song when the user did not touch the field.
+TEST_F(DialogsTest, UntouchedFieldsKeepTheirStoredValues)
+{
+    Start(DemoCopy());
+    float frequency = 0.0f;
+    Delay_Get(0, nullptr, &frequency, nullptr, nullptr);
+    ASSERT_NE(frequency, 1.3f);  // the demo's echo: 4 per 3 beats
+    Master_Set(4, 90.5f, 480);
+    const int32_t pcm = UnitOfKind(MATERIAL_PCM);
+    Unit_Get(pcm)->correct = 1.23456f;
+
+    Answer("DLG_PROJECT", {});
+    ASSERT_TRUE(ProjectDialog_Run(window));
+    EXPECT_EQ(opened[1010], "90");
+    EXPECT_EQ(Master_GetBeatTempo(), 90.5f);
+    Answer("DLG_DELAY", {});
+    ASSERT_TRUE(DelayDialog_Run(window, 0));
+    EXPECT_EQ(opened[1023], "1.3");
+    float after = 0.0f;
+    Delay_Get(0, nullptr, &after, nullptr, nullptr);
+    EXPECT_EQ(after, frequency);
+    Answer("DLG_UNIT_PCM", {});
+    ASSERT_TRUE(UnitDialog_Run(window, pcm));
+    EXPECT_EQ(opened[1071], "1.235");
+    EXPECT_EQ(Unit_Get(pcm)->correct, 1.23456f);
+    // What the user types is taken as typed.
+    Answer("DLG_PROJECT", {{1010, "91"}});
+    ASSERT_TRUE(ProjectDialog_Run(window));
+    EXPECT_EQ(Master_GetBeatTempo(), 91.0f);
+}
+
 TEST_F(DialogsTest, UnitKeyButtonsStayWithinTheKeyRange)
 {
     Start(DemoCopy());
