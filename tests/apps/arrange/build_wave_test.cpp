@@ -121,6 +121,18 @@ TEST_F(BuildWaveTest, CancelAndFailureLeaveTheEarlierFileAsItWas)
     EXPECT_EQ(home.Read("take.wav"), earlier);
 }
 
+TEST_F(BuildWaveTest, JapaneseTitleAndMessage)
+{
+    module.Write("japanese.ico", "");
+    Start(DemoCopy());
+    WatchBuild();
+    ChooseFile(home.File("曲.wav"));
+    Command(CMD_BUILD_WAVE);
+    EXPECT_EQ(build_title, "ビルド中…");
+    EXPECT_EQ(messages, (std::vector<Shown>{{"ビルドが完了しました -> 曲.wav", "ドルヴァクアレンジ"}}));
+    EXPECT_TRUE(home.Exists("曲.wav"));
+}
+
 TEST_F(BuildWaveTest, CancelledFileDialogBuildsNothing)
 {
     Start(DemoCopy());
