@@ -20,6 +20,7 @@ static int g_japanese = 0;
 void Language_SetTables(const TextTables* tables) { g_tables = tables; }
 void Language_Set(int japanese) { g_japanese = japanese ? 1 : 0; }
 int Language_IsJapanese() { return g_japanese; }
+const char* Language_Pick(const char* english, const char* japanese) { return g_japanese ? japanese : english; }
 
 const char* Language_GetTitle()
 {

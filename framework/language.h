@@ -11,6 +11,8 @@ void Language_SetTables(const TextTables* tables);
 // 0 English, 1 Japanese; set once at start-up.
 void Language_Set(int japanese);
 int Language_IsJapanese();
+// `japanese` in Japanese mode, else `english`: for texts outside the tables.
+const char* Language_Pick(const char* english, const char* japanese);
 // The program's title in the chosen language ("" without tables).
 const char* Language_GetTitle();
 // Sets each control of the dialog that has a row in the table to the row's text in the chosen

@@ -74,6 +74,7 @@ static const DialogText kArrangeDialog[] = {
     {1128, "Start", "先頭"},
     {1130, "End", "末尾"},
     {1132, "== Scope ==", "≪選択範囲≫"},
+    {1141, "Length", "長さ"},
 };
 
 static const TextPair kArrangeMenu[] = {
@@ -145,6 +146,8 @@ static const TextPair kArrangeMessage[] = {
     {"export", "書き出しに失敗しました"},
     // The edit dialogs' value that is not a number.
     {"value", "値の指定が異常です"},
+    // The unit dialog's refusal of a correct that is no number, or 0 with Beat Fit.
+    {"correct", "補正の指定が異常です"},
 };
 
 // Voice editor.

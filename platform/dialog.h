@@ -30,6 +30,7 @@ enum : unsigned {
     CONTROL_READONLY = 1u << 4,
     CONTROL_HIDDEN = 1u << 5,
     CONTROL_DISABLED = 1u << 6,
+    CONTROL_DECIMAL = 1u << 7,  // edit for a signed decimal number, typed without input method
 };
 
 // Notifications in the high word of MSG_COMMAND's wparam.

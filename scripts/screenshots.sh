@@ -2,7 +2,7 @@
 # Takes the README's screenshots of dvArrange under a private X server: the demo in unit mode,
 # in keyboard mode and in Japanese at 640 × 480, unit and keyboard mode at 1920 × 1080, and the
 # demo playing between START and END markers with its repeat menu, the edit menu open over a
-# selection, and the tom's pan graph, at 1024 × 600.
+# selection, and the tom's pan graph, at 1024 × 600, and the WAV build's progress dialog.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -136,9 +136,40 @@ shoot_pan() {
   stop_demo
 }
 
+# A new project of 4000 measures written as WAV: the progress dialog while it builds (the main
+# window hides meanwhile), then Cancel (arrange_build.png).
+shoot_build() {
+  rm -rf "$DORVAK_HOME/dva_temp"
+  "$work/bin/dvArrange" &
+  local pid=$! window dialog
+  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[-\]' | head -1)
+  settle "$window"
+  xdotool windowmove --sync "$window" 0 0
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local menu=$((HEIGHT - 480))
+  # The project button; Meas Num is the fourth field.
+  xdotool mousemove --window "$window" 607 $((19 + menu)) click 1
+  timeout 20 xdotool search --sync --name '^Project$' >/dev/null
+  xdotool key Tab Tab Tab ctrl+a && xdotool type 4000 && xdotool key Return
+  settle "$window"
+  # File › Output [*.wav], then the file name.
+  xdotool mousemove --window "$window" 20 $((menu / 2)) click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 71 $((menu + 123)) click 1
+  sleep 1
+  xdotool key ctrl+a && xdotool type "$work/long.wav" && xdotool key Return
+  dialog=$(timeout 20 xdotool search --sync --name 'Building' | head -1)
+  sleep 1
+  import -window "$dialog" "$out/arrange_build.png"
+  xdotool key Escape
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 shoot_play
 shoot_edit
 shoot_pan
+shoot_build
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 0 arrange_unit.png
 shoot "$work/bin/dvArrange" 'dorvak Arrange \[demo' 640 480 1 arrange_keyboard.png
 shoot "$work/bin_ja/dvArrange" '\[demo\.dvarp\]' 640 480 0 arrange_japanese.png

@@ -5,6 +5,7 @@
 
 #include "apps/arrange/composer_local.h"
 #include "apps/arrange/dialogs_edit.h"
+#include "apps/arrange/dialogs_project.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/history.h"
@@ -13,6 +14,8 @@
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/unit_config.h"
+#include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/log.h"
@@ -125,16 +128,23 @@ static void Command(Window* window, unsigned command)
     case CMD_EVENT_PAN: EventVolumeDialog_Open(window, EVENT_VOLUME_PAN); Frame_Run(window, true); break;
     case CMD_EVENT_VELOCITY: EventVolumeDialog_Open(window, EVENT_VOLUME_VELOCITY); Frame_Run(window, true); break;
     case CMD_EVENT_VOLUME: EventVolumeDialog_Open(window, EVENT_VOLUME_VOLUME); Frame_Run(window, true); break;
-    // Refused while playing; their work comes with the effect dialogs and the WAV build.
-    case CMD_BUILD_WAVE:
-    case CMD_DELAY_0:
-    case CMD_DELAY_1:
-        Composer_CheckNotPlaying(window);
-        break;
+    case CMD_BUILD_WAVE: Project_BuildWave(window); break;
+    case CMD_DELAY_0: Project_EditDelay(window, 0); break;
+    case CMD_DELAY_1: Project_EditDelay(window, 1); break;
+    case CMD_COMMENT: Project_EditComment(window); break;
+    case CMD_PROPERTY: PropertyDialog_Run(window); break;
     case CMD_CONFIG: Configure(window); break;
     case CMD_VOLUME_CONTROL: VolumeControl_Open(window); break;
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
-    default: break;  // Comment and Property come with their dialogs
+    default: break;
+    }
+}
+
+static void UnitMenuCommand(Window*, int item, int unit)
+{
+    switch (item) {
+    case UNIT_MENU_EDIT: UnitMaterial_Configure(unit); break;
+    default: break;
     }
 }
 
@@ -286,6 +296,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
     PlayTune_Init();
     Panels_Init(window);
+    Panels_SetProjectCommand([](Window* w) { Project_EditOptions(w); });
+    UnitMenu_SetCommand(UnitMenuCommand);
     VolumePanel_Init();
     Player_LoadPosition(window, shell->temp_folder);
     Clipboard_Create(CLIPBOARD_RECORDS);
@@ -310,6 +322,9 @@ void Composer_Shutdown()
 {
     Player_Detach();
     PlayTune_Stop();
+    // A build still running reads the song that is released below.
+    Build_Cancel();
+    Build_Wait();
     Preview_StopAll();
     if (AudioOut_IsRunning()) AudioOut_Stop();
     if (g_composer.song_created) Song_Release();

@@ -5,6 +5,7 @@
 
 #include "apps/arrange/composer.h"
 #include "apps/arrange/composer_local.h"
+#include "apps/arrange/dialogs_build.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
@@ -29,14 +30,10 @@
 
 static const char kProjectFilter[] = "dvarp {*.dvarp}\0*.dvarp*\0All files {*.*}\0*.*\0";
 static const char kTuneFilter[] = "dvtune {*.dvtune}\0*.dvtune*\0All files {*.*}\0*.*\0";
+static const char kWaveFilter[] = "wav {*.wav}\0*.wav*\0All files {*.*}\0*.*\0";
 
 // Said for a project whose measure lines could not be drawn or played.
 static const char* const kBadTiming = "beats per measure and clocks per beat must be above 0";
-
-static const char* Text(const char* english, const char* japanese)
-{
-    return Language_IsJapanese() ? japanese : english;
-}
 
 static const char* SongName()
 {
@@ -81,7 +78,7 @@ void Title_SetModified(bool modified)
 bool Project_ConfirmSave(Window* window)
 {
     if (!g_composer.modified) return true;
-    int answer = MessageBox_Show(window, Text("may i save?", "変更を上書きしますか？"), Composer_GetTitle(),
+    int answer = MessageBox_Show(window, Language_Pick("may i save?", "変更を上書きしますか？"), Composer_GetTitle(),
                                  MESSAGEBOX_YESNOCANCEL);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
@@ -124,6 +121,11 @@ bool Project_Load(Window* window, const char* path)
         Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
         return false;
     }
+    // The build thread is still copying or reading the song (a hand-over can arrive meanwhile).
+    if (Build_IsRunning()) {
+        Message_Show(window, "Building Now..", Composer_GetTitle());
+        return false;
+    }
     if (!Project_ConfirmSave(window)) return false;
     if_Player_StopPlay();
     // A preview reads its unit's tones, which reading the file frees.
@@ -163,7 +165,7 @@ bool Project_LoadWithDialog(Window* window)
     char folder[PATH_SIZE];
     StartFolder(folder, "project.path");
     char path[PATH_SIZE] = "";
-    if (!FileDialog_Open(window, path, folder, Text("Load Project File..", "プロジェクトの読み込み"), "dvarp",
+    if (!FileDialog_Open(window, path, folder, Language_Pick("Load Project File..", "プロジェクトの読み込み"), "dvarp",
                          kProjectFilter)) {
         return false;
     }
@@ -189,7 +191,7 @@ bool Project_SaveAs(Window* window)
         StartFolder(folder, "project.path");
         if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
     }
-    if (!FileDialog_Save(window, path, Text("Save Project File..", "プロジェクトを保存"), "dvarp", kProjectFilter)) {
+    if (!FileDialog_Save(window, path, Language_Pick("Save Project File..", "プロジェクトを保存"), "dvarp", kProjectFilter)) {
         return false;
     }
     if (!WriteProject(window, path)) return false;
@@ -213,7 +215,7 @@ bool Project_Save(Window* window)
 bool Project_Initialize(Window* window)
 {
     if (!Composer_CheckNotPlaying(window)) return false;
-    if (!Message_Confirm(window, Text("Initialize project", "プロジェクトを初期化します"))) return false;
+    if (!Message_Confirm(window, Language_Pick("Initialize project", "プロジェクトを初期化します"))) return false;
     Preview_StopAll();
     Song_Reset();
     Project_ResetEditor();
@@ -231,7 +233,7 @@ bool Project_OutputTune(Window* window)
     StartFolder(folder, "tune.path");
     char path[PATH_SIZE] = "";
     if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
-    if (!FileDialog_Save(window, path, Text("Output Tune File..", "曲ファイルを出力"), "dvtune", kTuneFilter)) {
+    if (!FileDialog_Save(window, path, Language_Pick("Output Tune File..", "曲ファイルを出力"), "dvtune", kTuneFilter)) {
         return false;
     }
     if (!SongFile_Save(path, true)) {
@@ -267,4 +269,22 @@ void Project_FillRequest(SampleRequest* request)
     request->beat_num = Master_GetBeatNum();
     request->beat_clock = Master_GetBeatClock();
     request->fade_in = 0;
+}
+
+bool Project_BuildWave(Window* window)
+{
+    if (!Composer_CheckNotPlaying(window)) return false;
+    SampleRequest request;
+    Project_FillRequest(&request);
+    char path[PATH_SIZE] = "";
+    snprintf(path, sizeof(path), "%s", request.output_path.c_str());
+    if (!FileDialog_Save(window, path, "Build WAVE..", "wav", kWaveFilter)) return false;
+    request.output_path = path;
+    LastFolder_Write(path, "build.path");
+    // Nothing may be edited while the build reads the song.
+    const int show_state = Window_GetShowState(window);
+    Window_Show(window, SHOW_HIDE);
+    BuildDialog_Run(window, &request);
+    Window_Show(window, show_state);
+    return true;
 }

@@ -14,9 +14,10 @@ constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
 // that Yes asked for did not happen (cancelled or failed): the caller must not go on.
 bool Project_ConfirmSave(Window* window);
 // After the save prompt: stops playback and reads the project at `path`. Refuses a project whose
-// beats per measure or clocks per beat are not positive (the song is then left empty). Prepares
-// the delays and every unit's tones for the sound output. Resets the editor either way. False
-// when the prompt refused or the file could not be read; the reason has been shown.
+// beats per measure or clocks per beat are not positive (the song is then left empty), and any
+// project ("Building Now..") while a WAV build runs. Prepares the delays and every unit's tones
+// for the sound output. Resets the editor either way. False when the prompt refused or the file
+// could not be read; the reason has been shown.
 bool Project_Load(Window* window, const char* path);
 // File › Load Project: refused while playing; the open dialog in the last project folder.
 bool Project_LoadWithDialog(Window* window);
@@ -35,6 +36,10 @@ bool Project_OutputTune(Window* window);
 // A sampling request for the whole song at the build format, its WAV path in the last build
 // folder (else the desktop, else the working folder) named after the song.
 void Project_FillRequest(SampleRequest* request);
+// Output [*.wav]: refused while playing; asks for the file (proposing the song's name in the
+// last build folder), then hides the window while the progress dialog builds it. False when
+// refused or cancelled at the file dialog.
+bool Project_BuildWave(Window* window);
 // Scrolls to 0, makes unit 0 current, clears the history, the markers, the selection and the
 // modified mark, turns Mute on, renders the names and applies the zoom.
 void Project_ResetEditor();

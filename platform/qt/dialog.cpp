@@ -108,6 +108,11 @@ static QWidget* MakeControl(Window* dialog, const ControlTemplate& c, int last_i
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
         }
+        if (c.style & CONTROL_DECIMAL) {
+            edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+            edit->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+        }
         QObject::connect(edit, &QLineEdit::textChanged, [dialog, id] { Dialog_DeliverCommand(dialog, id, NOTIFY_CHANGED); });
         return edit;
     }
