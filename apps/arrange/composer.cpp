@@ -12,6 +12,8 @@
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/unit_material.h"
+#include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/log.h"
@@ -286,6 +288,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
     PlayTune_Init();
     Panels_Init(window);
+    Panels_SetAddUnitCommand(UnitMaterial_Add);
+    UnitMenu_SetCommand(UnitMaterial_MenuCommand);
     VolumePanel_Init();
     Player_LoadPosition(window, shell->temp_folder);
     Clipboard_Create(CLIPBOARD_RECORDS);
