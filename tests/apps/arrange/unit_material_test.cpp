@@ -18,6 +18,7 @@
 #include "engine/sampler/play_tune.h"
 #include "engine/song/unit.h"
 #include "framework/paths.h"
+#include "framework/scroll_bar.h"
 #include "tests/apps/arrange/composer_fixture.h"
 
 namespace {
@@ -198,15 +199,52 @@ TEST_F(UnitMaterialTest, PlusAddsEachKindNamedByFileOrIdentityAsTheOnlySelectedU
     EXPECT_EQ(messages, (std::vector<Shown>{{"add unit", "error"}}));
 }
 
-TEST_F(UnitMaterialTest, TheThirtyThirdUnitIsFullWithoutABrowser)
+TEST_F(UnitMaterialTest, TheThirtySecondUnitIsScrolledIntoViewTheThirtyThirdIsFullWithoutABrowser)
 {
     Start();
-    for (int i = 0; i < 32; i++) ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
+    for (int i = 0; i < 31; i++) ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
     Browse("rim.wav", false);
+    ClickAdd();
+    ASSERT_EQ(Units_Count(), 32);
+    EXPECT_STREQ(Unit_Get(31)->name, "unit_31");
+    const Rect list = Panels_GetLayout().unit_list;
+    const int row = list.top + 16 * 31 - ScrollBar_GetOffset(UnitList_GetScrollBar());
+    EXPECT_GE(row, list.top);
+    EXPECT_LE(row + 16, list.bottom);
+
+    dialogs.clear();
     ClickAdd();
     EXPECT_EQ(Units_Count(), 32);
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(messages, (std::vector<Shown>{{"full unit", "error"}}));
+}
+
+TEST_F(UnitMaterialTest, JapaneseQuestionTitlesAndMessages)
+{
+    module.Write("japanese.ico", "");
+    Start();
+    UnitRecord* unit = AddUnit("lead.dvvoice");
+    snprintf(unit->name, sizeof unit->name, "lead");
+    std::string question;
+    dialog_handler = [&](Window* dialog, const char* name) {
+        char text[256] = "";
+        Dialog_GetItemText(dialog, 1000, text, sizeof text);
+        question = text;
+        EXPECT_STREQ(name, "DLG_YESNO");
+        TestHook_Click(dialog, IDCANCEL);
+    };
+    UnitMenu(0, UNIT_MENU_REMOVE);
+    EXPECT_EQ(question, "ユニット 'lead'を削除します");
+    std::string title;
+    TestHook_SetFileBoxHandler([&](const FileBoxRequest* request) {
+        title = request->title;
+        return false;
+    });
+    UnitMenu(0, UNIT_MENU_EXPORT);
+    EXPECT_EQ(title, "ボイスファイルを書き出す");
+    for (int i = 1; i < 32; i++) ASSERT_TRUE(Unit_AddEmpty(MATERIAL_PCM, 0));
+    ClickAdd();
+    EXPECT_EQ(messages, (std::vector<Shown>{{"最大ユニット数を超えています", "エラー"}}));
 }
 
 TEST_F(UnitMaterialTest, ChangeKeepsKeyCorrectEventsAndBeatFitOfAPcmUnit)
