@@ -16,6 +16,7 @@
 #include "engine/song/unit.h"
 #include "framework/dialogs_browser.h"
 #include "framework/file_dialog.h"
+#include "framework/input.h"
 #include "framework/language.h"
 #include "framework/paths.h"
 
@@ -240,6 +241,8 @@ void UnitMaterial_MenuCommand(Window* window, int item, int unit)
     case UNIT_MENU_CHANGE: UnitMaterial_Replace(window, unit); break;
     case UNIT_MENU_REMOVE: UnitMaterial_Remove(window, unit); break;
     case UNIT_MENU_EXPORT: UnitMaterial_Export(window, unit); break;
-    default: break;
+    default: return;
     }
+    // The button that chose the item was released inside the dialog: it must not stay held.
+    Input_Reset();
 }

@@ -90,7 +90,8 @@ protected:
         TestHook_Mouse(window, MSG_LBUTTONDOWN, x, y);
         TestHook_Mouse(window, MSG_LBUTTONUP, x, y);
     }
-    // A right click on the unit's row opens the unit menu; a click on `item` runs it.
+    // A right click on the unit's row opens the unit menu; a press on `item` runs it. The release
+    // goes to the dialog the item opens, as on a real screen.
     void UnitMenu(int unit, int item)
     {
         const Rect list = Panels_GetLayout().unit_list;
@@ -100,7 +101,8 @@ protected:
         TestHook_Mouse(window, MSG_RBUTTONUP, list.left + 60, y);
         int left = 0, top = 0;
         UnitMenu_GetPosition(&left, &top);
-        Click(left + 60, top + 8 + 16 * (item - 1) + 8);
+        TestHook_Mouse(window, MSG_MOUSEMOVE, left + 60, top + 16 * item);
+        TestHook_Mouse(window, MSG_LBUTTONDOWN, left + 60, top + 16 * item);
     }
     // A unit from a file of the material folder (or any path), added without the browser.
     UnitRecord* AddUnit(const std::string& file)
