@@ -32,15 +32,12 @@ static const char* Text(const char* english, const char* japanese)
     return Language_IsJapanese() ? japanese : english;
 }
 
-void UnitMaterial_NameFromPath(char* name, const char* path)
+void UnitMaterial_NameFromPath(UnitRecord* unit, const char* path)
 {
     const char* slash = strrchr(path, '/');
     const char* base = slash ? slash + 1 : path;
     const char* dot = strrchr(base, '.');
-    const size_t length = dot ? static_cast<size_t>(dot - base) : strlen(base);
-    UnitRecord named;
-    Unit_SetName(&named, base, length);
-    memcpy(name, named.name, UNIT_NAME_SIZE);
+    Unit_SetName(unit, base, dot ? static_cast<size_t>(dot - base) : strlen(base));
 }
 
 // Runs the browser with `flags` in the material folder; true with `request` holding the file.
@@ -86,7 +83,7 @@ bool UnitMaterial_Add(Window* window)
     const int index = Units_Count() - 1;
     UnitRecord* unit = Unit_Get(index);
     if (request.flags & BROWSER_RENAME) {
-        UnitMaterial_NameFromPath(unit->name, request.path);
+        UnitMaterial_NameFromPath(unit, request.path);
     } else {
         snprintf(unit->name, sizeof unit->name, "unit_%02d", unit->id);
     }
@@ -138,7 +135,7 @@ bool UnitMaterial_Replace(Window* window, int index)
     if (unit->material_kind == MATERIAL_PCM && beat_fit) m.voices[0].play_flags |= PLAY_BEAT_FIT;
     unit->in_use = 1;
     unit->played = 1;
-    if (request.flags & BROWSER_RENAME) UnitMaterial_NameFromPath(unit->name, request.path);
+    if (request.flags & BROWSER_RENAME) UnitMaterial_NameFromPath(unit, request.path);
     UnitNames_Render(index);
     PrepareTones(window, index);
     LastFolder_Write(request.path, MATERIAL_RECORD);

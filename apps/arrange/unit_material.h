@@ -8,6 +8,7 @@
 // "error"; every command returns whether it ran.
 #pragma once
 
+struct UnitRecord;
 struct Window;
 
 // Up to 32 units ("full unit" opens no browser). The new unit is named after the file when
@@ -31,6 +32,6 @@ bool UnitMaterial_Export(Window* window, int index);
 // The unit menu's command (UnitMenu_SetCommand): CHANGE, REMOVE and EXPORT on `unit`.
 void UnitMaterial_MenuCommand(Window* window, int item, int unit);
 
-// The name a file gives a unit with "Rename": the file name without folder and extension, cut to
-// at most 16 bytes of whole UTF-8 characters. `name` holds UNIT_NAME_SIZE bytes.
-void UnitMaterial_NameFromPath(char* name, const char* path);
+// Names the unit as "Rename" does: the file name without folder and extension, cut to at most
+// 16 bytes of whole UTF-8 characters.
+void UnitMaterial_NameFromPath(UnitRecord* unit, const char* path);

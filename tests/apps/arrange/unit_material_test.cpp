@@ -148,11 +148,11 @@ TEST(UnitMaterialName, CutAtAWholeUtf8CharacterWithinSixteenBytes)
          "\xE3\x83\x89\xE3\x83\xA9\xE3\x83\xA0\xE3\x81\xAE\xE3\x81\x8A"},  // 6 kana: 5 fit
     };
     for (const auto& [path, expected] : cases) {
-        char name[UNIT_NAME_SIZE];
-        memset(name, 'x', sizeof name);
-        UnitMaterial_NameFromPath(name, path.c_str());
-        EXPECT_EQ(std::string(name), expected) << path;
-        EXPECT_EQ(name[UNIT_NAME_SIZE - 1], '\0');
+        UnitRecord unit;
+        memset(unit.name, 'x', sizeof unit.name);
+        UnitMaterial_NameFromPath(&unit, path.c_str());
+        EXPECT_EQ(std::string(unit.name), expected) << path;
+        EXPECT_EQ(unit.name[UNIT_NAME_SIZE - 1], '\0');
     }
 }
 
