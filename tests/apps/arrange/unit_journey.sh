@@ -10,19 +10,15 @@ program=$1
 demo=$2
 dvtool=$3
 
-if [[ "${JOURNEY_IN_XVFB:-}" != 1 ]]; then
-  export JOURNEY_IN_XVFB=1
-  exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
 work=$(mktemp -d /tmp/dvarrange_unit_journey_XXXXXX)
 mkdir -m 700 "$work/run"
 pid=
+server=
 cleanup() {
-  if [[ -n "$pid" ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
+  for process in $pid $server; do
+    kill "$process" 2>/dev/null || true
+    wait "$process" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,6 +34,12 @@ wait_for() {
   done
 }
 
+# A private X server; it picks a free display number itself, so journeys started together never
+# race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+wait_for 20 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -1 "$work/display")"
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$DORVAK_HOME" "$work/bin/my_material"
@@ -62,15 +64,27 @@ xdotool mousemove --window "$window" 24 $((112 + menu)) click 1
 find_browser() { browser=$(xdotool search --name '^Select$' | head -1) && [[ -n "$browser" ]]; }
 browser=
 wait_for 20 find_browser || fail "the + button opened no browser"
-sleep 0.5
+# A window's picture, and waits for it to hold still or to change.
+shot() { xwd -silent -id "$1" | md5sum; }
+last_shot=
+still() { local now; now=$(shot "$1"); [[ "$now" == "$last_shot" ]] || { last_shot=$now; false; }; }
+changed() { [[ "$(shot "$1")" != "$2" ]]; }
+wait_for 10 still "$browser" || fail "the browser never settled"
 eval "$(xdotool getwindowgeometry --shell "$browser")"
 # Controls lie in dialog units of a 240 × 194 dialog: the file list at (8, 36), "Rename" at
 # (154, 132), "Ok" at (154, 170) 38 × 15.
 at() { xdotool mousemove --window "$browser" $(($1 * WIDTH / 240)) $(($2 * HEIGHT / 194)); sleep 0.1; }
 # The first row (".."), then the last file: rim.wav.
-at 40 42; xdotool click 1; sleep 0.2
-xdotool key End; sleep 0.5
-at 159 138; xdotool click 1; sleep 0.2
+at 40 42; xdotool click 1
+wait_for 10 still "$browser" || fail "the browser never settled"
+listed=$(shot "$browser")
+# The preview's information appears beside the list.
+xdotool key End
+wait_for 10 changed "$browser" "$listed" || fail "End selected no file"
+wait_for 10 still "$browser" || fail "the browser never settled"
+selected=$(shot "$browser")
+at 159 138; xdotool click 1
+wait_for 10 changed "$browser" "$selected" || fail "Rename did not tick"
 if [[ -n "${SHOT:-}" ]]; then import -window root "$SHOT"; fi
 at 173 177; xdotool click 1
 gone() { ! xdotool search --name '^Select$' >/dev/null 2>&1; }
