@@ -15,6 +15,7 @@
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/unit_config.h"
+#include "apps/arrange/unit_material.h"
 #include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
@@ -140,12 +141,15 @@ static void Command(Window* window, unsigned command)
     }
 }
 
-static void UnitMenuCommand(Window*, int item, int unit)
+static void UnitMenuCommand(Window* window, int item, int unit)
 {
-    switch (item) {
-    case UNIT_MENU_EDIT: UnitMaterial_Configure(unit); break;
-    default: break;
+    if (item != UNIT_MENU_EDIT) {
+        UnitMaterial_MenuCommand(window, item, unit);
+        return;
     }
+    UnitMaterial_Configure(unit);
+    // The button that chose the item was released inside the dialog: it must not stay held.
+    Input_Reset();
 }
 
 static void Close(Window* window)
@@ -297,6 +301,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
     PlayTune_Init();
     Panels_Init(window);
     Panels_SetProjectCommand([](Window* w) { Project_EditOptions(w); });
+    Panels_SetAddUnitCommand(UnitMaterial_Add);
     UnitMenu_SetCommand(UnitMenuCommand);
     VolumePanel_Init();
     Player_LoadPosition(window, shell->temp_folder);

@@ -41,13 +41,16 @@ static const char* SongName()
     return name ? name : "";
 }
 
-// The folder the file dialogs start in: the remembered one, else "my_project" beside the
-// program, else the program's folder.
-static void StartFolder(char* folder, const char* record)
+void Project_StartFolder(char* folder, const char* record, const char* subfolder)
 {
     if (LastFolder_Read(folder, record)) return;
-    if (Path_Format(folder, "%s/%s", g_composer.shell.module_folder, "my_project") && Folder_Exists(folder)) return;
+    if (Path_Format(folder, "%s/%s", g_composer.shell.module_folder, subfolder) && Folder_Exists(folder)) return;
     snprintf(folder, PATH_SIZE, "%s", g_composer.shell.module_folder);
+}
+
+static void StartFolder(char* folder, const char* record)
+{
+    Project_StartFolder(folder, record, "my_project");
 }
 
 const char* Project_GetPath() { return g_composer.project_path; }

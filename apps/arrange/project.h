@@ -48,6 +48,11 @@ void Project_ResetEditor();
 // `once`. Nothing is prepared while the sound output is not running.
 int32_t Project_PrepareUnits(Window* window, const char* message, bool once);
 
+// The folder a file dialog starts in (PATH_SIZE bytes): the one remembered in the record `record`
+// of the working folder, else `subfolder` beside the program when it is a folder, else the
+// program's folder.
+void Project_StartFolder(char* folder, const char* record, const char* subfolder);
+
 // The current project file ("" when never loaded or saved) and whether it has unsaved changes.
 const char* Project_GetPath();
 bool Project_IsModified();

@@ -178,6 +178,17 @@ static void MarkAdded(UnitRecord* unit, int32_t material_kind)
     unit->material_kind = material_kind;
 }
 
+void Unit_SetName(UnitRecord* unit, const char* text, size_t length)
+{
+    if (length > static_cast<size_t>(UNIT_NAME_MAX)) {
+        length = UNIT_NAME_MAX;
+        // The byte after the cut continues a character: that character goes.
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) length--;
+    }
+    std::memset(unit->name, 0, sizeof unit->name);
+    std::memcpy(unit->name, text, length);
+}
+
 int32_t Unit_MaterialKindOfPath(const char* path)
 {
     if (!path) return 0;

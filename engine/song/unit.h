@@ -10,6 +10,7 @@
 #include "engine/song/event_list.h"
 #include "engine/song/groups.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t UNIT_MAX = 32;
@@ -77,6 +78,9 @@ int32_t Units_CountUsedEvents();
 EventPool* Units_GetEventPool();
 // Frees the unit's voices and tones and gives it `count` zeroed ones. On failure it has none.
 bool Unit_SetVoiceCount(UnitRecord* unit, int32_t count);
+// Names the unit with the first `length` bytes of `text`, at most UNIT_NAME_MAX of them and never
+// half a UTF-8 character: a character that would cross the limit is left out whole.
+void Unit_SetName(UnitRecord* unit, const char* text, size_t length);
 
 // The material kind a file holds by its extension, compared without regard to case: ".wav"
 // MATERIAL_PCM, ".dvvoice" MATERIAL_VOICE, ".dvnoise" MATERIAL_NOISE; 0 for any other name (the

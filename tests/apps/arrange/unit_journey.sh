@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A user adds a unit to the demo on a real X server with real input: the "+" button opens the
+# material browser in my_material beside the program, a click and the End key pick a WAV file
+# (its preview plays), "Rename" is ticked, Ok adds the unit, Ctrl+S saves, and dvtool finds the
+# new unit named after the file in the saved project. Every wait polls with a deadline.
+# With SHOT set, a picture of the screen with the browser open is written there.
+# Usage: unit_journey.sh <dvArrange> <folder of demo.dvarp and my_material> <dvtool>
+set -euo pipefail
+program=$1
+demo=$2
+dvtool=$3
+
+work=$(mktemp -d /tmp/dvarrange_unit_journey_XXXXXX)
+mkdir -m 700 "$work/run"
+pid=
+server=
+cleanup() {
+  for process in $pid $server; do
+    kill "$process" 2>/dev/null || true
+    wait "$process" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "unit journey: $*" >&2; exit 1; }
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    [[ -z "$pid" ]] || kill -0 "$pid" 2>/dev/null || fail "the composer ended"
+    sleep 0.05
+  done
+}
+
+# A private X server; it picks a free display number itself, so journeys started together never
+# race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+wait_for 20 test -s "$work/display" || fail "no X server"
+export DISPLAY=":$(head -1 "$work/display")"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$DORVAK_HOME" "$work/bin/my_material"
+# The program in a folder of its own, with the materials beside it where the browser starts.
+cp "$program" "$work/bin/"
+for material in kick.dvnoise lead.dvvoice rim.wav; do cp "$demo/my_material/$material" "$work/bin/my_material/"; done
+song="$work/song.dvarp"
+cp "$demo/demo.dvarp" "$song"
+units_before=$("$dvtool" info "$song" | grep -c '^  unit [0-9]*:$')
+
+"$work/bin/dvArrange" "$song" &
+pid=$!
+find_window() { window=$(xdotool search --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) && [[ -n "$window" ]]; }
+window=
+wait_for 20 find_window || fail "no window titled with the song"
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu=$((HEIGHT - 480))
+
+# The "+" button of the tab panel, at (16 … 32, 104 … 120) of the client area.
+xdotool mousemove --window "$window" 24 $((112 + menu)) click 1
+find_browser() { browser=$(xdotool search --name '^Select$' | head -1) && [[ -n "$browser" ]]; }
+browser=
+wait_for 20 find_browser || fail "the + button opened no browser"
+# A window's picture, and waits for it to hold still or to change.
+shot() { xwd -silent -id "$1" | md5sum; }
+last_shot=
+still() { local now; now=$(shot "$1"); [[ "$now" == "$last_shot" ]] || { last_shot=$now; false; }; }
+changed() { [[ "$(shot "$1")" != "$2" ]]; }
+wait_for 10 still "$browser" || fail "the browser never settled"
+eval "$(xdotool getwindowgeometry --shell "$browser")"
+# Controls lie in dialog units of a 240 × 194 dialog: the file list at (8, 36), "Rename" at
+# (154, 132), "Ok" at (154, 170) 38 × 15.
+at() { xdotool mousemove --window "$browser" $(($1 * WIDTH / 240)) $(($2 * HEIGHT / 194)); sleep 0.1; }
+# The first row (".."), then the last file: rim.wav.
+at 40 42; xdotool click 1
+wait_for 10 still "$browser" || fail "the browser never settled"
+listed=$(shot "$browser")
+# The preview's information appears beside the list.
+xdotool key End
+wait_for 10 changed "$browser" "$listed" || fail "End selected no file"
+wait_for 10 still "$browser" || fail "the browser never settled"
+selected=$(shot "$browser")
+at 159 138; xdotool click 1
+wait_for 10 changed "$browser" "$selected" || fail "Rename did not tick"
+if [[ -n "${SHOT:-}" ]]; then import -window root "$SHOT"; fi
+at 173 177; xdotool click 1
+gone() { ! xdotool search --name '^Select$' >/dev/null 2>&1; }
+wait_for 10 gone || fail "Ok did not close the browser"
+
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 70 $((30 + menu))
+rm "$song"
+xdotool key ctrl+s
+wait_for 10 test -s "$song" || fail "Ctrl+S wrote no file"
+sleep 0.3
+info=$("$dvtool" info "$song") || fail "dvtool cannot read the saved project"
+units_after=$(grep -c '^  unit [0-9]*:$' <<<"$info")
+((units_after == units_before + 1)) || fail "$units_before units before, $units_after after"
+grep -A3 "^  unit $units_before:\$" <<<"$info" | grep -q '^    name: rim$' || fail "the new unit is not named rim"
+grep -A3 "^  unit $units_before:\$" <<<"$info" | grep -q '^    material: pcm$' || fail "the new unit is not PCM"
+test -s "$DORVAK_HOME/dva_temp/material.path" || fail "the material folder was not remembered"
+echo "unit journey: added rim.wav through + and the browser, saved, read back"
