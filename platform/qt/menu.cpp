@@ -180,6 +180,22 @@ void Menu_EnableCommand(Menu* menu, unsigned command, bool enable)
     }
 }
 
+bool Menu_SetCommandText(Menu* menu, unsigned command, const char* text)
+{
+    if (!menu || !text) return false;
+    bool found = false;
+    for (MenuItem& item : menu->items) {
+        if (item.submenu) {
+            found |= Menu_SetCommandText(item.submenu.get(), command, text);
+        } else if (item.command == command && !item.text.empty()) {
+            item.text = *text ? text : " ";  // an empty text would make it a separator
+            if (item.action) item.action->setText(ActionText(item.text));
+            found = true;
+        }
+    }
+    return found;
+}
+
 void Menu_ShowCommand(Menu* menu, unsigned command, bool show)
 {
     if (!menu) return;
