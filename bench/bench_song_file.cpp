@@ -42,6 +42,20 @@ void BM_WriteProject(benchmark::State& state)
 }
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 
+// What an autosave costs the window thread: the whole song through a temporary file and a
+// rename. It runs between two frames, so it should stay well under one frame (20 ms).
+void BM_AutosaveProject(benchmark::State& state)
+{
+    BuildBigSong();
+    for (auto _ : state) {
+        if (!SongFile_Save(kPath.c_str(), false)) state.SkipWithError(SongFile_LastError());
+    }
+    state.counters["events"] = Units_CountUsedEvents();
+    Song_Release();
+    std::remove(kPath.c_str());
+}
+BENCHMARK(BM_AutosaveProject)->Unit(benchmark::kMillisecond);
+
 void BM_ReadProject(benchmark::State& state)
 {
     BuildBigSong();

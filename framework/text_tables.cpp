@@ -84,6 +84,7 @@ static const TextPair kArrangeMenu[] = {
     {"Output [*.dvtune]", "曲ファイルの出力[*.dvtune]"},
     {"About", "情報"},
     {"Load Project", "読み込み"},
+    {"Recent Projects", "最近のプロジェクト"},
     {"Save Project\tCtrl+S", "上書き保存\tCtrl+S"},
     {"Save Project as", "名前を付けて保存"},
     {"Initialize Project", "初期化"},

@@ -16,6 +16,9 @@ enum InstanceLockResult { INSTANCE_LOCK_TAKEN, INSTANCE_LOCK_HELD_ELSEWHERE, INS
 InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock);
 // Why the last InstanceLock_Take failed: which file or folder, and the system's reason.
 const char* InstanceLock_LastError();
+// The same lock on the file at `path` (created if missing), for state that lives in a program's
+// own folder rather than the runtime folder.
+InstanceLockResult InstanceLock_TakeFile(const char* path, InstanceLock** lock);
 void InstanceLock_Release(InstanceLock* lock);
 
 // Listens on the socket `name`; a peer's request brings `window` to the front (shown normally)

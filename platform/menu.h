@@ -34,6 +34,10 @@ Menu* Menu_GetSubmenu(const Menu* menu, int position);
 bool Menu_RemoveCommand(Menu* menu, unsigned command);
 // Greys out or enables every item with `command`.
 void Menu_EnableCommand(Menu* menu, unsigned command, bool enable);
+// Replaces the text of every item with `command`. Returns whether there was one.
+bool Menu_SetCommandText(Menu* menu, unsigned command, const char* text);
+// Hides or shows again every item with `command`; a hidden item cannot be activated.
+void Menu_ShowCommand(Menu* menu, unsigned command, bool show);
 // Sends MSG_COMMAND for `command` to the window the menu bar belongs to, as a click does.
 // For tests and keyboard shortcuts. Returns false when no enabled item has that command.
 bool Menu_Activate(Menu* menu, unsigned command);

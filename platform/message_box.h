@@ -5,10 +5,11 @@
 
 #include "platform/window.h"
 
-enum MessageBoxType { MESSAGEBOX_OK, MESSAGEBOX_OKCANCEL, MESSAGEBOX_YESNOCANCEL };
+enum MessageBoxType { MESSAGEBOX_OK, MESSAGEBOX_OKCANCEL, MESSAGEBOX_YESNOCANCEL, MESSAGEBOX_YESNO };
 
 // Shows `text` with `caption` modally over `owner` (may be null); returns IDOK, IDCANCEL, IDYES
-// or IDNO (platform/dialog.h). Closing the box answers IDCANCEL (IDOK for MESSAGEBOX_OK).
+// or IDNO (platform/dialog.h). Closing the box answers IDCANCEL (IDOK for MESSAGEBOX_OK, IDNO for
+// MESSAGEBOX_YESNO).
 int MessageBox_Show(Window* owner, const char* text, const char* caption, MessageBoxType type);
 
 // File dialogs. `filter` is a run of NUL-terminated pairs (description, patterns separated by

@@ -13,6 +13,7 @@
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/project_guard.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/unit_config.h"
 #include "apps/arrange/unit_material.h"
@@ -26,6 +27,7 @@
 #include "engine/song/song.h"
 #include "framework/app_info.h"
 #include "framework/app_shell.h"
+#include "framework/autosave.h"
 #include "framework/dialogs_about.h"
 #include "framework/dialogs_config.h"
 #include "framework/draw.h"
@@ -137,7 +139,13 @@ static void Command(Window* window, unsigned command)
     case CMD_CONFIG: Configure(window); break;
     case CMD_VOLUME_CONTROL: VolumeControl_Open(window); break;
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
-    default: break;
+    default:
+        if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
+            if (!Composer_CheckNotPlaying(window)) break;
+            ProjectGuard_OpenRecent(window, static_cast<int>(command - CMD_RECENT_FIRST));
+            Frame_Run(window, true);
+        }
+        break;
     }
 }
 
@@ -155,6 +163,8 @@ static void UnitMenuCommand(Window* window, int item, int unit)
 static void Close(Window* window)
 {
     if (!Project_ConfirmSave(window)) return;
+    // Saved or given up on purpose: nothing is left to recover.
+    ProjectGuard_Discard();
     PlayTune_Stop();
     AppShell_SavePlacement(&g_composer.shell);
     Player_SavePosition();
@@ -230,6 +240,10 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         if (Player_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
         return 0;
     case MSG_TIMER: {
+        if (wparam == AUTOSAVE_TIMER) {
+            ProjectGuard_OnTimer();
+            return 0;
+        }
         char path[PATH_SIZE];
         if (AppShell_OnTimer(&g_composer.shell, wparam, path)) {
             Project_Load(window, path);
@@ -310,6 +324,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     AppShell_ReadConfig(shell);
     if (!Composer_StartAudio()) Message_Show(window, "initialize active tone", "error");
     Frame_Reset();
+    ProjectGuard_Open(window);
+    ProjectGuard_OfferRecovery(window);
 
     if (shell->command_too_long) {
         RefuseLongPath(window);
@@ -325,6 +341,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
 
 void Composer_Shutdown()
 {
+    ProjectGuard_Close();
     Player_Detach();
     PlayTune_Stop();
     // A build still running reads the song that is released below.

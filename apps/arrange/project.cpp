@@ -11,6 +11,7 @@
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
+#include "apps/arrange/project_guard.h"
 #include "apps/arrange/rulers.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
@@ -117,19 +118,10 @@ void Project_ResetEditor()
     View_ApplyZoom();
 }
 
-bool Project_Load(Window* window, const char* path)
+// Reads the song at `path` and prepares it for the sound output. On failure the reason is shown
+// and the editor holds an empty song without a path.
+static bool ReadSong(Window* window, const char* path)
 {
-    if (!path) return false;
-    if (strlen(path) >= PATH_SIZE) {
-        Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
-        return false;
-    }
-    // The build thread is still copying or reading the song (a hand-over can arrive meanwhile).
-    if (Build_IsRunning()) {
-        Message_Show(window, "Building Now..", Composer_GetTitle());
-        return false;
-    }
-    if (!Project_ConfirmSave(window)) return false;
     if_Player_StopPlay();
     // A preview reads its unit's tones, which reading the file frees.
     Preview_StopAll();
@@ -149,16 +141,45 @@ bool Project_Load(Window* window, const char* path)
         Project_ResetEditor();
         return false;
     }
-    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
-    Title_SetFile(path);
-    LastFolder_Write(path, "project.path");
     int32_t channels = 0, rate = 0, bits = 0;
     // Without a sound output there is no format to prepare for; Config prepares once it runs.
     if (AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) {
         if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "ready delay tone", "error");
         Project_PrepareUnits(window, "ready unit tone", false);
     }
+    return true;
+}
+
+bool Project_Load(Window* window, const char* path)
+{
+    if (!path) return false;
+    if (strlen(path) >= PATH_SIZE) {
+        Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
+        return false;
+    }
+    // The build thread is still copying or reading the song (a hand-over can arrive meanwhile).
+    if (Build_IsRunning()) {
+        Message_Show(window, "Building Now..", Composer_GetTitle());
+        return false;
+    }
+    if (!Project_ConfirmSave(window)) return false;
+    if (!ReadSong(window, path)) return false;
+    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
+    Title_SetFile(path);
+    LastFolder_Write(path, "project.path");
     Project_ResetEditor();
+    ProjectGuard_Discard();
+    ProjectGuard_Opened(path);
+    return true;
+}
+
+bool Project_Recover(Window* window, const char* autosave_path, const char* original_path)
+{
+    if (!ReadSong(window, autosave_path)) return false;
+    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", original_path);
+    Title_SetFile(original_path[0] ? original_path : nullptr);
+    Project_ResetEditor();
+    Title_SetModified(true);
     return true;
 }
 
@@ -202,6 +223,8 @@ bool Project_SaveAs(Window* window)
     Title_SetFile(path);
     LastFolder_Write(path, "project.path");
     Title_SetModified(false);
+    ProjectGuard_Discard();
+    ProjectGuard_Opened(path);
     return true;
 }
 
@@ -212,6 +235,8 @@ bool Project_Save(Window* window)
     if (!WriteProject(window, g_composer.project_path)) return false;
     LastFolder_Write(g_composer.project_path, "project.path");
     Title_SetModified(false);
+    ProjectGuard_Discard();
+    ProjectGuard_Opened(g_composer.project_path);
     return true;
 }
 
@@ -226,6 +251,7 @@ bool Project_Initialize(Window* window)
     Title_SetFile(nullptr);
     ProjectName_Render();
     View_ApplyZoom();
+    ProjectGuard_Discard();
     return true;
 }
 

@@ -19,6 +19,9 @@ bool Project_ConfirmSave(Window* window);
 // for the sound output. Resets the editor either way. False when the prompt refused or the file
 // could not be read; the reason has been shown.
 bool Project_Load(Window* window, const char* path);
+// Reads an autosave as the project at `original_path` ("" for a song never saved) with its
+// changes unsaved, so a save goes where the user expects. False (editor reset) when unreadable.
+bool Project_Recover(Window* window, const char* autosave_path, const char* original_path);
 // File › Load Project: refused while playing; the open dialog in the last project folder.
 bool Project_LoadWithDialog(Window* window);
 // Saves to the project's path, or asks for one as Project_SaveAs does when it has none. False

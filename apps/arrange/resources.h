@@ -26,6 +26,9 @@ enum : unsigned {
     CMD_EVENT_PAN = 40043,
     CMD_EVENT_VELOCITY = 40044,
     CMD_EVENT_VOLUME = 40045,
+    // File › Recent Projects, newest first: CMD_RECENT_FIRST + 0 … 7.
+    CMD_RECENT_FIRST = 40100,
+    CMD_RECENT_LAST = 40107,
 };
 
 // "MENU_MAIN", in English; Language_TranslateMenu gives the Japanese texts.

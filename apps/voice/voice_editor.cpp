@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "apps/voice/resources.h"
+#include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_local.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
@@ -20,6 +21,7 @@
 #include "framework/language.h"
 #include "framework/placement.h"
 #include "framework/app_shell.h"
+#include "framework/autosave.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
 #include "platform/dialog.h"
@@ -44,6 +46,7 @@ void Title_SetFile(const char* path)
 {
     g_voice.shell.window = g_voice.window;
     AppShell_SetTitleFile(&g_voice.shell, path);
+    VoiceGuard_UpdateTitle();
 }
 
 // ---- the editor form ------------------------------------------------------------------------
@@ -197,6 +200,7 @@ const char* Voice_Text(const char* english, const char* japanese)
 
 static void Voice_Initialize(Window* window)
 {
+    if (!VoiceGuard_ConfirmSave(window)) return;
     if (!Message_Confirm(window, Voice_Text("Initialize", "初期化します"))) return;
     UnitRecord* unit = VoiceEdit_GetUnit();
     if (!unit) return;
@@ -204,8 +208,10 @@ static void Voice_Initialize(Window* window)
     unit->correct = 1.0f;
     for (int32_t v = 0; v < 2; v++) VoiceEdit_SetDefault(&unit->material.voices[v], v);
     VoiceEdit_RefreshAll();
-    Title_SetFile(nullptr);
     g_voice.voice_path[0] = '\0';
+    VoiceGuard_MarkSaved();
+    VoiceGuard_Discard();
+    Title_SetFile(nullptr);
     VoiceEdit_SetCurrent(0);
 }
 
@@ -353,6 +359,9 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         VoiceFrame_Run(window, true);
         return 0;
     case MSG_CLOSE:
+        // Unsaved changes are saved or given up on purpose before the window goes.
+        if (!VoiceGuard_ConfirmSave(window)) return 1;
+        VoiceGuard_Discard();
         Close(window);
         return 1;
     case MSG_COMMAND:
@@ -390,6 +399,10 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         return 0;
     }
     case MSG_TIMER: {
+        if (wparam == AUTOSAVE_TIMER) {
+            VoiceGuard_OnTimer();
+            return 0;
+        }
         char path[PATH_SIZE];
         if (AppShell_OnTimer(&g_voice.shell, wparam, path)) {
             VoiceFile_Open(window, path);
@@ -470,6 +483,9 @@ int Voice_Start(const char* module_folder, const char* command_line)
     VoiceEdit_RefreshAll();
     VoicePanels_LoadBitmaps();
     VoicePanels_Init();
+    VoiceGuard_Open(g_voice.window);
+    VoiceGuard_MarkSaved();
+    VoiceGuard_OfferRecovery(g_voice.window);
     if (shell.command_path[0]) VoiceFile_Open(g_voice.window, shell.command_path);
 
     AppShell_WaitSplash(&shell, SPLASH_MS);
@@ -487,6 +503,7 @@ void Voice_Shutdown()
     }
     g_voice.audio_running = false;
     g_voice.panels_ready = false;
+    VoiceGuard_Close();
     Font_Delete();
     AppShell_Release(&g_voice.shell);
     g_voice.window = nullptr;

@@ -54,10 +54,11 @@ bool VoiceFile_Load(const char* path);
 // `path` is as it was. Unit 0 is not changed.
 bool VoiceFile_Write(const char* path);
 // The menu's load (material browser) and save (save dialog unless `save_as` is 0 and there is a
-// current file), with their messages.
+// current file), with their messages. The save returns whether the file was written.
 void VoiceFile_LoadWithDialog(Window* window);
-void VoiceFile_Save(Window* window, int save_as);
-// Opens `path` as the load command does after its dialog (drops, hand-over, command line).
+bool VoiceFile_Save(Window* window, int save_as);
+// Opens `path` as the load command does after its dialog (drops, hand-over, command line), after
+// "may i save?" when the edited material has unsaved changes.
 void VoiceFile_Open(Window* window, const char* path);
 
 // Copies every field of voice `from` into voice `to` (0 or 1) within the fixed storage and

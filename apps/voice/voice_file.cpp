@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_local.h"
 #include "engine/base/safe_save.h"
 #include "engine/io/data_stream.h"
@@ -171,10 +172,13 @@ bool VoiceFile_Write(const char* path)
 
 void VoiceFile_Open(Window* window, const char* path)
 {
+    if (!VoiceGuard_ConfirmSave(window)) return;
     if (VoiceFile_Load(path)) {
         LastFolder_Write(path, "dvvoice.path");
-        Title_SetFile(path);
         snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", path);
+        VoiceGuard_MarkSaved();
+        VoiceGuard_Discard();
+        Title_SetFile(path);
     } else {
         // The voice being edited is as it was, and so are its file and title.
         Message_Show(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), "error");
@@ -206,7 +210,7 @@ void VoiceFile_LoadWithDialog(Window* window)
     VoiceFile_Open(window, request.path);
 }
 
-void VoiceFile_Save(Window* window, int save_as)
+bool VoiceFile_Save(Window* window, int save_as)
 {
     static const char kFilter[] = "dvvoice {*.dvvoice}\0*.dvvoice*\0";
     char path[PATH_SIZE];
@@ -217,19 +221,22 @@ void VoiceFile_Save(Window* window, int save_as)
         }
         if (!Path_Format(path, "%s/%s", folder, "voice")) snprintf(path, sizeof(path), "voice");
         const char* title = Voice_Text("Export *.dvvoice", "音源ファイルを出力");
-        if (!FileDialog_Save(window, path, title, "dvvoice", kFilter)) return;
+        if (!FileDialog_Save(window, path, title, "dvvoice", kFilter)) return false;
     } else {
         memcpy(path, g_voice.voice_path, sizeof(path));
     }
     if (VoiceFile_Write(path)) {
         LastFolder_Write(path, "dvvoice.path");
-        Title_SetFile(path);
         memcpy(g_voice.voice_path, path, sizeof(path));
-        return;
+        VoiceGuard_MarkSaved();
+        VoiceGuard_Discard();
+        Title_SetFile(path);
+        return true;
     }
     // The old file is untouched; say why the new one could not be written.
     char text[512];
     snprintf(text, sizeof(text), "%s\n%s", Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"),
              strerror(g_last_save_error ? g_last_save_error : EIO));
     Message_Show(window, text, "error");
+    return false;
 }

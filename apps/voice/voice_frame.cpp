@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "apps/voice/resources.h"
+#include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_local.h"
 #include "framework/draw.h"
 #include "framework/input.h"
@@ -205,4 +206,5 @@ void VoiceFrame_Run(Window* window, bool force)
     if (changed || force) DrawAll();
     Pace();
     Surface_Flip(window);
+    VoiceGuard_UpdateTitle();
 }

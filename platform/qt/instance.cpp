@@ -50,15 +50,8 @@ static InstanceLockResult LockFailed(const std::string& what, int error)
     return INSTANCE_LOCK_FAILED;
 }
 
-InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock)
+static InstanceLockResult TakeAt(const std::string& path, InstanceLock** lock)
 {
-    std::string path;
-    if (!lock || !NameValid(name)) return LockFailed("the lock's name", EINVAL);
-    if (!PathFor(name, ".lock", &path)) {
-        last_error = "no private runtime folder: $XDG_RUNTIME_DIR is not set to a folder of this user closed to "
-                     "others, and /tmp/dorvak-" + std::to_string(getuid()) + " cannot be made or is not private";
-        return INSTANCE_LOCK_FAILED;
-    }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return LockFailed("the lock file " + path, errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -69,6 +62,24 @@ InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock)
     }
     *lock = new InstanceLock{fd};
     return INSTANCE_LOCK_TAKEN;
+}
+
+InstanceLockResult InstanceLock_Take(const char* name, InstanceLock** lock)
+{
+    std::string path;
+    if (!lock || !NameValid(name)) return LockFailed("the lock's name", EINVAL);
+    if (!PathFor(name, ".lock", &path)) {
+        last_error = "no private runtime folder: $XDG_RUNTIME_DIR is not set to a folder of this user closed to "
+                     "others, and /tmp/dorvak-" + std::to_string(getuid()) + " cannot be made or is not private";
+        return INSTANCE_LOCK_FAILED;
+    }
+    return TakeAt(path, lock);
+}
+
+InstanceLockResult InstanceLock_TakeFile(const char* path, InstanceLock** lock)
+{
+    if (!lock || !path || !*path) return LockFailed("the lock's path", EINVAL);
+    return TakeAt(path, lock);
 }
 
 void InstanceLock_Release(InstanceLock* lock)

@@ -18,6 +18,7 @@ struct MenuItem {
     bool enabled;
     std::unique_ptr<Menu> submenu;
     QAction* action;  // in the attached menu bar, or null
+    bool hidden = false;
 };
 }  // namespace
 
@@ -87,6 +88,7 @@ static void AddItems(Menu* menu, QWidget* target, Window* window)
             });
         }
         item.action->setEnabled(item.enabled);
+        item.action->setVisible(!item.hidden);
         target->addAction(item.action);
     }
 }
@@ -178,6 +180,35 @@ void Menu_EnableCommand(Menu* menu, unsigned command, bool enable)
     }
 }
 
+bool Menu_SetCommandText(Menu* menu, unsigned command, const char* text)
+{
+    if (!menu || !text) return false;
+    bool found = false;
+    for (MenuItem& item : menu->items) {
+        if (item.submenu) {
+            found |= Menu_SetCommandText(item.submenu.get(), command, text);
+        } else if (item.command == command && !item.text.empty()) {
+            item.text = *text ? text : " ";  // an empty text would make it a separator
+            if (item.action) item.action->setText(ActionText(item.text));
+            found = true;
+        }
+    }
+    return found;
+}
+
+void Menu_ShowCommand(Menu* menu, unsigned command, bool show)
+{
+    if (!menu) return;
+    for (MenuItem& item : menu->items) {
+        if (item.submenu) {
+            Menu_ShowCommand(item.submenu.get(), command, show);
+        } else if (item.command == command && !item.text.empty()) {
+            item.hidden = !show;
+            if (item.action) item.action->setVisible(show);
+        }
+    }
+}
+
 static const MenuItem* FindCommand(const Menu* menu, unsigned command)
 {
     for (const MenuItem& item : menu->items) {
@@ -194,7 +225,7 @@ bool Menu_Activate(Menu* menu, unsigned command)
 {
     if (!menu) return false;
     const MenuItem* item = FindCommand(menu, command);
-    if (!item || !item->enabled || !item->action) return false;
+    if (!item || !item->enabled || item->hidden || !item->action) return false;
     item->action->trigger();
     return true;
 }

@@ -30,12 +30,16 @@ int MessageBox_Show(Window* owner, const char* text, const char* caption, Messag
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+    case MESSAGEBOX_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
-    default: return type == MESSAGEBOX_OK ? IDOK : IDCANCEL;
+    default: return type == MESSAGEBOX_OK ? IDOK : type == MESSAGEBOX_YESNO ? IDNO : IDCANCEL;
     }
 }
 

@@ -20,14 +20,18 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 // `second_start` starts the program on (module folder, command line), shuts it down and returns
-// whether the start handed over. Returns the process's exit code.
-inline int AppTests_Main(int argc, char** argv, const char* program, bool (*second_start)(const char*, const char*))
+// whether the start handed over. `child`, when given, runs a test's own child process started as
+// "--child <arguments…>" (for example a run that is killed) and returns its exit code. Returns the
+// process's exit code.
+inline int AppTests_Main(int argc, char** argv, const char* program, bool (*second_start)(const char*, const char*),
+                         int (*child)(int, char**) = nullptr)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     bool second = argc == 4 && strcmp(argv[1], "--second-start") == 0;
+    bool in_child = child && argc >= 2 && strcmp(argv[1], "--child") == 0;
     std::string runtime;
-    if (!second) {
+    if (!second && !in_child) {
         std::string pattern = std::string("/tmp/") + program + "_test_run_XXXXXX";
         if (!mkdtemp(pattern.data())) return 2;
         runtime = pattern;
@@ -37,6 +41,7 @@ inline int AppTests_Main(int argc, char** argv, const char* program, bool (*seco
     static char* toolkit_argv[] = {argv[0], nullptr};
     if (!Platform_Init(&toolkit_argc, toolkit_argv)) return 2;
     if (second) return second_start(argv[2], argv[3]) ? 0 : 3;
+    if (in_child) return child(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     std::error_code error;

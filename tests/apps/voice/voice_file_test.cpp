@@ -276,7 +276,8 @@ TEST_F(VoiceTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     });
     Command(CMD_SAVE_AS);
     EXPECT_EQ(shown, (std::vector<Shown>{{"Export *.dvvoice\nNo such file or directory", "error"}}));
-    EXPECT_EQ(Title(), "dorvak Voice [kept.dvvoice]");
+    // The voice's file stays the one it was, with its changes still unsaved.
+    EXPECT_EQ(Title(), "dorvak Voice [kept.dvvoice]*");
 }
 
 TEST_F(VoiceTest, LoadCommandBrowsesVoicesFromTheStarterFolder)

@@ -1,0 +1,102 @@
+// Autosave and recent projects in the composer.
+#include "apps/arrange/project_guard.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "apps/arrange/composer.h"
+#include "apps/arrange/composer_local.h"
+#include "apps/arrange/project.h"
+#include "apps/arrange/resources.h"
+#include "engine/files/song_file.h"
+#include "engine/sampler/play_tune.h"
+#include "framework/autosave.h"
+#include "framework/language.h"
+#include "framework/recent_files.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+
+static Autosave g_autosave;
+static RecentFiles g_recent;
+
+static void UpdateRecentMenu()
+{
+    Menu* menu = Composer_GetMenu();
+    if (!menu) return;
+    for (int i = 0; i < RECENT_FILES_MAX; i++) {
+        const unsigned command = CMD_RECENT_FIRST + static_cast<unsigned>(i);
+        // An empty list still shows its first item, greyed, so the submenu is not a blank box.
+        const bool listed = i < g_recent.count;
+        Menu_ShowCommand(menu, command, listed || i == 0);
+        Menu_EnableCommand(menu, command, listed);
+        char text[PATH_SIZE + 16];
+        if (listed) snprintf(text, sizeof(text), "%d  %s", i + 1, g_recent.paths[i]);
+        else snprintf(text, sizeof(text), "%s", Language_IsJapanese() ? "（なし）" : "(none)");
+        Menu_SetCommandText(menu, command, text);
+    }
+}
+
+void ProjectGuard_Open(Window* window)
+{
+    Autosave_Open(&g_autosave, Composer_GetTempFolder(), "dvarp");
+    if (window) Window_SetTimer(window, AUTOSAVE_TIMER, AUTOSAVE_POLL_MS);
+    RecentFiles_Load(&g_recent, Composer_GetTempFolder(), "recent.txt");
+    UpdateRecentMenu();
+}
+
+void ProjectGuard_Close()
+{
+    Autosave_Close(&g_autosave);
+}
+
+void ProjectGuard_OfferRecovery(Window* window)
+{
+    AutosaveLeftover leftover;
+    if (!Autosave_FindLeftover(&g_autosave, &leftover)) return;
+    char question[PATH_SIZE + 128];
+    Autosave_Question(&leftover, "an untitled song", question, sizeof(question));
+    if (MessageBox_Show(window, question, Composer_GetTitle(), MESSAGEBOX_YESNO) == IDYES &&
+        Project_Recover(window, g_autosave.path, leftover.original_path)) {
+        return;
+    }
+    Autosave_KeepAside(&g_autosave);
+}
+
+void ProjectGuard_OnTimer()
+{
+    const uint32_t now = Clock_GetTicks();
+    const bool busy = PlayTune_IsPlaying() || Platform_IsModal();
+    if (!Autosave_IsDue(&g_autosave, now, Project_IsModified(), busy)) return;
+    Autosave_Written(&g_autosave, Project_GetPath(), SongFile_Save(g_autosave.path, false), now);
+}
+
+void ProjectGuard_Discard()
+{
+    Autosave_Remove(&g_autosave);
+}
+
+void ProjectGuard_Opened(const char* path)
+{
+    RecentFiles_Add(&g_recent, path);
+    UpdateRecentMenu();
+}
+
+void ProjectGuard_OpenRecent(Window* window, int index)
+{
+    if (index < 0 || index >= g_recent.count) return;
+    char path[PATH_SIZE];
+    memcpy(path, g_recent.paths[index], PATH_SIZE);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        char text[PATH_SIZE + 64];
+        snprintf(text, sizeof(text), "%s\n%s", Language_IsJapanese() ? "ファイルがありません" : "file not found", path);
+        RecentFiles_Remove(&g_recent, path);
+        UpdateRecentMenu();
+        Message_Show(window, text, "error");
+        return;
+    }
+    Project_Load(window, path);
+}

@@ -1,0 +1,20 @@
+// The composer's safety net around the project file: the autosave of unsaved changes with its
+// recovery after a crash, and File › Recent Projects. User-interface thread only.
+#pragma once
+
+struct Window;
+
+// Takes the autosave lock, starts its timer on `window`, reads the recent list into the menu.
+void ProjectGuard_Open(Window* window);
+void ProjectGuard_Close();
+// An autosave left by a run that did not end cleanly: offered for recovery, or kept aside.
+void ProjectGuard_OfferRecovery(Window* window);
+// The autosave timer: writes the song when it is due (modified, not playing, no dialog open).
+void ProjectGuard_OnTimer();
+// The changes are saved or given up on purpose: the autosave goes.
+void ProjectGuard_Discard();
+// `path` was opened or saved: first in the recent list.
+void ProjectGuard_Opened(const char* path);
+// Recent Projects item `index` (0 newest): loads it through Project_Load; a file that is gone is
+// taken off the list with a message.
+void ProjectGuard_OpenRecent(Window* window, int index);

@@ -1,0 +1,144 @@
+// Unsaved work in the voice editor. "Modified" compares the material with a picture of it taken
+// when it was last loaded or saved, so an edit taken back by hand leaves no "*" and nothing asks.
+#include "apps/voice/voice_guard.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "apps/voice/voice_local.h"
+#include "framework/autosave.h"
+#include "framework/language.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+static Autosave g_autosave;
+static std::vector<int32_t> g_saved;  // the picture; empty while changes are unsaved regardless
+static bool g_unsaved = false;
+
+static int32_t FloatBits(float value)
+{
+    int32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Everything a save writes, in a flat list: the unit's key and correction, and each voice's
+// fields with its counted wave points and all envelope slots.
+static std::vector<int32_t> Picture()
+{
+    std::vector<int32_t> picture;
+    UnitRecord* unit = VoiceEdit_GetUnit();
+    if (!unit) return picture;
+    picture.push_back(unit->material.basic_key);
+    picture.push_back(FloatBits(unit->correct));
+    for (int32_t v = 0; v < unit->material.voice_count; v++) {
+        const Voice& voice = unit->material.voices[v];
+        picture.insert(picture.end(), {voice.basic_key, voice.volume, voice.pan, FloatBits(voice.tuning),
+                                       voice.play_flags, voice.content_flags, voice.wave_type, voice.wave_point_count,
+                                       voice.wave_resolution, voice.env_rate, voice.env_attack_count,
+                                       voice.env_sustain_count, voice.env_release_count});
+        for (int32_t i = 0; voice.wave_points && i < voice.wave_point_count && i < VOICE_WAVE_SLOTS; i++) {
+            picture.push_back(voice.wave_points[i].x);
+            picture.push_back(voice.wave_points[i].y);
+        }
+        for (int32_t i = 0; voice.env_points && i < VOICE_ENVELOPE_SLOTS; i++) {
+            picture.push_back(voice.env_points[i].x);
+            picture.push_back(voice.env_points[i].y);
+        }
+    }
+    return picture;
+}
+
+void VoiceGuard_Open(Window* window)
+{
+    Autosave_Open(&g_autosave, g_voice.shell.temp_folder, "dvvoice");
+    if (window) Window_SetTimer(window, AUTOSAVE_TIMER, AUTOSAVE_POLL_MS);
+}
+
+void VoiceGuard_Close()
+{
+    Autosave_Close(&g_autosave);
+    g_saved.clear();
+    g_unsaved = false;
+}
+
+void VoiceGuard_MarkSaved()
+{
+    g_saved = Picture();
+    g_unsaved = false;
+    VoiceGuard_UpdateTitle();
+}
+
+void VoiceGuard_MarkUnsaved()
+{
+    g_unsaved = true;
+    VoiceGuard_UpdateTitle();
+}
+
+bool VoiceGuard_IsModified()
+{
+    return g_unsaved || Picture() != g_saved;
+}
+
+void VoiceGuard_UpdateTitle()
+{
+    Window* window = Voice_GetWindow();
+    if (!window) return;
+    char caption[PATH_SIZE + 128];
+    size_t length = Window_GetTitle(window, caption, sizeof(caption));
+    if (length == 0 || length >= sizeof(caption)) return;
+    bool marked = caption[length - 1] == '*';
+    bool modified = VoiceGuard_IsModified();
+    if (modified == marked) return;
+    if (modified) {
+        Window_SetTitle(window, (std::string(caption) + "*").c_str());
+    } else {
+        caption[length - 1] = '\0';
+        Window_SetTitle(window, caption);
+    }
+}
+
+bool VoiceGuard_ConfirmSave(Window* window)
+{
+    if (!VoiceGuard_IsModified()) return true;
+    int answer = MessageBox_Show(window, Voice_Text("may i save?", "変更を上書きしますか？"), Voice_Title(),
+                                 MESSAGEBOX_YESNOCANCEL);
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
+    return VoiceFile_Save(window, 0);
+}
+
+void VoiceGuard_Discard()
+{
+    Autosave_Remove(&g_autosave);
+}
+
+void VoiceGuard_OfferRecovery(Window* window)
+{
+    AutosaveLeftover leftover;
+    if (!Autosave_FindLeftover(&g_autosave, &leftover)) return;
+    char question[PATH_SIZE + 128];
+    Autosave_Question(&leftover, "an untitled voice", question, sizeof(question));
+    if (MessageBox_Show(window, question, Voice_Title(), MESSAGEBOX_YESNO) == IDYES &&
+        VoiceFile_Load(g_autosave.path)) {
+        // Saving goes where the user expects: the voice's own file, not the autosave.
+        snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", leftover.original_path);
+        Title_SetFile(leftover.original_path[0] ? leftover.original_path : nullptr);
+        VoiceEdit_RefreshAll();
+        VoiceGuard_MarkUnsaved();
+        return;
+    }
+    Autosave_KeepAside(&g_autosave);
+}
+
+void VoiceGuard_OnTimer()
+{
+    uint32_t now = Clock_GetTicks();
+    if (!Autosave_IsDue(&g_autosave, now, VoiceGuard_IsModified(), Platform_IsModal())) return;
+    Autosave_Written(&g_autosave, g_voice.voice_path, VoiceFile_Write(g_autosave.path), now);
+}
