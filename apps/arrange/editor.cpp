@@ -234,7 +234,7 @@ static bool SelectionStrip_Offer(int x, int y)
     const Rect& strip = Panels_GetLayout().selection_strip;
     if (!Inside(strip, x, y)) return false;
     g_pointer.feedback_centre = (strip.top + strip.bottom) / 2;
-    TakeCell(FOCUS_SELECTION_STRIP, strip, x);
+    Editor_TakeCell(FOCUS_SELECTION_STRIP, strip, x);
     if (Input_LeftPressed()) {
         g_pointer.drag = 1;
         g_pointer.range = false;
@@ -252,7 +252,7 @@ static void SelectionStrip_Drag(int x, int y)
 {
     const bool right = g_pointer.drag == 2;
     int32_t start = 0, end = 0;
-    if (AreaRange(x, y, &start, &end) != RANGE_FINISHED) return;
+    if (Range_UpdateInArea(x, y, &start, &end) != RANGE_FINISHED) return;
     const int bottom = Panels_GetLayout().selection_strip.bottom;
     if (right) {
         EditMenu_Open(x, bottom);
