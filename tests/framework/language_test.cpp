@@ -78,6 +78,7 @@ TEST_F(LanguageTest, UnitMaterialFailuresShowInJapanese)
         {"reload voice", "音源の読み直しに失敗しました"},
         {"export", "書き出しに失敗しました"},
         {"no unit", "ユニットがありません"},
+        {"value", "値の指定が異常です"},
         {"ready unit tone", "ready unit tone"},  // a technical message stays as it is
     };
     for (const auto& c : cases) EXPECT_STREQ(Language_Message(c.key), c.shown) << c.key;
@@ -87,7 +88,7 @@ TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 {
     EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 65);
     EXPECT_EQ(ARRANGE_TEXTS.menu_count, 32);
-    EXPECT_EQ(ARRANGE_TEXTS.message_count, 30);
+    EXPECT_EQ(ARRANGE_TEXTS.message_count, 31);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
     EXPECT_EQ(VOICE_TEXTS.menu_count, 15);
     EXPECT_EQ(VOICE_TEXTS.message_count, 4);

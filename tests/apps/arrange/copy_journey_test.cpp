@@ -68,7 +68,7 @@ TEST(ArrangeJourney, TwoMeasuresSelectedCopiedPastedTwoMeasuresLaterAndSaved)
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song};
-    ASSERT_EQ(XJourney_Run("bash", std::string(ARRANGE_JOURNEY_START) + kScript + ARRANGE_JOURNEY_SAVE, env, 60000), 0);
+    ASSERT_EQ(ArrangeJourney_Run(kScript, env), 0);
 
     std::vector<Event> expected;
     for (int kind : {EVENTKIND_ON, EVENTKIND_KEY, EVENTKIND_VELOCITY}) {

@@ -1,6 +1,11 @@
-// The shell steps every real-input journey of the composer begins and ends with (run through
-// XJourney_Run with DVARRANGE and SONG in the environment).
+// The shell steps every real-input journey of the composer begins and ends with, and the run of
+// a journey with DVARRANGE and SONG in its environment.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/framework/x_journey.h"
 
 // Starts "$DVARRANGE" "$SONG", waits for the window titled with the song (exit 3 when none comes)
 // and focuses it. Defines `poll <condition>` (up to 20 s while the composer runs) and `at x y`,
@@ -28,3 +33,14 @@ kill $pid
 wait $pid
 exit 0
 )script";
+
+// Runs START, `body` and SAVE on a private X server; the script's exit status. A run whose window
+// never came (3) is tried once more: on a busy machine another X server can take the display
+// number between xvfb-run's check and its own server's start, and the composer then finds none.
+inline int ArrangeJourney_Run(const char* body, const std::vector<std::string>& env)
+{
+    const std::string script = std::string(ARRANGE_JOURNEY_START) + body + ARRANGE_JOURNEY_SAVE;
+    int result = XJourney_Run("bash", script, env, 60000);
+    if (result == 3) result = XJourney_Run("bash", script, env, 60000);
+    return result;
+}

@@ -67,7 +67,7 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song, std::string("SHOT=") + (shot ? shot : "")};
-    ASSERT_EQ(XJourney_Run("bash", std::string(ARRANGE_JOURNEY_START) + kScript + ARRANGE_JOURNEY_SAVE, env, 60000), 0);
+    ASSERT_EQ(ArrangeJourney_Run(kScript, env), 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();
