@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
-#include "engine/song/groups.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
@@ -24,6 +24,7 @@
 #include "platform/dialog.h"
 
 constexpr int PROJECT_NAME_CHARACTERS = 16;
+constexpr int PROJECT_BEAT_CHOICES = static_cast<int>(std::size(PROJECT_BEATS));
 constexpr size_t PROJECT_NAME_BYTES = PROJECT_NAME_CHARACTERS * 4 + 1;  // UTF-8 and its terminator
 
 enum : int {
@@ -44,12 +45,6 @@ enum : int {
     ID_UNITS_USED = 1036,
     ID_UNITS_MAX = 1037,
 };
-
-template <typename T, int N>
-constexpr int CountOf(const T (&)[N])
-{
-    return N;
-}
 
 static const ControlTemplate kProjectControls[] = {
     {CONTROL_STATIC, 1056, "== Project Option ==", 8, 6, 184, 10, CONTROL_CENTER},
@@ -72,7 +67,7 @@ static const ControlTemplate kProjectControls[] = {
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 140, 130, 52, 15, 0},
 };
 static const DialogTemplate kProjectDialog = {"DLG_PROJECT", "Project", 200, 152, kProjectControls,
-                                              CountOf(kProjectControls)};
+                                              static_cast<int>(std::size(kProjectControls))};
 
 static const ControlTemplate kCommentControls[] = {
     {CONTROL_STATIC, 1118, "== Comment ==", 8, 6, 204, 10, CONTROL_CENTER},
@@ -81,7 +76,7 @@ static const ControlTemplate kCommentControls[] = {
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 160, 128, 52, 15, 0},
 };
 static const DialogTemplate kCommentDialog = {"DLG_COMMENT", "Comment", 220, 150, kCommentControls,
-                                              CountOf(kCommentControls)};
+                                              static_cast<int>(std::size(kCommentControls))};
 
 static const ControlTemplate kDelayControls[] = {
     {CONTROL_STATIC, 1069, "== Delay Config ==", 8, 6, 164, 10, CONTROL_CENTER},
@@ -98,7 +93,8 @@ static const ControlTemplate kDelayControls[] = {
     {CONTROL_BUTTON, IDOK, "Ok", 64, 94, 52, 15, CONTROL_DEFAULT},
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 120, 94, 52, 15, 0},
 };
-static const DialogTemplate kDelayDialog = {"DLG_DELAY", "Delay", 180, 116, kDelayControls, CountOf(kDelayControls)};
+static const DialogTemplate kDelayDialog = {"DLG_DELAY", "Delay", 180, 116, kDelayControls,
+                                            static_cast<int>(std::size(kDelayControls))};
 
 static const ControlTemplate kPropertyControls[] = {
     {CONTROL_STATIC, 1058, "== Property ==", 8, 6, 144, 10, CONTROL_CENTER},
@@ -113,7 +109,7 @@ static const ControlTemplate kPropertyControls[] = {
     {CONTROL_BUTTON, IDOK, "Ok", 54, 60, 52, 15, CONTROL_DEFAULT},
 };
 static const DialogTemplate kPropertyDialog = {"DLG_PROPERTY", "Property", 160, 82, kPropertyControls,
-                                               CountOf(kPropertyControls)};
+                                               static_cast<int>(std::size(kPropertyControls))};
 
 // ---- DLG_PROJECT ------------------------------------------------------------------------------
 
@@ -131,7 +127,7 @@ void ProjectDialog_Preview(int32_t measures, int32_t beats, float tempo, int32_t
 
 static int BeatItem(int32_t beats)
 {
-    for (int i = 0; i < CountOf(PROJECT_BEATS); i++) {
+    for (int i = 0; i < PROJECT_BEAT_CHOICES; i++) {
         if (PROJECT_BEATS[i] == beats) return i;
     }
     return 1;  // "4"
@@ -140,7 +136,7 @@ static int BeatItem(int32_t beats)
 static int32_t SelectedBeats(const Window* dialog)
 {
     int item = Dialog_ListGetSelection(dialog, ID_BEAT);
-    return item >= 0 && item < CountOf(PROJECT_BEATS) ? PROJECT_BEATS[item] : MASTER_DEFAULT_BEAT_NUM;
+    return item >= 0 && item < PROJECT_BEAT_CHOICES ? PROJECT_BEATS[item] : MASTER_DEFAULT_BEAT_NUM;
 }
 
 static void ShowPreview(Window* dialog)
@@ -258,12 +254,8 @@ static bool AcceptDelay(Window* dialog)
         Message_Show(dialog, "Delay Rate (0 - 100)", "error");
         return false;
     }
-    // A negative group would index before the mixer's group table.
-    int32_t group = DialogField_GetInt(dialog, ID_GROUP, 0);
-    if (group < 0 || group >= Groups_Get()) {
-        Message_Show(dialog, "group", "error");
-        return false;
-    }
+    int32_t group = 0;
+    if (!DialogField_GetGroup(dialog, ID_GROUP, &group)) return false;
     int item = Dialog_ListGetSelection(dialog, ID_SCALE);
     int32_t scale = 0;
     Delay_Get(g_delay_slot, &scale, nullptr, nullptr, nullptr);
