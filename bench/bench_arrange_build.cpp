@@ -20,6 +20,7 @@
 #include "apps/arrange/resources.h"
 #include "apps/arrange/project.h"
 #include "bench/window_bench.h"
+#include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
@@ -67,6 +68,8 @@ void BM_ComposerBuildDemo(benchmark::State& state)
         return;
     }
     Window* window = Composer_GetWindow();
+    // The sound output's feeder thread runs all the time; its CPU time is not the build's.
+    AudioOut_Stop();
     SoundConfig& c = g_composer.shell.config;
     c.build_rate = 44100;
     c.build_bits = 16;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/song/groups.h"
+#include "framework/language.h"
 #include "platform/dialog.h"
 
 constexpr size_t FIELD_TEXT_SIZE = 64;
@@ -62,6 +64,17 @@ int32_t DialogField_GetInt(const Window* dialog, int id, int32_t unreadable)
     if (number > INT32_MAX) return INT32_MAX;
     if (number < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(number);
+}
+
+bool DialogField_GetGroup(Window* dialog, int id, int32_t* group)
+{
+    const int32_t value = DialogField_GetInt(dialog, id, 0);
+    if (value < 0 || value >= Groups_Get()) {
+        Message_Show(dialog, "group", "error");
+        return false;
+    }
+    *group = value;
+    return true;
 }
 
 void DialogField_SetFloat(Window* dialog, int id, const char* format, double value)

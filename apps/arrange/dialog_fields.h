@@ -12,6 +12,9 @@ struct Window;
 bool DialogField_GetFloat(const Window* dialog, int id, float unreadable, float* value);
 // The field's leading integer, clamped to the 32-bit range; `unreadable` when there is none.
 int32_t DialogField_GetInt(const Window* dialog, int id, int32_t unreadable);
+// A group number below the song's group count (unreadable: 0); otherwise shows "group" and
+// returns false. A negative group would index before the mixer's group table.
+bool DialogField_GetGroup(Window* dialog, int id, int32_t* group);
 // Shows `value` with a printf format for one double ("%0.1f") or as an integer.
 void DialogField_SetFloat(Window* dialog, int id, const char* format, double value);
 // DialogField_SetFloat for a stored value: while the user leaves the field as shown, reading it

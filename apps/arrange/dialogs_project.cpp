@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
-#include "engine/song/groups.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
@@ -24,6 +24,7 @@
 #include "platform/dialog.h"
 
 constexpr int PROJECT_NAME_CHARACTERS = 16;
+constexpr int PROJECT_BEAT_CHOICES = static_cast<int>(std::size(PROJECT_BEATS));
 constexpr size_t PROJECT_NAME_BYTES = PROJECT_NAME_CHARACTERS * 4 + 1;  // UTF-8 and its terminator
 
 enum : int {
@@ -45,34 +46,28 @@ enum : int {
     ID_UNITS_MAX = 1037,
 };
 
-template <typename T, int N>
-constexpr int CountOf(const T (&)[N])
-{
-    return N;
-}
-
 static const ControlTemplate kProjectControls[] = {
-    {CONTROL_STATIC, 1056, "== Project Option ==", 8, 6, 184, 10, CONTROL_CENTER},
-    {CONTROL_STATIC, 1038, "Name", 12, 24, 60, 10, 0},
-    {CONTROL_EDIT, ID_NAME, "", 76, 22, 112, 12, 0},
-    {CONTROL_STATIC, 1042, "Beat", 12, 40, 60, 10, 0},
-    {CONTROL_DROPLIST, ID_BEAT, "", 76, 38, 50, 80, 0},
-    {CONTROL_STATIC, 1039, "Beat Tempo", 12, 56, 60, 10, 0},
-    {CONTROL_EDIT, ID_TEMPO, "", 76, 54, 50, 12, CONTROL_DECIMAL},
-    {CONTROL_STATIC, 1044, "Meas Num", 12, 72, 60, 10, 0},
-    {CONTROL_EDIT, ID_MEAS_NUM, "", 76, 70, 50, 12, CONTROL_NUMBER},
-    {CONTROL_EDIT, ID_BEAT_CLOCK, "", 130, 70, 30, 12, CONTROL_NUMBER | CONTROL_HIDDEN},
-    {CONTROL_STATIC, 1062, "Total Sample", 12, 92, 60, 10, 0},
-    {CONTROL_EDIT, ID_SIZE, "", 76, 90, 60, 12, CONTROL_READONLY | CONTROL_RIGHT},
-    {CONTROL_STATIC, -1, "Kbyte", 140, 92, 40, 10, 0},
-    {CONTROL_STATIC, 1141, "Length", 12, 108, 60, 10, 0},
-    {CONTROL_EDIT, ID_LENGTH, "", 76, 106, 60, 12, CONTROL_READONLY | CONTROL_RIGHT},
-    {CONTROL_STATIC, 1115, "sec", 140, 108, 40, 10, 0},
-    {CONTROL_BUTTON, IDOK, "Ok", 84, 130, 52, 15, CONTROL_DEFAULT},
-    {CONTROL_BUTTON, IDCANCEL, "Cancel", 140, 130, 52, 15, 0},
+    {CONTROL_STATIC, 1056, "== Project Option ==", 8, 6, 204, 10, CONTROL_CENTER},
+    {CONTROL_STATIC, 1038, "Name", 12, 24, 80, 10, 0},
+    {CONTROL_EDIT, ID_NAME, "", 96, 22, 112, 12, 0},
+    {CONTROL_STATIC, 1042, "Beat", 12, 40, 80, 10, 0},
+    {CONTROL_DROPLIST, ID_BEAT, "", 96, 38, 50, 80, 0},
+    {CONTROL_STATIC, 1039, "Beat Tempo", 12, 56, 80, 10, 0},
+    {CONTROL_EDIT, ID_TEMPO, "", 96, 54, 50, 12, CONTROL_DECIMAL},
+    {CONTROL_STATIC, 1044, "Meas Num", 12, 72, 80, 10, 0},
+    {CONTROL_EDIT, ID_MEAS_NUM, "", 96, 70, 50, 12, CONTROL_NUMBER},
+    {CONTROL_EDIT, ID_BEAT_CLOCK, "", 150, 70, 30, 12, CONTROL_NUMBER | CONTROL_HIDDEN},
+    {CONTROL_STATIC, 1062, "Total Sample", 12, 92, 80, 10, 0},
+    {CONTROL_EDIT, ID_SIZE, "", 96, 90, 60, 12, CONTROL_READONLY | CONTROL_RIGHT},
+    {CONTROL_STATIC, -1, "Kbyte", 160, 92, 40, 10, 0},
+    {CONTROL_STATIC, 1141, "Length", 12, 108, 80, 10, 0},
+    {CONTROL_EDIT, ID_LENGTH, "", 96, 106, 60, 12, CONTROL_READONLY | CONTROL_RIGHT},
+    {CONTROL_STATIC, 1115, "sec", 160, 108, 40, 10, 0},
+    {CONTROL_BUTTON, IDOK, "Ok", 104, 130, 52, 15, CONTROL_DEFAULT},
+    {CONTROL_BUTTON, IDCANCEL, "Cancel", 160, 130, 52, 15, 0},
 };
-static const DialogTemplate kProjectDialog = {"DLG_PROJECT", "Project", 200, 152, kProjectControls,
-                                              CountOf(kProjectControls)};
+static const DialogTemplate kProjectDialog = {"DLG_PROJECT", "Project", 220, 152, kProjectControls,
+                                              static_cast<int>(std::size(kProjectControls))};
 
 static const ControlTemplate kCommentControls[] = {
     {CONTROL_STATIC, 1118, "== Comment ==", 8, 6, 204, 10, CONTROL_CENTER},
@@ -81,7 +76,7 @@ static const ControlTemplate kCommentControls[] = {
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 160, 128, 52, 15, 0},
 };
 static const DialogTemplate kCommentDialog = {"DLG_COMMENT", "Comment", 220, 150, kCommentControls,
-                                              CountOf(kCommentControls)};
+                                              static_cast<int>(std::size(kCommentControls))};
 
 static const ControlTemplate kDelayControls[] = {
     {CONTROL_STATIC, 1069, "== Delay Config ==", 8, 6, 164, 10, CONTROL_CENTER},
@@ -98,7 +93,8 @@ static const ControlTemplate kDelayControls[] = {
     {CONTROL_BUTTON, IDOK, "Ok", 64, 94, 52, 15, CONTROL_DEFAULT},
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 120, 94, 52, 15, 0},
 };
-static const DialogTemplate kDelayDialog = {"DLG_DELAY", "Delay", 180, 116, kDelayControls, CountOf(kDelayControls)};
+static const DialogTemplate kDelayDialog = {"DLG_DELAY", "Delay", 180, 116, kDelayControls,
+                                            static_cast<int>(std::size(kDelayControls))};
 
 static const ControlTemplate kPropertyControls[] = {
     {CONTROL_STATIC, 1058, "== Property ==", 8, 6, 144, 10, CONTROL_CENTER},
@@ -113,7 +109,7 @@ static const ControlTemplate kPropertyControls[] = {
     {CONTROL_BUTTON, IDOK, "Ok", 54, 60, 52, 15, CONTROL_DEFAULT},
 };
 static const DialogTemplate kPropertyDialog = {"DLG_PROPERTY", "Property", 160, 82, kPropertyControls,
-                                               CountOf(kPropertyControls)};
+                                               static_cast<int>(std::size(kPropertyControls))};
 
 // ---- DLG_PROJECT ------------------------------------------------------------------------------
 
@@ -131,7 +127,7 @@ void ProjectDialog_Preview(int32_t measures, int32_t beats, float tempo, int32_t
 
 static int BeatItem(int32_t beats)
 {
-    for (int i = 0; i < CountOf(PROJECT_BEATS); i++) {
+    for (int i = 0; i < PROJECT_BEAT_CHOICES; i++) {
         if (PROJECT_BEATS[i] == beats) return i;
     }
     return 1;  // "4"
@@ -140,7 +136,7 @@ static int BeatItem(int32_t beats)
 static int32_t SelectedBeats(const Window* dialog)
 {
     int item = Dialog_ListGetSelection(dialog, ID_BEAT);
-    return item >= 0 && item < CountOf(PROJECT_BEATS) ? PROJECT_BEATS[item] : MASTER_DEFAULT_BEAT_NUM;
+    return item >= 0 && item < PROJECT_BEAT_CHOICES ? PROJECT_BEATS[item] : MASTER_DEFAULT_BEAT_NUM;
 }
 
 static void ShowPreview(Window* dialog)
@@ -258,12 +254,8 @@ static bool AcceptDelay(Window* dialog)
         Message_Show(dialog, "Delay Rate (0 - 100)", "error");
         return false;
     }
-    // A negative group would index before the mixer's group table.
-    int32_t group = DialogField_GetInt(dialog, ID_GROUP, 0);
-    if (group < 0 || group >= Groups_Get()) {
-        Message_Show(dialog, "group", "error");
-        return false;
-    }
+    int32_t group = 0;
+    if (!DialogField_GetGroup(dialog, ID_GROUP, &group)) return false;
     int item = Dialog_ListGetSelection(dialog, ID_SCALE);
     int32_t scale = 0;
     Delay_Get(g_delay_slot, &scale, nullptr, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "apps/arrange/composer.h"
 #include "apps/arrange/dialog_fields.h"
@@ -9,7 +10,6 @@
 #include "apps/arrange/project.h"
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/tone_build.h"
-#include "engine/song/groups.h"
 #include "engine/song/unit.h"
 #include "engine/song/unit_name.h"
 #include "framework/language.h"
@@ -32,12 +32,6 @@ enum : int {
     ID_KEY_UP = 1131,
     ID_KEY_DOWN = 1133,
 };
-
-template <typename T, int N>
-constexpr int CountOf(const T (&)[N])
-{
-    return N;
-}
 
 // The fields every unit dialog has; the PCM and noise dialogs add the three play flags.
 #define UNIT_FIELDS                                                                         \
@@ -73,11 +67,11 @@ static const ControlTemplate kVoiceControls[] = {
 #undef UNIT_FIELDS
 
 static const DialogTemplate kPcmDialog = {"DLG_UNIT_PCM", "Unit", 200, 164, kSampledControls,
-                                          CountOf(kSampledControls)};
+                                          static_cast<int>(std::size(kSampledControls))};
 static const DialogTemplate kNoiseDialog = {"DLG_UNIT_DVN", "Unit", 200, 164, kSampledControls,
-                                            CountOf(kSampledControls)};
+                                            static_cast<int>(std::size(kSampledControls))};
 static const DialogTemplate kVoiceDialog = {"DLG_UNIT_DVV", "Unit", 200, 146, kVoiceControls,
-                                            CountOf(kVoiceControls)};
+                                            static_cast<int>(std::size(kVoiceControls))};
 
 static int32_t g_index = -1;
 
@@ -133,12 +127,8 @@ static void StepKey(Window* dialog, int32_t delta)
 
 static bool Accept(Window* dialog, UnitRecord* unit)
 {
-    // A negative group would index before the mixer's group table.
-    int32_t group = DialogField_GetInt(dialog, ID_GROUP, 0);
-    if (group < 0 || group >= Groups_Get()) {
-        Message_Show(dialog, "group", "error");
-        return false;
-    }
+    int32_t group = 0;
+    if (!DialogField_GetGroup(dialog, ID_GROUP, &group)) return false;
     float correct = UNIT_CORRECT_UNREADABLE;
     const bool beat_fit = HasPlayFlags(unit) && Dialog_GetCheck(dialog, ID_BEAT_FIT);
     bool finite = DialogField_GetFloat(dialog, ID_CORRECT, UNIT_CORRECT_UNREADABLE, &correct);

@@ -100,6 +100,7 @@ TEST_F(BuildWaveTest, CancelAndFailureLeaveTheEarlierFileAsItWas)
     Start(DemoCopy());
     // Long enough that Cancel comes long before the end.
     Master_SetMeasNum(4000);
+    Master_SetLastMeas(0);
     const std::string earlier = "the user's earlier take";
     home.Write("take.wav", earlier);
     WatchBuild(true);
@@ -119,6 +120,28 @@ TEST_F(BuildWaveTest, CancelAndFailureLeaveTheEarlierFileAsItWas)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(home.Read("take.wav"), earlier);
+}
+
+// A project handed over (or dropped) while the build thread reads the song waits for no one: it
+// is refused, and the build goes on.
+TEST_F(BuildWaveTest, NoProjectLoadsWhileBuilding)
+{
+    Start(DemoCopy());
+    Master_SetMeasNum(4000);
+    Master_SetLastMeas(0);
+    const std::string other = DemoCopy("other.dvarp");
+    bool loaded = true;
+    dialog_handler = [this, &loaded, &other](Window* dialog, const char* name) {
+        if (std::string(name) != "DLG_BUILDPROGRESS") return;
+        loaded = Project_Load(window, other.c_str());
+        TestHook_Click(dialog, IDCANCEL);
+    };
+    ChooseFile(home.File("long.wav"));
+    Command(CMD_BUILD_WAVE);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(messages, (std::vector<Shown>{{"Building Now..", "dorvak Arrange"}}));
+    EXPECT_EQ(Master_GetMeasNum(), 4000);
+    EXPECT_FALSE(home.Exists("long.wav"));
 }
 
 TEST_F(BuildWaveTest, JapaneseTitleAndMessage)
