@@ -86,7 +86,7 @@ TEST_F(LanguageTest, UnitMaterialFailuresShowInJapanese)
 
 TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 {
-    EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 65);
+    EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 66);
     EXPECT_EQ(ARRANGE_TEXTS.menu_count, 32);
     EXPECT_EQ(ARRANGE_TEXTS.message_count, 31);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
