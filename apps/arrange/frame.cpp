@@ -36,7 +36,7 @@ void Frame_Reset()
 int64_t Frame_GetRedrawCount() { return g_redraws; }
 
 // The keyboard and wheel shortcuts. Returns the flag S: an arrow or wheel action ran, or Ctrl+Z,
-// Y, A or V did.
+// Y, A, V or X, or Delete did.
 static bool Shortcuts(Window* window)
 {
     bool s = false;
@@ -71,6 +71,22 @@ static bool Shortcuts(Window* window)
             Edit_Paste(start, 1);
             return true;
         }
+        // Cut: the selection to the clipboard, then emptied (one undo step); time stays, so a
+        // paste at the same place puts it back.
+        if (!save && !copy && Input_KeyPressed('X')) {
+            EditMenu_Close();
+            Edit_Copy(start, end);
+            Edit_Clear(start, end);
+            return true;
+        }
+    }
+    // The Delete key is the edit menu's DELETE: the selection goes and the gap closes.
+    if (!Input_KeyHeld(VK_CONTROL) && !PlayTune_IsPlaying() && Input_KeyPressed(VK_DELETE)) {
+        int32_t start = 0, end = 0;
+        Selection_Get(&start, &end);
+        EditMenu_Close();
+        Edit_Delete(start, end);
+        return true;
     }
     bool left = Input_KeyPressed(VK_LEFT);
     bool right = Input_KeyPressed(VK_RIGHT);

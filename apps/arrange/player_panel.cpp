@@ -1,6 +1,8 @@
 #include "apps/arrange/player_panel.h"
 
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "apps/arrange/composer.h"
@@ -31,6 +33,7 @@ struct PlayerPanelState {
     uint32_t options;
     int button;                  // PlayerButton
     int gesture;
+    bool from_selection;         // the space key came with Shift: play from the selection
     int moved_from_x, moved_from_y;  // the panel's position at the press
     int shown_measure;           // the measure last scrolled to while following
     bool first_update;           // set at the start, cleared by the first follow step
@@ -121,22 +124,37 @@ static void StartFollowing(int32_t start_measure)
     if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * start_measure);
 }
 
-bool if_Player_StartPlay()
+// Plays between the markers, or from the selection's start (Shift+Space) to the end marker or
+// the song's end.
+static bool StartPlay(bool from_selection)
 {
     Log_Write("if_Player_StartPlay();");
     SampleRequest request;
     Project_FillRequest(&request);
     request.start_meas = Markers_GetStart();
     request.start_sample = 0;
-    if (Markers_GetEnd() != -1) {
+    int32_t from = 0, to = 0;
+    if (from_selection) {
+        Selection_Get(&from, &to);
+        const int64_t measure = static_cast<int64_t>(request.beat_num) * request.beat_clock;
+        request.start_meas = measure > 0 ? static_cast<int32_t>(from / measure) : 0;
+    }
+    if (Markers_GetEnd() != -1 && request.start_meas < Markers_GetEnd()) {
         request.end_meas = Markers_GetEnd();
-        request.repeat_meas = request.start_meas;
+        request.repeat_meas = Markers_GetStart();
     } else {
         request.end_meas = Master_GetPlayMeas();
         request.repeat_meas = Master_GetRepeatMeas();
     }
-    if (AudioOut_GetFormat(&request.channels, &request.samples_per_second, &request.bits_per_sample, nullptr) &&
-        PlayTune_Start(&request)) {
+    bool ready = AudioOut_GetFormat(&request.channels, &request.samples_per_second, &request.bits_per_sample, nullptr);
+    if (ready && from_selection && from > 0) {
+        // The sampler counts samples per clock the same way, so the start falls on the clock.
+        const double per_clock = request.samples_per_second * 60.0 / (static_cast<double>(request.tempo) * request.beat_clock);
+        const double sample = from * per_clock;
+        ready = std::isfinite(sample) && sample < INT32_MAX;
+        if (ready) request.start_sample = static_cast<int32_t>(sample);
+    }
+    if (ready && PlayTune_Start(&request)) {
         g_player.button = PLAYER_PLAYING;
         StartFollowing(request.start_meas);
         return true;
@@ -145,6 +163,8 @@ bool if_Player_StartPlay()
     g_player.button = PLAYER_STOPPED;
     return false;
 }
+
+bool if_Player_StartPlay() { return StartPlay(false); }
 
 void if_Player_StopPlay()
 {
@@ -210,7 +230,7 @@ static void PressButton()
 static void ButtonActs()
 {
     if (g_player.button == PLAYER_PLAY_PRESSED) {
-        if_Player_StartPlay();
+        StartPlay(g_player.gesture == GESTURE_SPACE && g_player.from_selection);
     } else {
         if_Player_StopPlay();
     }
@@ -234,6 +254,7 @@ static bool StartGesture(PointerState* p, int x, int y)
     const int X = g_player.x, Y = g_player.y;
     if (Input_KeyPressed(VK_SPACE)) {
         g_player.gesture = GESTURE_SPACE;
+        g_player.from_selection = Input_KeyHeld(VK_SHIFT);
     } else if (Input_LeftPressed() && Inside(x, y, X, Y, X + PLAYER_PANEL_WIDTH, Y + PLAYER_PANEL_HEIGHT)) {
         p->press_x = x;
         p->press_y = y;

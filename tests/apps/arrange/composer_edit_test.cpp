@@ -8,6 +8,8 @@
 #include "apps/arrange/panels.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/resources.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
 #include "tests/apps/arrange/composer_fixture.h"
@@ -72,6 +74,70 @@ TEST_F(ComposerTest, CtrlASelectsTheSongCtrlCCopiesAndCtrlVPastesAtTheSelection)
     CtrlKey('Z');
     for (int i = 0; i < Units_Count(); i++) EXPECT_EQ(Events(Unit_Get(i)), before[static_cast<size_t>(i)]);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ComposerTest, CtrlXCutsDeleteClosesTheGapAndShiftSpacePlaysFromTheSelection)
+{
+    Start(DemoCopy());
+    const UnitRecord* unit = Unit_Get(0);
+    const auto before = Events(unit);
+    const int32_t measure = Master_GetClock(1, 0, 0);
+    auto inside = [&](int32_t from, int32_t to) {
+        int n = 0;
+        for (auto [kind, clock, value] : Events(unit)) n += clock >= from && clock < to;
+        return n;
+    };
+    // A measure of unit 0 with events, and events in the measure after it.
+    int32_t m = 0;
+    while (m < Master_GetMeasNum() && !(inside(m * measure, (m + 1) * measure) > 0 &&
+                                         inside((m + 1) * measure, (m + 2) * measure) > 0)) {
+        m++;
+    }
+    ASSERT_LT(m, Master_GetMeasNum());
+    const int32_t from = m * measure, to = (m + 1) * measure;
+    Selection_Set(from, to);
+
+    // Cut: copied, then emptied over the selection as one undo step; a paste there puts it back.
+    CtrlKey('X');
+    EXPECT_GT(Clipboard_Count(), 0);
+    EXPECT_EQ(inside(from, to), 0);
+    CtrlKey('V');
+    EXPECT_EQ(Events(unit), before);
+    CtrlKey('Z');
+    CtrlKey('Z');
+    EXPECT_EQ(Events(unit), before);
+
+    // Delete: the measure goes and what came after moves a measure earlier.
+    const int after_count = inside(to, to + measure);
+    Key(VK_DELETE, true);
+    Key(VK_DELETE, false);
+    EXPECT_EQ(inside(from, to), after_count);
+    CtrlKey('Z');
+    EXPECT_EQ(Events(unit), before);
+
+    // Shift+Space starts at the selection; while it plays the cut and delete keys do nothing.
+    Selection_Set(3 * measure, 3 * measure);
+    Key(VK_SHIFT, true);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    Key(VK_SHIFT, false);
+    ASSERT_TRUE(PlayTune_IsPlaying());
+    EXPECT_GE(SampleTune_GetClock(), 3 * measure);
+    EXPECT_LT(SampleTune_GetClock(), 4 * measure);
+    CtrlKey('X');
+    Key(VK_DELETE, true);
+    Key(VK_DELETE, false);
+    EXPECT_EQ(Events(unit), before);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    EXPECT_FALSE(PlayTune_IsPlaying());
+    // A plain space plays from the start again.
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    ASSERT_TRUE(PlayTune_IsPlaying());
+    EXPECT_LT(SampleTune_GetClock(), measure);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 using Event = std::tuple<int, int, int>;
-using Events = std::vector<Event>;
+using EventList = std::vector<Event>;  // kind, clock, value
 using Fields = std::vector<std::pair<int, std::string>>;
 
 constexpr int ON = EVENTKIND_ON, KEY = EVENTKIND_KEY, PAN = EVENTKIND_PAN, VEL = EVENTKIND_VELOCITY,
@@ -37,7 +37,7 @@ protected:
         a = AddUnit("alpha", 0x4500);
         b = AddUnit("beta", 0x4500);
         ASSERT_TRUE(a && b);
-        for (auto [kind, clock, value] : Events{{ON, 0, 960}, {KEY, 0, 0x6000}, {KEY, 1920, 0xBF00}, {PAN, 0, 64},
+        for (auto [kind, clock, value] : EventList{{ON, 0, 960}, {KEY, 0, 0x6000}, {KEY, 1920, 0xBF00}, {PAN, 0, 64},
                                                 {VEL, 0, 100}, {VOL, 480, 100}})
             Unit_AddEvent(a, kind, clock, value);
         Unit_AddEvent(b, VEL, 0, 90);
@@ -89,9 +89,9 @@ protected:
             if (i == id) return text;
         return "?";
     }
-    static Events Of(const UnitRecord* unit, int kind)
+    static EventList Of(const UnitRecord* unit, int kind)
     {
-        Events events;
+        EventList events;
         for (const EventRecord* e = unit->lists[kind].head; e; e = e->next) events.emplace_back(kind, e->clock, e->value);
         return events;
     }
@@ -119,7 +119,7 @@ TEST_F(EditDialogTest, EventVolumeValues)
         int mode;
         Fields typed;
         const char* message;  // "" when accepted
-        Events expected;      // the kind's events of a afterwards
+        EventList expected;      // the kind's events of a afterwards
     } cases[] = {
         {"transpose by semitones", EVENT_VOLUME_TRANSPOSE, Range("1", "12"), "", {{KEY, 0, 0x6C00}, {KEY, 1920, 0xBF00}}},
         {"transpose clamps at 0xBFFF", EVENT_VOLUME_TRANSPOSE, Range("2", "12"), "", {{KEY, 0, 0x6C00}, {KEY, 1920, 0xBFFF}}},
@@ -140,7 +140,7 @@ TEST_F(EditDialogTest, EventVolumeValues)
     const int kinds[] = {KEY, PAN, VEL, VOL};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Events before = Of(a, kinds[c.mode]);
+        const EventList before = Of(a, kinds[c.mode]);
         messages.clear();
         typed = c.typed;
         const bool changed = EventVolumeDialog_Open(nullptr, c.mode);
@@ -191,8 +191,8 @@ TEST_F(EditDialogTest, EventVolumeShowsTheSelectionTheModeAndTheUnits)
     typed = Range("1", "-10");
     Language_Set(0);
     EXPECT_TRUE(EventVolumeDialog_Open(nullptr, EVENT_VOLUME_VELOCITY));
-    EXPECT_EQ(Of(a, VEL), (Events{{VEL, 0, 90}}));
-    EXPECT_EQ(Of(b, VEL), (Events{{VEL, 0, 80}}));
+    EXPECT_EQ(Of(a, VEL), (EventList{{VEL, 0, 90}}));
+    EXPECT_EQ(Of(b, VEL), (EventList{{VEL, 0, 80}}));
     EXPECT_TRUE(Unit_Get(2)->selected);
     EXPECT_EQ(History_UndoCount(), 1);
 }
@@ -268,8 +268,8 @@ TEST_F(EditDialogTest, CopyMeasCopiesTheCurrentUnitAsOneStep)
         }
         EXPECT_EQ(static_cast<int>(a->lists[ON].order.size()), 1 + c.copies);
         if (changed) {
-            EXPECT_EQ(Of(a, ON), (Events{{ON, 0, 960}, {ON, 3840, 960}, {ON, 5760, 960}}));
-            EXPECT_EQ(Of(b, VEL), (Events{{VEL, 0, 90}})) << "only the current unit";
+            EXPECT_EQ(Of(a, ON), (EventList{{ON, 0, 960}, {ON, 3840, 960}, {ON, 5760, 960}}));
+            EXPECT_EQ(Of(b, VEL), (EventList{{VEL, 0, 90}})) << "only the current unit";
             EXPECT_EQ(Clipboard_Count(), clipboard);
             EXPECT_EQ(History_UndoCount(), 1);
             ASSERT_TRUE(History_Undo());

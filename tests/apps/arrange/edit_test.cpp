@@ -13,7 +13,7 @@
 namespace {
 
 using Event = std::tuple<int, int, int>;  // kind, clock, value
-using Events = std::vector<Event>;
+using EventList = std::vector<Event>;
 
 constexpr int ON = EVENTKIND_ON, KEY = EVENTKIND_KEY, VEL = EVENTKIND_VELOCITY, VOL = EVENTKIND_VOLUME;
 
@@ -49,7 +49,7 @@ protected:
         Select({});
         UnitList_SetCurrent(0);
     }
-    static void Put(int index, const Events& events)
+    static void Put(int index, const EventList& events)
     {
         for (const auto& [kind, clock, value] : events) Unit_AddEvent(Unit_Get(index), kind, clock, value);
     }
@@ -58,20 +58,20 @@ protected:
         for (int i = 0; i < Units_Count(); i++) Unit_Get(i)->selected = 0;
         for (int i : indices) Unit_Get(i)->selected = 1;
     }
-    static Events Of(int index)
+    static EventList Of(int index)
     {
-        Events events;
+        EventList events;
         const UnitRecord* unit = Unit_Get(index);
         for (int kind = 0; kind < EVENTKIND_NUM; kind++)
             for (const EventRecord* e = unit->lists[kind].head; e; e = e->next) events.emplace_back(kind, e->clock, e->value);
         return events;
     }
-    static std::vector<Events> All() { return {Of(0), Of(1), Of(2)}; }
-    static Events Clipboard()
+    static std::vector<EventList> All() { return {Of(0), Of(1), Of(2)}; }
+    static EventList Clipboard()
     {
-        Events events;
+        EventList events;
         Clipboard_ForEach([](void* context, int32_t unit, int32_t kind, int32_t clock, int32_t value) {
-            static_cast<Events*>(context)->emplace_back(kind * 100 + unit, clock, value);
+            static_cast<EventList*>(context)->emplace_back(kind * 100 + unit, clock, value);
         }, &events);
         return events;
     }
@@ -81,14 +81,14 @@ struct EditCase {
     const char* name;
     std::function<void()> prepare;  // selection, mode and clipboard; takes no step
     std::function<int32_t()> edit;
-    std::vector<Events> expected;   // a, b, c afterwards
+    std::vector<EventList> expected;   // a, b, c afterwards
 };
 
 TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
 {
-    const Events a0 = {{ON, 0, 960}, {ON, 1440, 480}, {KEY, 0, 0x6000}, {VEL, 0, 100}, {VEL, 1440, 120}};
-    const Events b0 = {{ON, 480, 960}, {VEL, 480, 104}, {VOL, 2400, 100}};
-    const Events c0 = {{ON, 0, 1920}};
+    const EventList a0 = {{ON, 0, 960}, {ON, 1440, 480}, {KEY, 0, 0x6000}, {VEL, 0, 100}, {VEL, 1440, 120}};
+    const EventList b0 = {{ON, 480, 960}, {VEL, 480, 104}, {VOL, 2400, 100}};
+    const EventList c0 = {{ON, 0, 1920}};
     const std::vector<EditCase> cases = {
         {"a single-unit copy pastes into whichever unit is current",
          [] { Edit_Copy(1440, 480); UnitList_SetCurrent(2); },
@@ -172,7 +172,7 @@ TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
 TEST_F(EditTest, CopyCutsNotesToTheRangeAndKeepsItsFormForLaterPastes)
 {
     EXPECT_EQ(Edit_Copy(480, 1440), 1);
-    EXPECT_EQ(Clipboard(), (Events{{ON * 100, 0, 480}}));
+    EXPECT_EQ(Clipboard(), (EventList{{ON * 100, 0, 480}}));
     EXPECT_EQ(Clipboard_GetLength(), 960);
     EXPECT_FALSE(Clipboard_IsMulti());
 
@@ -186,9 +186,9 @@ TEST_F(EditTest, CopyCutsNotesToTheRangeAndKeepsItsFormForLaterPastes)
     View_SetKeyboardMode(false);
     EXPECT_FALSE(EditSet_IsMulti());
     EXPECT_GT(Edit_Paste(3840, 1), 0);
-    EXPECT_EQ(Of(0), (Events{{ON, 0, 960}, {ON, 1440, 480}, {ON, 3840, 960}, {KEY, 0, 0x6000}, {KEY, 3840, 0x6000},
+    EXPECT_EQ(Of(0), (EventList{{ON, 0, 960}, {ON, 1440, 480}, {ON, 3840, 960}, {KEY, 0, 0x6000}, {KEY, 3840, 0x6000},
                              {VEL, 0, 100}, {VEL, 1440, 120}, {VEL, 3840, 100}}));
-    EXPECT_EQ(Of(1), (Events{{ON, 480, 960}, {ON, 4320, 480}, {VEL, 480, 104}, {VEL, 4320, 104}, {VOL, 2400, 100}}));
+    EXPECT_EQ(Of(1), (EventList{{ON, 480, 960}, {ON, 4320, 480}, {VEL, 480, 104}, {VEL, 4320, 104}, {VOL, 2400, 100}}));
 }
 
 TEST_F(EditTest, PastesThatCannotRunChangeNothingAndLeaveNoStep)
@@ -223,7 +223,7 @@ TEST_F(EditTest, AHugeMeasureCopyStopsWhenThePoolIsFullAndUndoesWhole)
 {
     const auto before = All();
     Edit_Copy(0, 1920);
-    const Events clipboard_before = Clipboard();
+    const EventList clipboard_before = Clipboard();
     // A one-clock range with three events, written up to the song's limit: the pool fills long
     // before the count ends, and the writing stops there.
     EXPECT_GT(Edit_CopyMeasures(0, 1, 1920, Edit_GetClockLimit() - 1920), 0);
