@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "apps/arrange/composer_local.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
@@ -437,7 +438,7 @@ TEST_F(UnitMaterialTest, ExportProposesTheNameMadeSafeAndKeepsTheOldFileOnFailur
     EXPECT_EQ(messages, (std::vector<Shown>{{"export", "error"}}));
 }
 
-TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAreSavedAndLoadedBack)
+TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAndAnEchoAreSavedLoadedAndBuilt)
 {
     Start();
     ASSERT_EQ(Units_Count(), 0);
@@ -477,6 +478,18 @@ TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAreSavedAndLoadedB
     }
     EXPECT_EQ(std::get<0>(written.front()), "Piano Sound");
 
+    // An echo on the group of all three units.
+    dialog_handler = [](Window* dialog, const char* name) {
+        if (std::string(name) == "DLG_DELAY") {
+            TestHook_Select(dialog, 1074, 0);
+            TestHook_Type(dialog, 1023, "2");
+            TestHook_Type(dialog, 1068, "40");
+            TestHook_Type(dialog, 1119, "0");
+        }
+        TestHook_Click(dialog, IDOK);
+    };
+    Command(CMD_DELAY_0);
+
     const std::string path = home.File("first.dvarp");
     ChooseFile(path);
     CtrlKey('S');
@@ -485,7 +498,22 @@ TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAreSavedAndLoadedB
     ASSERT_TRUE(Project_Load(window, path.c_str()));
     EXPECT_EQ(song(), written);
     for (int i = 0; i < 3; i++) EXPECT_TRUE(Prepared(Unit_Get(i))) << i;
-    EXPECT_TRUE(messages.empty());
+
+    // Built as WAV, the song is what dvtool renders of the saved project.
+    dialog_handler = [](Window* dialog, const char* name) {
+        if (std::string(name) != "DLG_BUILDPROGRESS") TestHook_CloseDialog(dialog);
+    };
+    const std::string built = home.File("first.wav"), rendered = home.File("tool.wav");
+    ChooseFile(built);
+    Command(CMD_BUILD_WAVE);
+    const SoundConfig& c = g_composer.shell.config;
+    Output(std::string(DVTOOL_PATH) + " render '" + path + "' '" + rendered + "' --quiet --rate " +
+           std::to_string(c.build_rate) + " --bits " + std::to_string(c.build_bits) + " --channels " +
+           std::to_string(c.build_channels));
+    ASSERT_TRUE(home.Exists("first.wav"));
+    EXPECT_GT(home.Read("first.wav").size(), 1000u);
+    EXPECT_TRUE(home.Read("first.wav") == home.Read("tool.wav"));
+    EXPECT_EQ(messages, (std::vector<Shown>{{"Build Completed -> first.wav", "dorvak Arrange"}}));
 }
 
 }  // namespace
