@@ -20,7 +20,9 @@ namespace {
 
 // The client area starts below the menu bar: the window opens with a 640 × 480 client. Rows and
 // beats follow the layout at zoom ×1, division 4: the roll's row r lies at client y 152 + 16 r
-// once the keyboard is scrolled to its top, beat k starts at client x 144 + 48 k.
+// once the keyboard is scrolled to its top, beat k starts at client x 144 + 48 k. At
+// magnification $SCALE every client pixel is SCALE × SCALE screen pixels; the pointer goes to the
+// last of them, which the program must still read as that client pixel.
 const char* const kScript = R"script(
 "$DVARRANGE" "$SONG" & pid=$!
 poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
@@ -28,8 +30,8 @@ poll 'w=$(xdotool search --name "dorvak Arrange \[song\.dvarp\]" 2>/dev/null | h
 xdotool windowfocus --sync "$w"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$w")"
-menu=$((HEIGHT - 480))
-at() { xdotool mousemove --window "$w" "$1" $(($2 + menu)); sleep 0.1; }
+menu=$((HEIGHT - 480 * SCALE))
+at() { xdotool mousemove --window "$w" $(($1 * SCALE + SCALE - 1)) $(($2 * SCALE + SCALE - 1 + menu)); sleep 0.1; }
 # Every unit selected (so the other unit's notes show in the roll), then keyboard mode.
 at 120 112; xdotool click 1; sleep 0.2
 at 100 88; xdotool click 1; sleep 0.2
@@ -38,7 +40,7 @@ at 300 300
 for i in $(seq 1 60); do xdotool click 4; sleep 0.03; done
 sleep 0.2
 note() {
-  y=$((152 + 16 * $2 + 8)); x0=$((144 + 48 * $1 + 2)); x1=$((144 + 48 * $1 + 40))
+  y=$((152 + 16 * $2 + 15)); x0=$((144 + 48 * $1 + 11)); x1=$((144 + 48 * $1 + 40))
   at $x0 $y; xdotool mousedown 1; sleep 0.1
   at $((x0 + 12)) $y; at $x1 $y; sleep 0.1
   if [ -n "$SHOT" ] && [ "$1" = 3 ]; then import -window "$w" "$SHOT"; fi
@@ -58,9 +60,9 @@ exit 0
 
 }  // namespace
 
-TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
+// Draws the melody at magnification `scale` and checks the saved notes.
+static void DrawMelody(int scale)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     TestFolder folder;
     const std::string song = folder.File("song.dvarp");
     const std::string materials = std::string(DORVAK_DEMO_DIR) + "/my_material/";
@@ -80,8 +82,9 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
     const char* shot = getenv("DORVAK_SHOT_PATH");
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
-                                    "SONG=" + song, std::string("SHOT=") + (shot ? shot : "")};
-    ASSERT_EQ(XJourney_Run("bash", kScript, env, 60000), 0);
+                                    "SONG=" + song, std::string("SHOT=") + (shot ? shot : ""),
+                                    "SCALE=" + std::to_string(scale), "DORVAK_SCALE=" + std::to_string(scale)};
+    ASSERT_EQ(XJourney_Run("bash", kScript, env, 60000, scale == 1 ? "1024x768" : "2048x1536"), 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();
@@ -99,4 +102,16 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
                                         {960, 480, 0xCC00 - 256 * 6 - b}}));
     EXPECT_EQ(unit->lists[EVENTKIND_VELOCITY].order.size(), 3u);
     Song_Release();
+}
+
+TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
+{
+    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    DrawMelody(1);
+}
+
+TEST(ArrangeJourney, AtMagnificationTwoTheSameClicksDrawTheSameMelody)
+{
+    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    DrawMelody(2);
 }
