@@ -12,7 +12,7 @@ root=${DORVAK_PACKAGE_ROOT:-}
 
 rm -f "$build"/dorvak*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/dorvak_*.deb "$build"/dorvak-dev_*.deb)
+debs=("$(realpath "$build")"/dorvak_*.deb "$(realpath "$build")"/dorvak-dev_*.deb)
 for deb in "${debs[@]}"; do
   [[ -f "$deb" ]] || { echo "package_check: $deb was not built" >&2; exit 1; }
   echo "== $(basename "$deb")"
@@ -24,7 +24,7 @@ lintian --fail-on error --tag-display-limit 0 "${debs[@]}"
 
 if [[ -z "$root" ]]; then
   echo "== apt-get install"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${debs[@]/#/./}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${debs[@]}" >/dev/null
   prefix=/usr
 else
   rm -rf "$root" && mkdir -p "$root"
@@ -55,6 +55,9 @@ env -u DORVAK_HOME -u XDG_STATE_HOME HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA
 echo "== desktop files, file types, metadata, pkg-config"
 desktop-file-validate "$prefix"/share/applications/org.dorvak.*.desktop
 appstreamcli validate --no-net "$prefix"/share/metainfo/org.dorvak.*.metainfo.xml >/dev/null
+for page in dvArrange dvVoice dvPlayer dvtool; do
+  [[ -f "$prefix/share/man/man1/$page.1.gz" ]] || { echo "package_check: no manual page for $page" >&2; exit 1; }
+done
 for size in 16 32 48 64 128 256; do
   for icon in apps/org.dorvak.dvarrange apps/org.dorvak.dvvoice apps/org.dorvak.dvplayer \
               mimetypes/application-x-dorvak-project mimetypes/application-x-dorvak-tune \
