@@ -186,8 +186,8 @@ struct ScreenMetrics {
 Rect Screen_GetWorkArea();
 ScreenMetrics Screen_GetMetrics();
 // The magnification the programs draw at: 2 when the screen's font resolution is 1.5 times the
-// usual 96 dots per inch or more, else 1; DORVAK_SCALE=1 or 2 in the environment, read by
-// Platform_Init, forces it. At 2 every position and size of this header (client, window, screen,
+// usual 96 dots per inch or more (as desktops set it for dense screens) or QT_SCALE_FACTOR is
+// 1.5 or more, else 1; DORVAK_SCALE=1 or 2 in the environment forces it. Fixed by Platform_Init. At 2 every position and size of this header (client, window, screen,
 // cursor, input) is in program pixels, half the screen's: input is divided back rounding down,
 // sizes given are doubled on the screen, and the presented buffer holds 2 × 2 pixels for each.
 int Screen_GetPixelRatio();

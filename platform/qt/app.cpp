@@ -33,8 +33,10 @@ static void ChooseMagnification()
         g_scale = forced[0] - '0';
         return;
     }
+    // A user who enlarges every toolkit program asks for it too.
+    const char* factor = getenv("QT_SCALE_FACTOR");
     QScreen* screen = QGuiApplication::primaryScreen();
-    g_scale = screen && screen->logicalDotsPerInch() / 96.0 >= 1.5 ? 2 : 1;
+    g_scale = (screen && screen->logicalDotsPerInch() / 96.0 >= 1.5) || (factor && atof(factor) >= 1.5) ? 2 : 1;
 }
 
 bool Platform_Init(int* argc, char** argv)
@@ -43,10 +45,22 @@ bool Platform_Init(int* argc, char** argv)
     // Without a display the toolkit would abort the process; refuse instead so callers can say why.
     const char* platform = getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) return false;
+    // The toolkit reads its scaling settings once, here; programs the user starts from ours (the
+    // desktop's mixer) get them back as they were.
+    static const char* const SCALING[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"};
+    QByteArray saved[3];
+    bool was_set[3];
+    for (int i = 0; i < 3; i++) {
+        was_set[i] = qEnvironmentVariableIsSet(SCALING[i]);
+        saved[i] = qgetenv(SCALING[i]);
+        qunsetenv(SCALING[i]);
+    }
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     g_application = new QApplication(*argc, argv);
+    for (int i = 0; i < 3; i++) {
+        if (was_set[i]) qputenv(SCALING[i], saved[i]);
+        else qunsetenv(SCALING[i]);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     ChooseMagnification();
     // Ties the windows to their launcher entries (icon, name) on desktops that match by id.
