@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap configure build test run run-player bench asan clean
+.PHONY: all bootstrap configure build test run run-player bench asan clean package package-check
 
 all: build
 
@@ -25,6 +25,14 @@ run: build
 
 run-player: build
 	@scripts/run.sh $(BUILD) player
+
+# Debian packages (dorvak, dorvak-dev) in $(BUILD), by CPack.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# The packages built, checked with lintian, installed with apt and run (root; CI does this).
+package-check: build
+	@scripts/package_check.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -68,13 +68,45 @@ static bool MakeFolders(const std::string& folder)
     return mkdir(folder.c_str(), 0755) == 0 || Folder_Exists(folder.c_str());
 }
 
+bool Folder_GetInstalledData(char* path, const char* module_folder)
+{
+    char data[PATH_SIZE];
+    if (!module_folder || !*module_folder) return false;
+    if (!Path_Format(data, "%s/../share/dorvak", module_folder) || !Folder_Exists(data)) return false;
+    memcpy(path, data, strlen(data) + 1);
+    return true;
+}
+
+void Folder_GetStarter(char* folder, const char* module_folder, const char* name)
+{
+    char path[PATH_SIZE], data[PATH_SIZE];
+    if (Path_Format(path, "%s/%s", module_folder, name) && Folder_Exists(path)) {
+        memcpy(folder, path, PATH_SIZE);
+        return;
+    }
+    if (Folder_GetInstalledData(data, module_folder) && Path_Format(path, "%s/%s", data, name) &&
+        Folder_Exists(path)) {
+        memcpy(folder, path, PATH_SIZE);
+        return;
+    }
+    snprintf(folder, PATH_SIZE, "%s", module_folder);
+}
+
+// Beside the program only in a build or unpacked copy: an installed bin/ is shared by every user
+// (and writable when root runs the program), so state never goes there.
+static bool ModuleFolderHoldsState(char* base)
+{
+    char data[PATH_SIZE];
+    return Folder_GetModule(base) && access(base, W_OK) == 0 && !Folder_GetInstalledData(data, base);
+}
+
 bool Folder_MakeTemp(char* path, const char* name)
 {
     char base[PATH_SIZE];
     const char* home = getenv("DORVAK_HOME");
     if (home && *home) {
         if (!Path_Format(base, "%s", home)) return false;
-    } else if (!(Folder_GetModule(base) && access(base, W_OK) == 0)) {
+    } else if (!ModuleFolderHoldsState(base)) {
         const char* state = getenv("XDG_STATE_HOME");
         char user_home[PATH_SIZE];
         if (state && *state) {

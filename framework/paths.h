@@ -21,10 +21,16 @@ void FileName_Sanitize(char* text);
 // The folder of the executable.
 bool Folder_GetModule(char* path);
 // Creates and names a program's working folder `name` ("dva_temp"): below $DORVAK_HOME when set,
-// else beside the executable when that folder is writable, else below $XDG_STATE_HOME (default
-// ~/.local/state)/dorvak. Returns false, leaving `path` as it was, when it cannot be created (the
+// else beside the executable when that folder is writable and not an installation's bin/ (one
+// with ../share/dorvak beside it), else below $XDG_STATE_HOME (default ~/.local/state)/dorvak. Returns false, leaving `path` as it was, when it cannot be created (the
 // base names a file, say); the program then runs on defaults and keeps no files.
 bool Folder_MakeTemp(char* path, const char* name);
+// Where an installation keeps its shared data (demo song, starter materials): `module_folder`/
+// ../share/dorvak. False, leaving `path` as it was, when there is no such folder.
+bool Folder_GetInstalledData(char* path, const char* module_folder);
+// A start folder for the file dialogs: `name` ("my_material") beside the program when it is a
+// folder, else `name` in the installation's shared data, else the program's folder.
+void Folder_GetStarter(char* folder, const char* module_folder, const char* name);
 // The user's desktop folder; `path` is unchanged when it is unknown.
 void Folder_GetDesktop(char* path);
 // Whether `path` names an existing folder.

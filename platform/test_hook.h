@@ -39,12 +39,15 @@ void TestHook_CloseDialog(Window* dialog);
 void TestHook_Key(Window* window, unsigned virtual_key, bool down, bool repeat = false);
 // `message` is MSG_MOUSEMOVE or one of the button messages.
 void TestHook_Mouse(Window* window, unsigned message, int x, int y);
+// The same at a screen pixel of the client area: at magnification 2, (x, y) are twice the
+// program's coordinates, plus 1 for the second pixel of a doubled one.
+void TestHook_MouseDevice(Window* window, unsigned message, int x, int y);
 void TestHook_Wheel(Window* window, int delta, int x, int y);
 void TestHook_Drop(Window* window, const std::vector<std::string>& paths);
 void TestHook_SetActive(Window* window, bool active);
 // The close button of a top-level window.
 void TestHook_Close(Window* window);
-// What the client area shows: width × height pixels 0x00RRGGBB in device pixels.
+// What the client area shows: width × height pixels 0x00RRGGBB in screen pixels.
 bool TestHook_GrabClient(Window* window, std::vector<uint32_t>* pixels, int* width, int* height);
 // The window's icon at `size` × `size` as 0xAARRGGBB; false when it has none.
 bool TestHook_GrabIcon(Window* window, int size, std::vector<uint32_t>* pixels);

@@ -160,7 +160,8 @@ size_t DroppedFiles_Count(const DroppedFiles* drop);
 size_t DroppedFiles_Get(const DroppedFiles* drop, size_t index, char* path, size_t size);
 
 // Shows `pixels` (0x00RRGGBB words, `stride` words per row, `width` × `height`) in the client
-// area, scaled down by `pixel_ratio` (2 on high-density screens). The window keeps a reference:
+// area, `pixel_ratio` pixels of them to a program pixel (Screen_GetPixelRatio: one to one on the
+// screen). The window keeps a reference:
 // the pixels must stay valid until the next call or until null is passed.
 void Window_Present(Window* window, const uint32_t* pixels, int width, int height, int stride,
                     int pixel_ratio);
@@ -184,5 +185,9 @@ struct ScreenMetrics {
 };
 Rect Screen_GetWorkArea();
 ScreenMetrics Screen_GetMetrics();
-// 1, or 2 on a screen whose device pixel ratio is 2 or more.
+// The magnification the programs draw at: 2 when the screen's font resolution is 1.5 times the
+// usual 96 dots per inch or more (as desktops set it for dense screens) or QT_SCALE_FACTOR is
+// 1.5 or more, else 1; DORVAK_SCALE=1 or 2 in the environment forces it. Fixed by Platform_Init. At 2 every position and size of this header (client, window, screen,
+// cursor, input) is in program pixels, half the screen's: input is divided back rounding down,
+// sizes given are doubled on the screen, and the presented buffer holds 2 × 2 pixels for each.
 int Screen_GetPixelRatio();

@@ -11,6 +11,7 @@ packages=(
   clang alsa-utils
   libsndfile1-dev python3-mido openttd-openmsx
   xvfb xauth xdotool x11-apps
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

@@ -45,8 +45,7 @@ static const char* SongName()
 void Project_StartFolder(char* folder, const char* record, const char* subfolder)
 {
     if (LastFolder_Read(folder, record)) return;
-    if (Path_Format(folder, "%s/%s", g_composer.shell.module_folder, subfolder) && Folder_Exists(folder)) return;
-    snprintf(folder, PATH_SIZE, "%s", g_composer.shell.module_folder);
+    Folder_GetStarter(folder, g_composer.shell.module_folder, subfolder);
 }
 
 static void StartFolder(char* folder, const char* record)

@@ -186,26 +186,13 @@ void VoiceFile_Open(Window* window, const char* path)
     VoiceEdit_RefreshAll();
 }
 
-// The folder the load starts in when none is remembered: the starter materials beside the
-// program, or where an installation keeps them, else the program's folder.
-static void MaterialFolder(char* folder)
-{
-    const char* const candidates[] = {"%s/my_material", "%s/../share/dorvak/my_material"};
-    for (const char* format : candidates) {
-        char path[PATH_SIZE];
-        if (Path_Format(path, format, g_voice.shell.module_folder) && Folder_Exists(path)) {
-            memcpy(folder, path, PATH_SIZE);
-            return;
-        }
-    }
-    snprintf(folder, PATH_SIZE, "%s", g_voice.shell.module_folder);
-}
-
 void VoiceFile_LoadWithDialog(Window* window)
 {
     BrowserRequest request{};
     request.flags = BROWSER_LIST_DVVOICE;
-    if (!LastFolder_Read(request.path, "dvvoice.path")) MaterialFolder(request.path);
+    if (!LastFolder_Read(request.path, "dvvoice.path")) {
+        Folder_GetStarter(request.path, g_voice.shell.module_folder, "my_material");
+    }
     if (!BrowserDialog_RunVoice(window, &request)) return;
     VoiceFile_Open(window, request.path);
 }

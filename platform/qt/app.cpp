@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/clock.h"
@@ -14,14 +15,57 @@
 
 static QApplication* g_application = nullptr;
 
+static int g_scale = 1;
+
+int Qt_Scale()
+{
+    return g_scale;
+}
+
+// The programs draw every pixel twice over on dense screens and divide input back themselves,
+// exactly: the toolkit's own scaling would hand over positions already rounded to whole program
+// pixels. So the toolkit works in screen pixels, and its texts still follow the screen's font
+// resolution. DORVAK_SCALE=1 or 2 chooses instead of the screen.
+static void ChooseMagnification()
+{
+    const char* forced = getenv("DORVAK_SCALE");
+    if (forced && (strcmp(forced, "1") == 0 || strcmp(forced, "2") == 0)) {
+        g_scale = forced[0] - '0';
+        return;
+    }
+    // A user who enlarges every toolkit program asks for it too.
+    const char* factor = getenv("QT_SCALE_FACTOR");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    g_scale = (screen && screen->logicalDotsPerInch() / 96.0 >= 1.5) || (factor && atof(factor) >= 1.5) ? 2 : 1;
+}
+
 bool Platform_Init(int* argc, char** argv)
 {
     if (g_application) return true;
     // Without a display the toolkit would abort the process; refuse instead so callers can say why.
     const char* platform = getenv("QT_QPA_PLATFORM");
     if ((!platform || !*platform) && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) return false;
+    // The toolkit reads its scaling settings once, here; programs the user starts from ours (the
+    // desktop's mixer) get them back as they were.
+    static const char* const SCALING[] = {"QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"};
+    QByteArray saved[3];
+    bool was_set[3];
+    for (int i = 0; i < 3; i++) {
+        was_set[i] = qEnvironmentVariableIsSet(SCALING[i]);
+        saved[i] = qgetenv(SCALING[i]);
+        qunsetenv(SCALING[i]);
+    }
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     g_application = new QApplication(*argc, argv);
+    for (int i = 0; i < 3; i++) {
+        if (was_set[i]) qputenv(SCALING[i], saved[i]);
+        else qunsetenv(SCALING[i]);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
+    ChooseMagnification();
+    // Ties the windows to their launcher entries (icon, name) on desktops that match by id.
+    QString program = QString::fromLocal8Bit(argv[0]).section(QLatin1Char('/'), -1).toLower();
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dorvak.") + program);
     return true;
 }
 
@@ -89,7 +133,8 @@ Rect Screen_GetWorkArea()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {0, 0, 640, 480};
     QRect r = screen->availableGeometry();
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return {Qt_ToProgram(r.left()), Qt_ToProgram(r.top()), Qt_ToProgram(r.left() + r.width()),
+            Qt_ToProgram(r.top() + r.height())};
 }
 
 ScreenMetrics Screen_GetMetrics()
@@ -103,9 +148,10 @@ ScreenMetrics Screen_GetMetrics()
     QStyle* style = QApplication::style();
     m.caption_height = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
     if (m.caption_height <= 0) m.caption_height = 20;
+    m.caption_height = Qt_ToProgram(m.caption_height);
     QMenuBar bar;
     bar.addMenu(QStringLiteral("File"));
-    m.menu_height = bar.sizeHint().height();
+    m.menu_height = Qt_ToProgram(bar.sizeHint().height());
     m.min_width = 112;
     m.min_height = m.caption_height + 2 * m.frame_height;
     Rect work = Screen_GetWorkArea();
@@ -118,8 +164,7 @@ ScreenMetrics Screen_GetMetrics()
 
 int Screen_GetPixelRatio()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return (screen && screen->devicePixelRatio() >= 2.0) ? 2 : 1;
+    return g_scale;
 }
 
 QString ToQString(const char* text)

@@ -39,6 +39,7 @@ struct Window {
     std::map<unsigned, QTimer*> timers;
     // Presented pixels (a reference to the caller's buffer, see Window_Present).
     QImage presented;
+    int presented_ratio = 1;  // buffer pixels per program pixel
     bool painting;              // inside MSG_PAINT
     bool presenting;            // repaint triggered by Window_Present
     int min_client_width, min_client_height;
@@ -82,6 +83,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 };
+
+// Screen pixels per program pixel (1 or 2), fixed by Platform_Init. The programs see a screen
+// of program pixels: every position and size the window functions take or give is in them.
+int Qt_Scale();
+// Screen pixels to program pixels, rounded down (so both screen pixels of a doubled pixel give
+// that pixel, and −1 stays left of 0).
+inline int Qt_ToProgram(int screen)
+{
+    const int s = Qt_Scale();
+    return screen >= 0 ? screen / s : -((-screen + s - 1) / s);
+}
 
 // Registry of live windows, for posts from other threads and for the capture.
 void Window_Register(Window* window);

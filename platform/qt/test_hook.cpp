@@ -120,9 +120,8 @@ void TestHook_Key(Window* window, unsigned virtual_key, bool down, bool repeat)
     QApplication::sendEvent(window->client, &event);
 }
 
-void TestHook_Mouse(Window* window, unsigned message, int x, int y)
+static void SendMouse(Window* window, unsigned message, QPointF local)
 {
-    if (!window || !window->client) return;
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     switch (message) {
@@ -134,7 +133,6 @@ void TestHook_Mouse(Window* window, unsigned message, int x, int y)
     }
     if (type == QEvent::MouseButtonPress) g_buttons |= button;
     if (type == QEvent::MouseButtonRelease) g_buttons &= ~Qt::MouseButtons(button);
-    QPointF local(x, y);
     QPointF global = window->client->mapToGlobal(local);
     // The frame pass reads the cursor position itself: it must be where the event says.
     QCursor::setPos(global.toPoint());
@@ -142,10 +140,22 @@ void TestHook_Mouse(Window* window, unsigned message, int x, int y)
     QApplication::sendEvent(window->client, &event);
 }
 
+void TestHook_Mouse(Window* window, unsigned message, int x, int y)
+{
+    if (!window || !window->client) return;
+    SendMouse(window, message, QPointF(x, y) * Qt_Scale());
+}
+
+void TestHook_MouseDevice(Window* window, unsigned message, int x, int y)
+{
+    if (!window || !window->client) return;
+    SendMouse(window, message, QPointF(x, y));
+}
+
 void TestHook_Wheel(Window* window, int delta, int x, int y)
 {
     if (!window || !window->client) return;
-    QPointF local(x, y);
+    QPointF local = QPointF(x, y) * Qt_Scale();
     QCursor::setPos(window->client->mapToGlobal(local).toPoint());
     QWheelEvent event(local, window->client->mapToGlobal(local), QPoint(), QPoint(0, delta), g_buttons,
                       Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +71,7 @@ protected:
         } else if (event->type() == QEvent::WindowStateChange && window && window->client) {
             unsigned kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             QSize s = window->client->size();
-            Window_Send(window, MSG_SIZE, kind, MakeLong(s.width(), s.height()));
+            Window_Send(window, MSG_SIZE, kind, MakeLong(Qt_ToProgram(s.width()), Qt_ToProgram(s.height())));
         }
     }
 };
@@ -97,9 +98,10 @@ void ClientArea::paintEvent(QPaintEvent*)
         return;
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, window->presented);
+    // A buffer of fewer pixels than the screen shows them enlarged, nearest neighbour.
+    QSize shown = window->presented.size() * Qt_Scale() / window->presented_ratio;
+    painter.drawImage(QRect(QPoint(0, 0), shown), window->presented);
     // Whatever the buffer does not cover stays black, as an undrawn client area would.
-    QSize shown = window->presented.deviceIndependentSize().toSize();
     if (shown.width() < width()) painter.fillRect(shown.width(), 0, width() - shown.width(), height(), Qt::black);
     if (shown.height() < height()) painter.fillRect(0, shown.height(), width(), height() - shown.height(), Qt::black);
 }
@@ -126,9 +128,15 @@ void ClientArea::keyReleaseEvent(QKeyEvent* event)
     DeliverKey(window, event, false);
 }
 
+// Program pixels from the toolkit's screen-pixel position.
+static QPoint ClientPoint(QPointF p)
+{
+    return QPoint(Qt_ToProgram(static_cast<int>(std::floor(p.x()))), Qt_ToProgram(static_cast<int>(std::floor(p.y()))));
+}
+
 static intptr_t PointParam(QMouseEvent* event)
 {
-    QPoint p = event->position().toPoint();
+    QPoint p = ClientPoint(event->position());
     return static_cast<intptr_t>(MakeLong(p.x(), p.y()));
 }
 
@@ -168,7 +176,7 @@ void ClientArea::wheelEvent(QWheelEvent* event)
     if (delta == 0) return;
     if (delta > 32767) delta = 32767;
     if (delta < -32768) delta = -32768;
-    QPoint p = event->position().toPoint();
+    QPoint p = ClientPoint(event->position());
     Window_Send(window, MSG_MOUSEWHEEL, MakeLong(0, delta), MakeLong(p.x(), p.y()));
 }
 
@@ -202,7 +210,7 @@ void ClientArea::resizeEvent(QResizeEvent*)
     if (!window) return;
     QWidget* top = window->widget;
     unsigned kind = top->isMinimized() ? SIZE_MINIMIZED : top->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    Window_Send(window, MSG_SIZE, kind, MakeLong(width(), height()));
+    Window_Send(window, MSG_SIZE, kind, MakeLong(Qt_ToProgram(width()), Qt_ToProgram(height())));
 }
 
 size_t DroppedFiles_Count(const DroppedFiles* drop)
@@ -252,8 +260,9 @@ Window* Window_Create(const WindowDesc* desc)
         window->menu = desc->menu;
         Menu_Attach(desc->menu, window, top->menuBar());
     }
-    window->client->resize(desc->client_width, desc->client_height);
-    top->resize(desc->client_width, desc->client_height + (desc->menu ? top->menuBar()->sizeHint().height() : 0));
+    const int width = desc->client_width * Qt_Scale(), height = desc->client_height * Qt_Scale();
+    window->client->resize(width, height);
+    top->resize(width, height + (desc->menu ? top->menuBar()->sizeHint().height() : 0));
     if (!desc->resizable) {
         top->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -384,7 +393,8 @@ size_t Window_GetTitle(const Window* window, char* text, size_t size)
 
 static Rect ToRect(const QRect& r)
 {
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return {Qt_ToProgram(r.left()), Qt_ToProgram(r.top()), Qt_ToProgram(r.left() + r.width()),
+            Qt_ToProgram(r.top() + r.height())};
 }
 
 Rect Window_GetRect(const Window* window)
@@ -397,7 +407,7 @@ Rect Window_GetClientRect(const Window* window)
 {
     if (!window) return {};
     QWidget* area = window->client ? static_cast<QWidget*>(window->client) : window->widget;
-    return {0, 0, area->width(), area->height()};
+    return {0, 0, Qt_ToProgram(area->width()), Qt_ToProgram(area->height())};
 }
 
 Rect Window_GetNormalRect(const Window* window)
@@ -411,8 +421,8 @@ Rect Window_GetNormalRect(const Window* window)
     QRect geometry = w->geometry();
     int dl = geometry.left() - frame.left(), dt = geometry.top() - frame.top();
     int dr = frame.right() - geometry.right(), db = frame.bottom() - geometry.bottom();
-    return {inner.left() - dl, inner.top() - dt, inner.left() + inner.width() + dr,
-            inner.top() + inner.height() + db};
+    return ToRect(QRect(QPoint(inner.left() - dl, inner.top() - dt),
+                        QPoint(inner.left() + inner.width() + dr - 1, inner.top() + inner.height() + db - 1)));
 }
 
 void Window_SetRect(Window* window, Rect rect, bool resize)
@@ -424,11 +434,11 @@ void Window_SetRect(Window* window, Rect rect, bool resize)
         QRect geometry = w->geometry();
         int extra_w = frame.width() - geometry.width();
         int extra_h = frame.height() - geometry.height();
-        int width = rect.right - rect.left - extra_w;
-        int height = rect.bottom - rect.top - extra_h;
+        int width = (rect.right - rect.left) * Qt_Scale() - extra_w;
+        int height = (rect.bottom - rect.top) * Qt_Scale() - extra_h;
         if (width > 0 && height > 0) w->resize(width, height);
     }
-    w->move(rect.left, rect.top);
+    w->move(rect.left * Qt_Scale(), rect.top * Qt_Scale());
 }
 
 void Window_SetMinClientSize(Window* window, int width, int height)
@@ -436,14 +446,15 @@ void Window_SetMinClientSize(Window* window, int width, int height)
     if (!window) return;
     window->min_client_width = width;
     window->min_client_height = height;
-    if (window->client) window->client->setMinimumSize(width, height);
-    else window->widget->setMinimumSize(width, height);
+    if (window->client) window->client->setMinimumSize(width * Qt_Scale(), height * Qt_Scale());
+    else window->widget->setMinimumSize(width * Qt_Scale(), height * Qt_Scale());
 }
 
 void Window_SetMaxSize(Window* window, int width, int height)
 {
     if (!window) return;
-    window->widget->setMaximumSize(width > 0 ? width : QWIDGETSIZE_MAX, height > 0 ? height : QWIDGETSIZE_MAX);
+    window->widget->setMaximumSize(width > 0 ? width * Qt_Scale() : QWIDGETSIZE_MAX,
+                                   height > 0 ? height * Qt_Scale() : QWIDGETSIZE_MAX);
 }
 
 Window* Window_GetParent(const Window* window)
@@ -458,8 +469,9 @@ void Window_GetCursorPos(const Window* window, int* x, int* y)
         QWidget* area = window->client ? static_cast<QWidget*>(window->client) : window->widget;
         p = area->mapFromGlobal(p);
     }
-    if (x) *x = p.x();
-    if (y) *y = p.y();
+    QPoint client = ClientPoint(p);
+    if (x) *x = client.x();
+    if (y) *y = client.y();
 }
 
 void Window_Invalidate(Window* window)
@@ -505,7 +517,7 @@ void Window_Present(Window* window, const uint32_t* pixels, int width, int heigh
     // A wrapper, not a copy: the caller keeps the buffer alive (see the header).
     window->presented = QImage(reinterpret_cast<const uchar*>(pixels), width, height,
                                static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32);
-    window->presented.setDevicePixelRatio(pixel_ratio > 1 ? pixel_ratio : 1);
+    window->presented_ratio = pixel_ratio > 1 ? pixel_ratio : 1;
     // Inside MSG_PAINT the paint handler draws it when the procedure returns.
     if (window->painting || !window->client->isVisible()) return;
     window->presenting = true;

@@ -11,6 +11,8 @@
 void Art_Render(const SheetInfo& sheet, Canvas* canvas);
 // The picture as BMP file bytes: 24 bits per pixel, uncompressed, bottom-up rows padded to 4 bytes.
 std::vector<unsigned char> Bmp_Encode(const Canvas& canvas);
+// The picture as PNG file bytes: 8-bit RGBA, the key colour fully transparent, stored deflate.
+std::vector<unsigned char> Png_Encode(const Canvas& canvas);
 
 // One drawing function per kind of picture (sheets_*.cpp); the canvas already has the sheet's size.
 void Art_DrawUnit(Canvas* canvas);

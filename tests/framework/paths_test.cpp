@@ -147,6 +147,30 @@ TEST_F(WorkingFolderTest, TempFolderFollowsDorvakHome)
     EXPECT_TRUE(Folder_Exists(path));
 }
 
+// The start folder of the file dialogs: beside the program first, then an installation's shared
+// data (bin/../share/dorvak), then the program's folder itself.
+TEST_F(WorkingFolderTest, StarterFolderFallsBackToTheInstalledLibrary)
+{
+    const std::string bin = folder.File("prefix/bin");
+    const std::string installed = folder.File("prefix/share/dorvak/my_material");
+    std::filesystem::create_directories(bin);
+    char path[PATH_SIZE];
+
+    Folder_GetStarter(path, bin.c_str(), "my_material");
+    EXPECT_EQ(std::string(path), bin);
+    EXPECT_FALSE(Folder_GetInstalledData(path, bin.c_str()));
+
+    std::filesystem::create_directories(installed);
+    Folder_GetStarter(path, bin.c_str(), "my_material");
+    EXPECT_EQ(std::string(path), bin + "/../share/dorvak/my_material");
+    ASSERT_TRUE(Folder_GetInstalledData(path, bin.c_str()));
+    EXPECT_EQ(std::string(path), bin + "/../share/dorvak");
+
+    std::filesystem::create_directories(bin + "/my_material");
+    Folder_GetStarter(path, bin.c_str(), "my_material");
+    EXPECT_EQ(std::string(path), bin + "/my_material");
+}
+
 // A working folder that cannot be made (its base is a file) leaves the program without one; with
 // no folder set, the small files are neither written nor read — not in "/" either.
 TEST_F(WorkingFolderTest, WithoutAWorkingFolderNoSmallFileIsKept)

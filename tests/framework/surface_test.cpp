@@ -205,6 +205,40 @@ TEST_F(SurfaceTest, MagnificationDoublesEverySurface)
     EXPECT_EQ(Surface_CreateScreen(nullptr, 100, 50, 3), 0);
 }
 
+// Text is part of the picture: magnified, it is the unmagnified text with each pixel doubled,
+// clipped at the surface's edge like the rest.
+TEST_F(SurfaceTest, MagnifiedTextIsTheSameTextDoubled)
+{
+    auto draw = [](int magnification, int x) {
+        Surface_End(nullptr);
+        Surface_Init(nullptr, nullptr);
+        Surface_CreateScreen(nullptr, 100, 50, magnification);
+        Surface_CreateBlank(40, 16, 20, 0);
+        Font_Create(nullptr, 6, 12);
+        Draw_TextToSlot(x, 2, "dv2", 0x0080F000, 20);
+        int width = 0, height = 0;
+        const uint32_t* p = Surface_GetPixels(20, &width, &height);
+        return std::vector<uint32_t>(p, p + width * height);
+    };
+    const std::vector<uint32_t> plain = draw(1, 3);
+    const std::vector<uint32_t> doubled = draw(2, 3);
+    ASSERT_EQ(doubled.size(), 4 * plain.size());
+    int set = 0, mismatches = 0;
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 80; x++) {
+            mismatches += doubled[static_cast<size_t>(y * 80 + x)] != plain[static_cast<size_t>((y / 2) * 40 + x / 2)];
+        }
+    }
+    for (uint32_t p : plain) set += p != 0;
+    EXPECT_GT(set, 10);
+    EXPECT_EQ(mismatches, 0);
+    // Starting left of the slot, only what falls inside is drawn.
+    const std::vector<uint32_t> clipped = draw(2, -6);
+    const std::vector<uint32_t> shifted = draw(1, -6);
+    for (int y = 0; y < 32; y++) EXPECT_EQ(clipped[static_cast<size_t>(y * 80)], shifted[static_cast<size_t>((y / 2) * 40)]);
+    Font_Delete();
+}
+
 TEST_F(SurfaceTest, FlipShowsTheBackBufferInTheWindow)
 {
     WindowDesc desc{"flip", 120, 80, false, nullptr, nullptr};

@@ -22,12 +22,12 @@ inline bool XJourney_OnPath(const char* program)
     return system(command.c_str()) == 0;
 }
 
-// Runs `script` with `shell` under xvfb-run. `env` comes first; of this process's environment the
+// Runs `script` with `shell` under xvfb-run on a screen of `screen_size` ("1024x768"). `env` comes first; of this process's environment the
 // platform, sound, home and display variables are left out, so the child runs on the real X
 // platform whatever the tests run on. Returns the script's exit status, −1 when it could not be
 // started, did not end within `limit_ms` (everything it started is killed) or ended by a signal.
 inline int XJourney_Run(const std::string& shell, const std::string& script, std::vector<std::string> env,
-                        uint32_t limit_ms)
+                        uint32_t limit_ms, const std::string& screen_size = "1024x768")
 {
     for (char** e = environ; *e; e++) {
         std::string entry = *e;
@@ -43,7 +43,7 @@ inline int XJourney_Run(const std::string& shell, const std::string& script, std
     // Servers of other test runs on this machine start at 99: begin elsewhere, and let -a move on
     // from a number in use.
     std::string xvfb = "xvfb-run", auto_flag = "-a", number_flag = "-n", number = std::to_string(100 + getpid() % 800),
-                server_flag = "-s", server = "-screen 0 1024x768x24", sh = shell, c = "-c", text = script;
+                server_flag = "-s", server = "-screen 0 " + screen_size + "x24", sh = shell, c = "-c", text = script;
     char* argv[] = {xvfb.data(), auto_flag.data(), number_flag.data(), number.data(), server_flag.data(), server.data(),
                     sh.data(), c.data(), text.data(), nullptr};
     // Its own process group, so that a journey that hangs ends with everything it started.

@@ -122,7 +122,9 @@ TEST_F(ComposerTest, CtrlXCutsDeleteClosesTheGapAndShiftSpacePlaysFromTheSelecti
     Key(VK_SPACE, false);
     Key(VK_SHIFT, false);
     ASSERT_TRUE(PlayTune_IsPlaying());
-    EXPECT_GE(SampleTune_GetClock(), 3 * measure);
+    // The start sample is truncated as the sampler truncates a measure's, so the clock may read
+    // the one before.
+    EXPECT_GE(SampleTune_GetClock(), 3 * measure - 1);
     EXPECT_LT(SampleTune_GetClock(), 4 * measure);
     CtrlKey('X');
     Key(VK_DELETE, true);

@@ -21,7 +21,8 @@ namespace {
 
 // The client area starts below the menu bar: the window opens with a 640 × 480 client. Rows and
 // beats follow the layout at zoom ×1, division 4: the roll's row r lies at client y 152 + 16 r
-// once the keyboard is scrolled to its top, beat k starts at client x 144 + 48 k.
+// once the keyboard is scrolled to its top, beat k starts at client x 144 + 48 k (in client pixels
+// at any magnification).
 const char* const kScript = R"script(
 # Every unit selected (so the other unit's notes show in the roll), then keyboard mode.
 at 120 112; xdotool click 1; sleep 0.2
@@ -31,7 +32,7 @@ at 300 300
 for i in $(seq 1 60); do xdotool click 4; sleep 0.03; done
 sleep 0.2
 note() {
-  y=$((152 + 16 * $2 + 8)); x0=$((144 + 48 * $1 + 2)); x1=$((144 + 48 * $1 + 40))
+  y=$((152 + 16 * $2 + 15)); x0=$((144 + 48 * $1 + 11)); x1=$((144 + 48 * $1 + 40))
   at $x0 $y; xdotool mousedown 1; sleep 0.1
   at $((x0 + 12)) $y; at $x1 $y; sleep 0.1
   if [ -n "$SHOT" ] && [ "$1" = 3 ]; then import -window "$w" "$SHOT"; fi
@@ -44,9 +45,9 @@ xdotool key ctrl+z; sleep 0.3
 
 }  // namespace
 
-TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
+// Draws the melody at magnification `scale` and checks the saved notes.
+static void DrawMelody(int scale)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     TestFolder folder;
     const std::string song = folder.File("song.dvarp");
     const std::string materials = std::string(DORVAK_DEMO_DIR) + "/my_material/";
@@ -66,8 +67,9 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
     const char* shot = getenv("DORVAK_SHOT_PATH");
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
-                                    "SONG=" + song, std::string("SHOT=") + (shot ? shot : "")};
-    ASSERT_EQ(ArrangeJourney_Run(kScript, env), 0);
+                                    "SONG=" + song, std::string("SHOT=") + (shot ? shot : ""),
+                                    "SCALE=" + std::to_string(scale), "DORVAK_SCALE=" + std::to_string(scale)};
+    ASSERT_EQ(ArrangeJourney_Run(kScript, env, scale == 1 ? "1024x768" : "2048x1536"), 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();
@@ -85,4 +87,16 @@ TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
                                         {960, 480, 0xCC00 - 256 * 6 - b}}));
     EXPECT_EQ(unit->lists[EVENTKIND_VELOCITY].order.size(), 3u);
     Song_Release();
+}
+
+TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
+{
+    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    DrawMelody(1);
+}
+
+TEST(ArrangeJourney, AtMagnificationTwoTheSameClicksDrawTheSameMelody)
+{
+    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    DrawMelody(2);
 }
