@@ -52,8 +52,8 @@ void Project_ResetEditor();
 int32_t Project_PrepareUnits(Window* window, const char* message, bool once);
 
 // The folder a file dialog starts in (PATH_SIZE bytes): the one remembered in the record `record`
-// of the working folder, else `subfolder` beside the program when it is a folder, else the
-// program's folder.
+// of the working folder, else `subfolder` beside the program or in the installation's shared
+// data when it is a folder there, else the program's folder.
 void Project_StartFolder(char* folder, const char* record, const char* subfolder);
 
 // The current project file ("" when never loaded or saved) and whether it has unsaved changes.
