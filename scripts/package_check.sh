@@ -38,15 +38,15 @@ echo "== installed dvtool renders the installed demo"
 "$prefix/bin/dvtool" render "$prefix/share/dorvak/demo.dvtune" "$work/demo.wav" --quiet
 [[ $(stat -c %s "$work/demo.wav") -gt 100000 ]] || { echo "package_check: the render is too short" >&2; exit 1; }
 
-echo "== installed dvPlayer plays the demo for a second"
+echo "== installed dvPlayer plays the demo for a few seconds"
 # SDL's disk driver keeps what reached the sound device: sound there means the player found the
 # installed library and played the tune through it.
 status=0
 env -u DORVAK_HOME -u XDG_STATE_HOME HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" \
-  timeout 1 "$prefix/bin/dvPlayer" "$prefix/share/dorvak/demo.dvtune" || status=$?
-# 124: still playing when the second was up, as it should be.
-[[ $status -eq 124 ]] || { echo "package_check: dvPlayer ended with $status within a second" >&2; exit 1; }
+  timeout 3 "$prefix/bin/dvPlayer" "$prefix/share/dorvak/demo.dvtune" || status=$?
+# 124: still playing when the time was up, as it should be (a slow machine gets three seconds).
+[[ $status -eq 124 ]] || { echo "package_check: dvPlayer ended with $status within three seconds" >&2; exit 1; }
 [[ -n "$(od -An -tx1 -v "$work/device.raw" 2>/dev/null | tr -d ' 0\n' | head -c 1)" ]] ||
   { echo "package_check: dvPlayer sent no sound to the device" >&2; exit 1; }
 [[ -d "$work/.local/state/dorvak/dvp_temp" ]] ||

@@ -155,7 +155,7 @@ shoot_build() {
   # File › Output [*.wav], then the file name.
   xdotool mousemove --window "$window" 20 $((menu / 2)) click 1
   sleep 0.5
-  xdotool mousemove --window "$window" 71 $((menu + 123)) click 1
+  xdotool mousemove --window "$window" 71 $((menu + 145)) click 1
   sleep 1
   xdotool key ctrl+a && xdotool type "$work/long.wav" && xdotool key Return
   dialog=$(timeout 20 xdotool search --sync --name 'Building' | head -1)
