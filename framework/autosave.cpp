@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/base/safe_save.h"
+#include "platform/dialog.h"
 #include "platform/instance.h"
+#include "platform/message_box.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +102,21 @@ void Autosave_Question(const AutosaveLeftover* leftover, const char* untitled, c
     if (leftover->when && localtime_r(&leftover->when, &local)) strftime(when, sizeof(when), "%Y-%m-%d %H:%M", &local);
     snprintf(text, size, "Recover the unsaved changes of %s from %s?",
              DocumentName(leftover->original_path, untitled).c_str(), when);
+}
+
+bool Autosave_Offer(Autosave* autosave, Window* owner, const char* caption, const char* untitled,
+                    AutosaveRecoverFn recover, void* context)
+{
+    AutosaveLeftover leftover;
+    if (!Autosave_FindLeftover(autosave, &leftover)) return false;
+    char question[PATH_SIZE + 128];
+    Autosave_Question(&leftover, untitled, question, sizeof(question));
+    if (MessageBox_Show(owner, question, caption, MESSAGEBOX_YESNO) == IDYES &&
+        recover(autosave->path, leftover.original_path, context)) {
+        return true;
+    }
+    Autosave_KeepAside(autosave);
+    return false;
 }
 
 bool Autosave_IsDue(Autosave* autosave, uint32_t now, bool modified, bool busy)

@@ -7,8 +7,7 @@
 //
 // In a program:
 //   start:  Autosave_Open(&a, shell.temp_folder, "dvarp");
-//           if (Autosave_FindLeftover(&a, &left)) → ask (Autosave_Question); yes: load a.path, make
-//           it modified with left.original_path; no: Autosave_KeepAside(&a);
+//           Autosave_Offer(&a, window, title, "an untitled song", Recover, nullptr);
 //   timer:  if (Autosave_IsDue(&a, Clock_GetTicks(), modified, busy)) write a.path (safe save), then
 //           Autosave_Written(&a, original path, ok);
 //   saved, initialized, closed by the user: Autosave_Remove(&a);   end: Autosave_Close(&a).
@@ -20,6 +19,7 @@
 #include "framework/paths.h"
 
 struct InstanceLock;
+struct Window;
 
 // Interval used without DORVAK_AUTOSAVE_SECONDS (a whole number of seconds above 0).
 constexpr int32_t AUTOSAVE_DEFAULT_SECONDS = 60;
@@ -57,6 +57,13 @@ void Autosave_Close(Autosave* autosave);
 bool Autosave_FindLeftover(const Autosave* autosave, AutosaveLeftover* leftover);
 // "Recover the unsaved changes of <name> from <time>?" for `leftover` into `text`.
 void Autosave_Question(const AutosaveLeftover* leftover, const char* untitled, char* text, size_t size);
+// At start-up: a leftover is offered with Autosave_Question in a Yes/No box over `owner`. Yes
+// calls `recover(path, original path, context)`, which loads the autosave as the document with its
+// changes unsaved; No, or a recovery that fails, keeps the autosave aside. Returns whether it was
+// recovered.
+using AutosaveRecoverFn = bool (*)(const char* autosave_path, const char* original_path, void* context);
+bool Autosave_Offer(Autosave* autosave, Window* owner, const char* caption, const char* untitled,
+                    AutosaveRecoverFn recover, void* context);
 // Whether to write now: the document has had unsaved changes for an interval since they began or
 // were last written, and nothing else is going on (`busy`: playback, a dialog). Unmodified resets
 // the wait.

@@ -17,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
-#include "platform/message_box.h"
 
 static Autosave g_autosave;
 static RecentFiles g_recent;
@@ -54,15 +53,10 @@ void ProjectGuard_Close()
 
 void ProjectGuard_OfferRecovery(Window* window)
 {
-    AutosaveLeftover leftover;
-    if (!Autosave_FindLeftover(&g_autosave, &leftover)) return;
-    char question[PATH_SIZE + 128];
-    Autosave_Question(&leftover, "an untitled song", question, sizeof(question));
-    if (MessageBox_Show(window, question, Composer_GetTitle(), MESSAGEBOX_YESNO) == IDYES &&
-        Project_Recover(window, g_autosave.path, leftover.original_path)) {
-        return;
-    }
-    Autosave_KeepAside(&g_autosave);
+    auto recover = [](const char* autosave_path, const char* original_path, void* context) {
+        return Project_Recover(static_cast<Window*>(context), autosave_path, original_path);
+    };
+    Autosave_Offer(&g_autosave, window, Composer_GetTitle(), "an untitled song", recover, window);
 }
 
 void ProjectGuard_OnTimer()

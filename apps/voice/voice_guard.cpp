@@ -118,22 +118,21 @@ void VoiceGuard_Discard()
     Autosave_Remove(&g_autosave);
 }
 
+// Loads the autosave as the voice of its own file, with its changes unsaved, so that saving goes
+// where the user expects.
+static bool Recover(const char* autosave_path, const char* original_path, void*)
+{
+    if (!VoiceFile_Load(autosave_path)) return false;
+    snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", original_path);
+    Title_SetFile(original_path[0] ? original_path : nullptr);
+    VoiceEdit_RefreshAll();
+    VoiceGuard_MarkUnsaved();
+    return true;
+}
+
 void VoiceGuard_OfferRecovery(Window* window)
 {
-    AutosaveLeftover leftover;
-    if (!Autosave_FindLeftover(&g_autosave, &leftover)) return;
-    char question[PATH_SIZE + 128];
-    Autosave_Question(&leftover, "an untitled voice", question, sizeof(question));
-    if (MessageBox_Show(window, question, Voice_Title(), MESSAGEBOX_YESNO) == IDYES &&
-        VoiceFile_Load(g_autosave.path)) {
-        // Saving goes where the user expects: the voice's own file, not the autosave.
-        snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", leftover.original_path);
-        Title_SetFile(leftover.original_path[0] ? leftover.original_path : nullptr);
-        VoiceEdit_RefreshAll();
-        VoiceGuard_MarkUnsaved();
-        return;
-    }
-    Autosave_KeepAside(&g_autosave);
+    Autosave_Offer(&g_autosave, window, Voice_Title(), "an untitled voice", Recover, nullptr);
 }
 
 void VoiceGuard_OnTimer()
