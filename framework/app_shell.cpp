@@ -229,6 +229,22 @@ void AppShell_SetTitleFile(AppShell* shell, const char* path)
     Window_SetTitle(shell->window, title);
 }
 
+void AppShell_SetTitleMark(AppShell* shell, bool modified)
+{
+    if (!shell->window) return;
+    char caption[PATH_SIZE + 128];
+    size_t length = Window_GetTitle(shell->window, caption, sizeof(caption));
+    if (length == 0 || length >= sizeof(caption)) return;
+    const bool marked = caption[length - 1] == '*';
+    if (modified == marked) return;
+    if (modified) {
+        Window_SetTitle(shell->window, (std::string(caption) + "*").c_str());
+    } else {
+        caption[length - 1] = '\0';
+        Window_SetTitle(shell->window, caption);
+    }
+}
+
 static bool MustWait(const AppShell* shell)
 {
     return shell->hold > 0 || Platform_IsModal();

@@ -111,6 +111,8 @@ void AppShell_WaitSplash(AppShell* shell, uint32_t milliseconds);
 
 // Sets the caption "<title> [<file name of path>]", "<title> [-]" for no path or no file name.
 void AppShell_SetTitleFile(AppShell* shell, const char* path);
+// Adds the caption's trailing "*" for unsaved changes, or takes it away.
+void AppShell_SetTitleMark(AppShell* shell, bool modified);
 
 // Paths that arrive while the program runs. Each On* returns true with `path` (PATH_SIZE) when the
 // program should open it now. While a modal dialog, message box or file dialog is open, or while

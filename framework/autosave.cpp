@@ -104,21 +104,6 @@ void Autosave_Question(const AutosaveLeftover* leftover, const char* untitled, c
              DocumentName(leftover->original_path, untitled).c_str(), when);
 }
 
-bool Autosave_Offer(Autosave* autosave, Window* owner, const char* caption, const char* untitled,
-                    AutosaveRecoverFn recover, void* context)
-{
-    AutosaveLeftover leftover;
-    if (!Autosave_FindLeftover(autosave, &leftover)) return false;
-    char question[PATH_SIZE + 128];
-    Autosave_Question(&leftover, untitled, question, sizeof(question));
-    if (MessageBox_Show(owner, question, caption, MESSAGEBOX_YESNO) == IDYES &&
-        recover(autosave->path, leftover.original_path, context)) {
-        return true;
-    }
-    Autosave_KeepAside(autosave);
-    return false;
-}
-
 bool Autosave_IsDue(Autosave* autosave, uint32_t now, bool modified, bool busy)
 {
     if (!autosave->active || !modified) {
@@ -175,10 +160,8 @@ static void PruneKept(const Autosave* autosave)
     for (size_t i = 0; i + AUTOSAVE_KEEP < kept.size(); i++) fs::remove(kept[i], error);
 }
 
-bool Autosave_KeepAside(Autosave* autosave)
+static bool KeepAside(Autosave* autosave, const AutosaveLeftover& leftover)
 {
-    AutosaveLeftover leftover;
-    if (!Autosave_FindLeftover(autosave, &leftover)) return false;
     std::error_code error;
     fs::create_directories(autosave->kept_folder, error);
     char stamp[32] = "00000000-000000";
@@ -204,4 +187,25 @@ bool Autosave_KeepAside(Autosave* autosave)
     remove(autosave->info_path);
     PruneKept(autosave);
     return true;
+}
+
+bool Autosave_KeepAside(Autosave* autosave)
+{
+    AutosaveLeftover leftover;
+    return Autosave_FindLeftover(autosave, &leftover) && KeepAside(autosave, leftover);
+}
+
+bool Autosave_Offer(Autosave* autosave, Window* owner, const char* caption, const char* untitled,
+                    AutosaveRecoverFn recover, void* context)
+{
+    AutosaveLeftover leftover;
+    if (!Autosave_FindLeftover(autosave, &leftover)) return false;
+    char question[PATH_SIZE + 128];
+    Autosave_Question(&leftover, untitled, question, sizeof(question));
+    if (MessageBox_Show(owner, question, caption, MESSAGEBOX_YESNO) == IDYES &&
+        recover(autosave->path, leftover.original_path, context)) {
+        return true;
+    }
+    KeepAside(autosave, leftover);
+    return false;
 }

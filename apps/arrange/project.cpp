@@ -64,18 +64,7 @@ void Title_SetFile(const char* path)
 void Title_SetModified(bool modified)
 {
     g_composer.modified = modified;
-    if (!g_composer.window) return;
-    char caption[PATH_SIZE + 128];
-    size_t length = Window_GetTitle(g_composer.window, caption, sizeof(caption));
-    if (length == 0 || length >= sizeof(caption)) return;
-    bool marked = caption[length - 1] == '*';
-    if (modified && !marked) {
-        std::string text = std::string(caption) + "*";
-        Window_SetTitle(g_composer.window, text.c_str());
-    } else if (!modified && marked) {
-        caption[length - 1] = '\0';
-        Window_SetTitle(g_composer.window, caption);
-    }
+    AppShell_SetTitleMark(&g_composer.shell, modified);
 }
 
 bool Project_ConfirmSave(Window* window)

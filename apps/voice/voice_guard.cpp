@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "apps/voice/voice_local.h"
@@ -87,20 +86,9 @@ bool VoiceGuard_IsModified()
 
 void VoiceGuard_UpdateTitle()
 {
-    Window* window = Voice_GetWindow();
-    if (!window) return;
-    char caption[PATH_SIZE + 128];
-    size_t length = Window_GetTitle(window, caption, sizeof(caption));
-    if (length == 0 || length >= sizeof(caption)) return;
-    bool marked = caption[length - 1] == '*';
-    bool modified = VoiceGuard_IsModified();
-    if (modified == marked) return;
-    if (modified) {
-        Window_SetTitle(window, (std::string(caption) + "*").c_str());
-    } else {
-        caption[length - 1] = '\0';
-        Window_SetTitle(window, caption);
-    }
+    if (!g_voice.window) return;
+    g_voice.shell.window = g_voice.window;
+    AppShell_SetTitleMark(&g_voice.shell, VoiceGuard_IsModified());
 }
 
 bool VoiceGuard_ConfirmSave(Window* window)
