@@ -190,6 +190,8 @@ static const TextPair kVoiceMenu[] = {
     {"Edit", "編集"},
     {"Copy A to B", "コピー( A -> B )"},
     {"Copy B to A", "コピー( B -> A )"},
+    {"Undo\tCtrl+Z", "１つ戻す\tCtrl+Z"},
+    {"Redo\tCtrl+Y", "やり直し\tCtrl+Y"},
 };
 
 static const TextPair kVoiceMessage[] = {

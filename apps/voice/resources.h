@@ -19,6 +19,8 @@ enum : unsigned {
     CMD_SAVE_AS = 40029,
     CMD_COPY_A_TO_B = 40032,
     CMD_COPY_B_TO_A = 40033,
+    CMD_UNDO = 40040,
+    CMD_REDO = 40041,
 };
 
 // "MENU_MAIN".

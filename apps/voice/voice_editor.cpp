@@ -8,6 +8,7 @@
 
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_guard.h"
+#include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
@@ -317,6 +318,8 @@ static void Command(Window* window, unsigned command)
     case CMD_QUIT: Window_Post(window, MSG_CLOSE, 0, 0); break;
     case CMD_COPY_A_TO_B: Voice_CopyWithConfirm(window, 0); break;
     case CMD_COPY_B_TO_A: Voice_CopyWithConfirm(window, 1); break;
+    case CMD_UNDO: VoiceHistory_Undo(); break;
+    case CMD_REDO: VoiceHistory_Redo(); break;
     case CMD_UNIT: Dialog_Run(window, &VOICE_UNIT_DIALOG, UnitDialogProc, 0); break;
     case CMD_CONFIG: Sound_Configure(window); break;
     case CMD_VOLUME: VolumeControl_Open(window); break;
@@ -485,6 +488,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
     VoicePanels_Init();
     VoiceGuard_Open(g_voice.window);
     VoiceGuard_MarkSaved();
+    VoiceHistory_Reset();
     VoiceGuard_OfferRecovery(g_voice.window);
     if (shell.command_path[0]) VoiceFile_Open(g_voice.window, shell.command_path);
 
@@ -509,6 +513,7 @@ void Voice_Shutdown()
     g_voice.window = nullptr;
     if (g_voice.units_ready) Units_Release();
     g_voice.units_ready = false;
+    VoiceHistory_Reset();
     Input_Reset();
 }
 

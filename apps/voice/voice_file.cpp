@@ -10,6 +10,7 @@
 
 #include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_guard.h"
+#include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
 #include "engine/base/safe_save.h"
 #include "engine/io/data_stream.h"
@@ -88,6 +89,7 @@ bool VoiceFile_Load(const char* path)
         unit->correct = spare->correct;
         for (int32_t v = 0; v < 2; v++) VoiceEdit_SetDefault(&unit->material.voices[v], v);
         for (int32_t i = 0; i < file.voice_count; i++) CopyIntoEditor(file.voices[i], &unit->material.voices[i], i);
+        VoiceHistory_Reset();
     }
     Unit_Remove(SPARE_UNIT);
     return ok;

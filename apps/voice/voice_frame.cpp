@@ -4,11 +4,13 @@
 
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_guard.h"
+#include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 #include "framework/surface.h"
 #include "platform/clock.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 
 constexpr uint32_t FRAME_MS = 20;
@@ -186,6 +188,36 @@ static void Pace()
     g_last_frame = now - g_last_frame < FRAME_BURST_MS ? g_last_frame + FRAME_MS : now;
 }
 
+// Ctrl+Z and Ctrl+Y: undo and redo. Their letters are computer keys too; a frame that runs a
+// shortcut skips the audition, so the letter starts no note.
+static bool HistoryShortcut()
+{
+    if (!Input_KeyHeld(VK_CONTROL)) return false;
+    if (Input_KeyPressed('Z')) {
+        VoiceHistory_Undo();
+        return true;
+    }
+    if (Input_KeyPressed('Y')) {
+        VoiceHistory_Redo();
+        return true;
+    }
+    return false;
+}
+
+// Edit › Undo and Redo are greyed out while there is nothing to take back or do again.
+static void UpdateHistoryMenu()
+{
+    static const Menu* shown_menu = nullptr;
+    static int shown = 0;  // bit 0 undo, bit 1 redo, as shown_menu shows them
+    Menu* menu = g_voice.shell.menu;
+    const int now = (VoiceHistory_CanUndo() ? 1 : 0) | (VoiceHistory_CanRedo() ? 2 : 0);
+    if (!menu || (menu == shown_menu && now == shown)) return;
+    Menu_EnableCommand(menu, CMD_UNDO, (now & 1) != 0);
+    Menu_EnableCommand(menu, CMD_REDO, (now & 2) != 0);
+    shown = now;
+    shown_menu = menu;
+}
+
 void VoiceFrame_Run(Window* window, bool force)
 {
     if (!g_voice.panels_ready || !window) return;
@@ -201,10 +233,13 @@ void VoiceFrame_Run(Window* window, bool force)
             force = true;
         }
     }
-    bool changed = Audition_Keys();
+    bool changed = HistoryShortcut() || Audition_Keys();
     changed |= Dispatch();
     if (changed || force) DrawAll();
     Pace();
     Surface_Flip(window);
+    // A drag or a held button is one step, recorded when it ends.
+    if (g_focus.drag == 0) VoiceHistory_Settle();
+    UpdateHistoryMenu();
     VoiceGuard_UpdateTitle();
 }

@@ -90,7 +90,7 @@ TEST_F(LanguageTest, TablesHaveTheirRowCounts)
     EXPECT_EQ(ARRANGE_TEXTS.menu_count, 33);
     EXPECT_EQ(ARRANGE_TEXTS.message_count, 32);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
-    EXPECT_EQ(VOICE_TEXTS.menu_count, 15);
+    EXPECT_EQ(VOICE_TEXTS.menu_count, 17);
     EXPECT_EQ(VOICE_TEXTS.message_count, 4);
     EXPECT_EQ(PLAYER_TEXTS.dialog_count, 10);
     EXPECT_EQ(PLAYER_TEXTS.menu_count, 8);

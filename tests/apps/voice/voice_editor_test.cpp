@@ -79,7 +79,8 @@ TEST_F(VoiceTest, JapaneseModeTranslatesTitleAndMenu)
     Menu* menu = Voice_GetMenu();
     EXPECT_EQ(ItemText(menu, 0), "ファイル");
     EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 0), 1), "読み込み(*.dvvoice)");
-    EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 1), 0), "コピー( A -> B )");
+    EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 1), 0), "１つ戻す\tCtrl+Z");
+    EXPECT_EQ(ItemText(Menu_GetSubmenu(menu, 1), 3), "コピー( A -> B )");
     box_answer = IDCANCEL;
     Command(CMD_COPY_A_TO_B);
     EXPECT_EQ(shown, (std::vector<Shown>{{"A を B にコピーします", "ドルヴァクボイス"}}));
