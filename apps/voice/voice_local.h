@@ -117,6 +117,9 @@ void Random_FixSeconds(int seconds);
 void EnvelopePanel_Init();
 void EnvelopePanel_Draw();
 bool Envelope_Mouse();
+// Hundredths of a second per column of the envelope view: 1 while the envelope is shorter than
+// two seconds, else enough to show it whole; held while a point is dragged.
+int Envelope_Scale(const Voice& voice);
 void VoiceSliders_Init();
 void VoiceSliders_Draw();
 bool ReleaseSlider_Mouse();

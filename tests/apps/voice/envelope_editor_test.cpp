@@ -231,3 +231,49 @@ TEST_F(EnvelopeEditorTest, AHeldNoteFollowsTuningAndEnvelope)
     Key('Z', false);
     OpSound_Release();
 }
+
+TEST_F(EnvelopeEditorTest, ALongEnvelopeIsShownWholeAndDragsKeepItsPointsInView)
+{
+    Start();
+    // Six seconds: the view spans eight, four hundredths a column.
+    SetEnvelope(A(), {{0, 128}, {200, 100}, {200, 60}, {200, 0}});
+    Mouse(MSG_MOUSEMOVE, 300, 280);
+    const uint32_t fill = Pixel(280, 24 + 128 - 1);
+    const uint32_t background = Pixel(280 + 199, 24 + 60);
+    ASSERT_NE(fill, background);
+    // At 5 s (column 125) the last segment is halfway from 60 down to 0.
+    EXPECT_EQ(Pixel(280 + 125, 24 + 128 - 29), fill);
+    EXPECT_EQ(Pixel(280 + 125, 24 + 128 - 33), background);
+    // The last point, at column 150, is reached and dragged 30 columns left: 1.2 s shorter.
+    Mouse(MSG_LBUTTONDOWN, 430, 151);
+    Mouse(MSG_MOUSEMOVE, 400, 151);
+    Mouse(MSG_LBUTTONUP, 400, 151);
+    EXPECT_EQ(EnvelopeOf(A())[3], std::make_pair(80, 0));
+
+    // Within two seconds nothing changes, but the last point stops at the view's right edge.
+    struct Case {
+        const char* name;
+        Slots before;
+        int slot, to_x;
+        Slots after;
+    };
+    const Case cases[] = {
+        {"the last point", {{0, 128}, {150, 64}, {40, 0}}, 2, 600, {{0, 128}, {150, 64}, {50, 0}}},
+        {"a point that carries a later one", {{0, 128}, {100, 64}, {50, 0}}, 1, 600, {{0, 128}, {150, 64}, {50, 0}}},
+        {"then the view is four seconds", {{0, 128}, {150, 64}, {50, 0}}, 2, 600, {{0, 128}, {150, 64}, {200, 0}}},
+        {"and a drag left is four hundredths a column", {{0, 128}, {150, 64}, {200, 0}}, 2, 400,
+         {{0, 128}, {150, 64}, {90, 0}}},
+    };
+    for (const Case& c : cases) {
+        SetEnvelope(A(), c.before);
+        Mouse(MSG_MOUSEMOVE, 300, 280);
+        int time = 0;
+        for (int s = 0; s <= c.slot; s++) time += c.before[static_cast<size_t>(s)].first;
+        const int scale = (c.before[0].first + c.before[1].first + c.before[2].first) / 200 + 1;
+        const int x = 280 + time / scale, y = 152 - c.before[static_cast<size_t>(c.slot)].second;
+        Mouse(MSG_LBUTTONDOWN, x, y < 152 ? y : 151);
+        Mouse(MSG_MOUSEMOVE, c.to_x, y < 152 ? y : 151);
+        Mouse(MSG_LBUTTONUP, c.to_x, y < 152 ? y : 151);
+        EXPECT_EQ(EnvelopeOf(A()), Padded(c.after)) << c.name;
+    }
+}
