@@ -2,7 +2,7 @@
 // following at 50 frames per second and drawing after every progress report, with a 0.05 s
 // buffer. Reports the frame pass's share of one core (the window's thread), the share of the
 // other threads (the audio refills, with the disk driver's writes), and the late refills.
-// Target: no late refill.
+// Target: no late refill. Also the playhead's own cost in a frame.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -13,10 +13,17 @@
 #include "apps/arrange/composer.h"
 #include "apps/arrange/composer_local.h"
 #include "apps/arrange/frame.h"
+#include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/playhead.h"
 #include "bench/window_bench.h"
 #include "engine/audio/audio_out.h"
+#include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
+#include "engine/song/master.h"
+#include "engine/song/song.h"
+#include "framework/font.h"
+#include "framework/surface.h"
 #include "platform/window.h"
 
 namespace {
@@ -91,6 +98,42 @@ void BM_ArrangePlayDemoFollowing(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ArrangePlayDemoFollowing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The playhead's own cost in a frame at 1920 × 1080: one progress report followed and the line
+// drawn over the demo's grid in unit mode. Target: at most 0.2 ms per frame.
+void BM_ArrangePlayheadFrame(benchmark::State& state)
+{
+    constexpr int WIDTH = 1920, HEIGHT = 1080;
+    WindowDesc desc{"bench", WIDTH, HEIGHT, false, nullptr, nullptr};
+    Window* window = Window_Create(&desc);
+    Surface_Init(window, nullptr);
+    Surface_CreateScreen(window, WIDTH, HEIGHT, 1);
+    Font_Create(nullptr, 6, 12);
+    Panels_LoadSheets();
+    Song_Create();
+    PlayTune_Init();
+    Panels_Init(window);
+    if (!SongFile_Read(DORVAK_DEMO_PATH, nullptr, true)) {
+        state.SkipWithError("demo song missing");
+    } else {
+        Panels_Layout({0, 0, WIDTH, HEIGHT});
+        Playhead_Start(0, 0, Master_GetPlayMeas() * Master_GetBeatNum() * Master_GetBeatClock(), 0);
+        int32_t clock = 0;
+        TimeFrames(state, [&] {
+            // A new pixel column every frame, across the visible part of the song.
+            clock = (clock + 10) % 15000;
+            Playhead_Follow(clock);
+            Playhead_Draw();
+        });
+    }
+    Playhead_Reset();
+    Panels_Reset();
+    Song_Release();
+    Font_Delete();
+    Surface_End(window);
+    Window_Destroy(window);
+}
+BENCHMARK(BM_ArrangePlayheadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
+#include "apps/arrange/overlays.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
@@ -130,6 +131,7 @@ static void Draw(const Rect& client)
     View_DrawFeedback();
     MarkerStrip_DrawFeedback();
     UnitList_DrawFeedback();
+    Overlays_Draw();
     VolumePanel_Draw(client);
     ControlPanel_Draw();
     TabPanel_Draw();

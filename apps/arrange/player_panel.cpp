@@ -1,5 +1,6 @@
 #include "apps/arrange/player_panel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/playhead.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/rulers.h"
 #include "engine/audio/audio_out.h"
@@ -111,9 +113,18 @@ void Player_SetMute(bool mute)
 
 static int MeasurePixels() { return View_GetPixelsPerBeat() * Master_GetBeatNum(); }
 
-// The view jumps to the start measure; later measures follow the reported clock less the latency.
-static void StartFollowing(int32_t start_measure)
+// The clock at which measure `m` of the request starts.
+static int32_t MeasureClock(const SampleRequest& request, int32_t m)
 {
+    const int64_t clock = static_cast<int64_t>(m) * request.beat_num * request.beat_clock;
+    return static_cast<int32_t>(std::clamp<int64_t>(clock, 0, INT32_MAX));
+}
+
+// The view jumps to the start measure; later measures follow the reported clock less the latency.
+// The playhead starts at `start_clock`, where the sound begins.
+static void StartFollowing(const SampleRequest& request, int32_t start_clock)
+{
+    const int32_t start_measure = request.start_meas;
     int32_t rate = 0, buffer = 0;
     AudioOut_GetFormat(nullptr, &rate, nullptr, &buffer);
     float samples_per_clock = static_cast<float>(rate) * 60.0f / (Master_GetBeatTempo() * Master_GetBeatClock());
@@ -122,6 +133,8 @@ static void StartFollowing(int32_t start_measure)
     g_player.first_update = true;
     g_progress_ended = false;
     if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * start_measure);
+    Playhead_Start(start_clock, MeasureClock(request, request.repeat_meas), MeasureClock(request, request.end_meas),
+                   g_player.latency);
 }
 
 // Plays between the markers, or from the selection's start (Shift+Space) to the end marker or
@@ -156,7 +169,7 @@ static bool StartPlay(bool from_selection)
     }
     if (ready && PlayTune_Start(&request)) {
         g_player.button = PLAYER_PLAYING;
-        StartFollowing(request.start_meas);
+        StartFollowing(request, from_selection && from > 0 ? from : MeasureClock(request, request.start_meas));
         return true;
     }
     Message_Show(Composer_GetWindow(), "ready play", "error");
@@ -166,11 +179,18 @@ static bool StartPlay(bool from_selection)
 
 bool if_Player_StartPlay() { return StartPlay(false); }
 
+bool Player_PlayFromSelection()
+{
+    if (PlayTune_IsPlaying()) if_Player_StopPlay();
+    return StartPlay(true);
+}
+
 void if_Player_StopPlay()
 {
     Log_Write("if_Player_StopPlay();");
     PlayTune_Stop();
     g_player.button = PLAYER_STOPPED;
+    Playhead_Stopped();
 }
 
 void Player_OnProgress(int32_t clock, bool ended)
@@ -202,9 +222,11 @@ bool Player_TakeProgress()
             redraw = true;
         }
     }
+    if (Playhead_Follow(clock)) redraw = true;
     if (g_progress_ended.exchange(false)) {
         PlayTune_Stop();
         g_player.button = PLAYER_STOPPED;
+        Playhead_Stopped();
         redraw = true;
     }
     return redraw;

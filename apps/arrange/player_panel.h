@@ -40,6 +40,9 @@ void Player_SetMute(bool mute);
 bool if_Player_StartPlay();
 // Stops playback; the button shows "stopped".
 void if_Player_StopPlay();
+// Edit › Play from selection, as Shift+Space: plays from the selection's start; a song that is
+// playing starts again there.
+bool Player_PlayFromSelection();
 
 // The sound output's notify callback, on its feeder thread: keeps the clock and the end flag and
 // posts one frame request at a time to the window.

@@ -10,6 +10,7 @@
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/playhead.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project_guard.h"
 #include "apps/arrange/rulers.h"
@@ -65,6 +66,8 @@ void Title_SetModified(bool modified)
 {
     g_composer.modified = modified;
     AppShell_SetTitleMark(&g_composer.shell, modified);
+    // Every edit passes here: where the music stopped no longer matters.
+    if (modified) Playhead_Forget();
 }
 
 bool Project_ConfirmSave(Window* window)
@@ -94,6 +97,7 @@ int32_t Project_PrepareUnits(Window* window, const char* message, bool once)
 void Project_ResetEditor()
 {
     View_ResetScroll();
+    Playhead_Reset();
     Unit_Select(0, true);
     History_Clear();
     Title_SetModified(false);

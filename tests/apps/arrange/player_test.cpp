@@ -9,6 +9,7 @@
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/playhead.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/unit_list.h"
@@ -18,6 +19,7 @@
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
+#include "framework/draw.h"
 #include "framework/scroll_bar.h"
 #include "tests/apps/arrange/composer_fixture.h"
 
@@ -524,6 +526,94 @@ TEST_F(PlayerTest, PlaybackRunsWhileTheWindowWorks)
     EXPECT_GT(ScrollMeasures(), 0);
     if (PlayTune_IsPlaying()) ClickButton();
     EXPECT_FALSE(PlayTune_IsPlaying());
+}
+
+// The playhead: a line at the clock heard (the reported clock less the latency) over the rulers,
+// the unit rows and the grid, moved by every report; after the stop it stays, faded, until an
+// edit or a scroll.
+TEST_F(PlayerTest, ThePlayheadMovesWithEveryReportAndStaysFadedUntilAnEditOrAScroll)
+{
+    Start(DemoCopy());
+    QuietProgress();
+    const PanelsLayout& layout = Panels_GetLayout();
+    const uint32_t playing = static_cast<uint32_t>(Draw_PixelFromColor(PLAYHEAD_COLOR_PLAYING));
+    const uint32_t stopped = static_cast<uint32_t>(Draw_PixelFromColor(PLAYHEAD_COLOR_STOPPED));
+    // The line's two columns at a clock, from the ruler's top to the grid's bottom.
+    auto line_at = [&](int32_t clock, uint32_t pixel) {
+        const int x = View_ClockToX(clock);
+        for (int y : {layout.grid.top + 2, layout.marker_strip.top + 4, layout.selection_strip.top + 4,
+                      layout.unit_rows.top + 8, layout.grid.bottom - 1}) {
+            if (Pixel(x, y) != pixel || Pixel(x + 1, y) != pixel) return false;
+        }
+        return Pixel(x - 8, layout.unit_rows.top + 8) != pixel && Pixel(x + 8, layout.unit_rows.top + 8) != pixel;
+    };
+    ClickButton();
+    ASSERT_TRUE(PlayTune_IsPlaying());
+    const int32_t L = Latency();
+    for (int32_t clock : {480, 500, 960}) {
+        const int64_t redraws = Frame_GetRedrawCount();
+        Player_OnProgress(L + clock, false);
+        Pump();
+        EXPECT_GT(Frame_GetRedrawCount(), redraws) << clock;  // within one measure, too
+        EXPECT_TRUE(line_at(clock, playing)) << clock;
+    }
+    ClickButton();
+    ASSERT_FALSE(PlayTune_IsPlaying());
+    EXPECT_TRUE(line_at(960, stopped));
+    Mouse(MSG_MOUSEMOVE, 300, 300);
+    EXPECT_TRUE(line_at(960, stopped));
+    // A note written: gone.
+    const int row = layout.unit_rows.top + 8, cell = layout.unit_rows.left + 12 * 20 + 2;
+    Click(cell, row);
+    EXPECT_EQ(Title().back(), '*');
+    EXPECT_FALSE(line_at(960, stopped));
+    EXPECT_FALSE(line_at(960, playing));
+
+    // Again, then a beat's scroll: gone.
+    ClickButton();
+    Player_OnProgress(L + 960, false);
+    Pump();
+    ClickButton();
+    EXPECT_TRUE(line_at(960, stopped));
+    Key(VK_RIGHT, true);
+    Key(VK_RIGHT, false);
+    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), View_GetPixelsPerBeat());
+    EXPECT_FALSE(line_at(960, stopped));
+    EXPECT_EQ(Playhead_GetState(), PLAYHEAD_NONE);
+    EXPECT_TRUE(messages.empty());
+}
+
+// What is heard lags the reports by the latency: nothing before the start, and the end of the song
+// still sounding after the jump back to the repeat measure.
+TEST_F(PlayerTest, ThePlayheadStandsWhereTheSoundIsAlsoAcrossTheLoop)
+{
+    Start(DemoCopy());
+    QuietProgress();
+    const int32_t M = Master_GetBeatNum() * Master_GetBeatClock();
+    Master_SetRepeatMeas(1);
+    const int32_t E = Master_GetPlayMeas() * M, R = M, L = Latency();
+    ASSERT_GT(L, 100);
+    ClickButton();
+    ASSERT_TRUE(PlayTune_IsPlaying());
+    struct Step {
+        int32_t reported, heard;
+    };
+    const Step steps[] = {
+        {L / 2, 0},                 // nothing heard yet: the start
+        {L + 960, 960},
+        {E - 1, E - 1 - L},
+        {R + 100, E - L + 100},     // looped: the song's end still sounds
+        {R + L + 50, R + 50},
+        {R + 30, E - L + 30},       // and after the next jump back
+    };
+    for (const Step& s : steps) {
+        Player_OnProgress(s.reported, false);
+        Pump();
+        EXPECT_EQ(Playhead_GetClock(), s.heard) << s.reported;
+    }
+    EXPECT_EQ(Playhead_GetState(), PLAYHEAD_PLAYING);
+    ClickButton();
+    EXPECT_EQ(Playhead_GetState(), PLAYHEAD_STOPPED);
 }
 
 }  // namespace
