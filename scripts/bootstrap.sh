@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-ipafont-gothic
   clang alsa-utils
   libsndfile1-dev python3-mido openttd-openmsx
-  xvfb xauth xdotool x11-apps x11-xserver-utils
+  xvfb xauth xdotool x11-apps x11-xserver-utils imagemagick
   jackd2 libjack-jackd2-dev librtmidi-dev
   emscripten chromium nodejs
   dpkg-dev lintian desktop-file-utils appstream shared-mime-info

@@ -8,15 +8,15 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 out=$(cd "$(dirname "$0")/.." && pwd)/docs/screenshots
 
-if [[ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]]; then
-  export SCREENSHOTS_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 2000x1300x24" "$0" "$build"
-fi
+# A private X server with key repeat on; what the script started goes when it ends.
+. "$(dirname "$0")/../tests/framework/x_journey.sh"
+xj_start 2000x1300
 
-unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/dvarrange_shots_XXXXXX)
-trap 'rm -rf "$work"' EXIT
+xj_on_exit 'rm -rf "$work"'
+# Waits until the window's picture holds still; one that keeps changing is taken as it is.
+settle() { xj_settle "$1" || true; }
 mkdir -p "$work/bin" "$work/bin_ja" "$work/home" && mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" DORVAK_HOME="$work/home"
 cp "$build/apps/arrange/dvArrange" "$work/bin/"
@@ -24,25 +24,13 @@ cp "$build/apps/arrange/dvArrange" "$work/bin_ja/"
 touch "$work/bin_ja/japanese.ico"
 demo="$build/share/dorvak/demo.dvarp"
 
-# Waits until the window's picture has stayed the same for a moment.
-settle() {
-  local last="" now tries=0
-  while ((tries < 100)); do
-    now=$(xwd -silent -id "$1" | md5sum)
-    [[ "$now" == "$last" ]] && return 0
-    last=$now
-    tries=$((tries + 1))
-    sleep 0.2
-  done
-}
-
 # start_demo <program> <title pattern> <client width> <client height>: opens the demo in a fresh
 # working folder at that client size; sets pid, window and menu (the menu bar's height).
 start_demo() {
   rm -rf "$DORVAK_HOME/dva_temp"
   "$1" "$demo" &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --name "$2" | head -1)
+  window=$(xj_window "$2")
   settle "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   menu=$((HEIGHT - 480))
@@ -142,14 +130,14 @@ shoot_build() {
   rm -rf "$DORVAK_HOME/dva_temp"
   "$work/bin/dvArrange" &
   local pid=$! window dialog
-  window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[-\]' | head -1)
+  window=$(xj_window 'dorvak Arrange \[-\]')
   settle "$window"
   xdotool windowmove --sync "$window" 0 0
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local menu=$((HEIGHT - 480))
   # The project button; Meas Num is the fourth field.
   xdotool mousemove --window "$window" 607 $((19 + menu)) click 1
-  timeout 20 xdotool search --sync --name '^Project$' >/dev/null
+  xj_window '^Project$' >/dev/null
   xdotool key Tab Tab Tab ctrl+a && xdotool type 4000 && xdotool key Return
   settle "$window"
   # File › Output [*.wav], then the file name.
@@ -158,7 +146,7 @@ shoot_build() {
   xdotool mousemove --window "$window" 71 $((menu + 145)) click 1
   sleep 1
   xdotool key ctrl+a && xdotool type "$work/long.wav" && xdotool key Return
-  dialog=$(timeout 20 xdotool search --sync --name 'Building' | head -1)
+  dialog=$(xj_window 'Building')
   sleep 1
   import -window "$dialog" "$out/arrange_build.png"
   xdotool key Escape

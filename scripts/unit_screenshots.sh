@@ -8,23 +8,15 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 out=$(cd "$(dirname "$0")/.." && pwd)/docs/screenshots
 
-if [[ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]]; then
-  export SCREENSHOTS_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
-fi
+# A private X server with key repeat on; what the script started goes when it ends.
+. "$(dirname "$0")/../tests/framework/x_journey.sh"
+xj_start 1024x768
 
-unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/dvarrange_unit_shots_XXXXXX)
-pid=
-cleanup() {
-  if [[ -n "$pid" ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+xj_on_exit 'rm -rf "$work"'
+# Waits until the window's picture holds still; one that keeps changing is taken as it is.
+settle() { xj_settle "$1" || true; }
 mkdir -p "$work/bin/my_material" "$work/home" && mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" DORVAK_HOME="$work/home"
 cp "$build/apps/arrange/dvArrange" "$work/bin/"
@@ -32,20 +24,10 @@ for material in kick.dvnoise lead.dvvoice piano.wav; do
   cp "$build/share/dorvak/my_material/$material" "$work/bin/my_material/"
 done
 
-settle() {
-  local last="" now tries=0
-  while ((tries < 100)); do
-    now=$(xwd -silent -id "$1" | md5sum)
-    [[ "$now" == "$last" ]] && return 0
-    last=$now
-    tries=$((tries + 1))
-    sleep 0.2
-  done
-}
-
 "$work/bin/dvArrange" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name 'dorvak Arrange \[-\]' | head -1)
+xj_track $pid
+window=$(xj_window 'dorvak Arrange \[-\]')
 settle "$window"
 xdotool windowmove --sync "$window" 0 0
 settle "$window"
@@ -60,7 +42,7 @@ shot() { import -window root -crop "${main_width}x${main_height}+0+0" +repage "$
 add() {
   at 24 112; xdotool click 1
   local browser
-  browser=$(timeout 20 xdotool search --sync --name '^Select$' | head -1)
+  browser=$(xj_window '^Select$')
   settle "$browser"
   eval "$(xdotool getwindowgeometry --shell "$browser")"
   # Dialog units of the 240 × 194 browser: the list at (8, 36), "Rename" at (154, 132), "Ok" at (154, 170).

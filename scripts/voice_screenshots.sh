@@ -6,29 +6,17 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 out=$(cd "$(dirname "$0")/.." && pwd)/docs/screenshots
 
-if [[ "${SCREENSHOTS_IN_XVFB:-}" != 1 ]]; then
-  export SCREENSHOTS_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
-fi
+# A private X server with key repeat on; what the script started goes when it ends.
+. "$(dirname "$0")/../tests/framework/x_journey.sh"
+xj_start 1280x1024
 
-unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/dvvoice_shots_XXXXXX)
-trap 'rm -rf "$work"' EXIT
+xj_on_exit 'rm -rf "$work"'
+# Waits until the window's picture holds still; one that keeps changing is taken as it is.
+settle() { xj_settle "$1" || true; }
 mkdir -p "$work/home" && mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" DORVAK_HOME="$work/home"
-
-# Waits until the window's picture has stayed the same for a moment.
-settle() {
-  local last="" now tries=0
-  while ((tries < 100)); do
-    now=$(xwd -silent -id "$window" | md5sum)
-    [[ "$now" == "$last" ]] && return 0
-    last=$now
-    tries=$((tries + 1))
-    sleep 0.2
-  done
-}
 
 # Client coordinates below the menu bar.
 at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.05; }
@@ -38,17 +26,18 @@ drag() {
   at $((($1 + $3) / 2)) $((($2 + $4) / 2))
   at "$3" "$4"; xdotool mouseup 1; sleep 0.05
 }
-shoot() { at 300 280; settle; import -window "$window" "$out/$1"; }
+shoot() { at 300 280; settle "$window"; import -window "$window" "$out/$1"; }
 
 "$build/apps/voice/dvVoice" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name 'dorvak Voice' | head -1)
-settle
+xj_track $pid
+window=$(xj_window 'dorvak Voice')
+settle "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 288))
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 592 $((400 + menu))
-settle
+settle "$window"
 
 # A wave of voice A: the triangle's peaks moved, points added between them.
 drag 66 56 46 40

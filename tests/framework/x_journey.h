@@ -1,5 +1,5 @@
-// Journeys of real input: a shell script that drives a program through xdotool on a private
-// virtual X server, run in its own process group with a time limit.
+// Journeys of real input: a bash script that drives a program through xdotool in the X session
+// of x_journey.sh (a private server, key repeat on), run in its own process group with a time limit.
 #pragma once
 
 #include <signal.h>
@@ -22,12 +22,21 @@ inline bool XJourney_OnPath(const char* program)
     return system(command.c_str()) == 0;
 }
 
-// Runs `script` with `shell` under xvfb-run on a screen of `screen_size` ("1024x768"). `env` comes first; of this process's environment the
+// What every journey needs on the machine; a test skips itself without it.
+inline bool XJourney_Available()
+{
+    return XJourney_OnPath("Xvfb") && XJourney_OnPath("xdotool") && XJourney_OnPath("xset");
+}
+
+// Runs `script` with bash after `xj_start` on a screen of `screen_size` ("1024x768"): the session's
+// functions (xj_wait, xj_window, xj_focus, xj_client, xj_at, xj_click, xj_settle, xj_shot) are
+// defined, DISPLAY is the private server's. `env` comes first; of this process's environment the
 // platform, sound, home and display variables are left out, so the child runs on the real X
-// platform whatever the tests run on. Returns the script's exit status, −1 when it could not be
-// started, did not end within `limit_ms` (everything it started is killed) or ended by a signal.
-inline int XJourney_Run(const std::string& shell, const std::string& script, std::vector<std::string> env,
-                        uint32_t limit_ms, const std::string& screen_size = "1024x768")
+// platform whatever the tests run on. Returns the script's exit status (90 when the session could
+// not start), −1 when it could not be started, did not end within `limit_ms` (everything it
+// started is killed) or ended by a signal.
+inline int XJourney_Run(const std::string& script, std::vector<std::string> env, uint32_t limit_ms,
+                        const std::string& screen_size = "1024x768")
 {
     for (char** e = environ; *e; e++) {
         std::string entry = *e;
@@ -37,22 +46,21 @@ inline int XJourney_Run(const std::string& shell, const std::string& script, std
             env.push_back(entry);
         }
     }
+    env.push_back(std::string("XJOURNEY_SH=") + XJOURNEY_SH);
+    env.push_back("XJOURNEY_SCREEN=" + screen_size);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    // Servers of other test runs on this machine start at 99: begin elsewhere, and let -a move on
-    // from a number in use.
-    std::string xvfb = "xvfb-run", auto_flag = "-a", number_flag = "-n", number = std::to_string(100 + getpid() % 800),
-                server_flag = "-s", server = "-screen 0 " + screen_size + "x24", sh = shell, c = "-c", text = script;
-    char* argv[] = {xvfb.data(), auto_flag.data(), number_flag.data(), number.data(), server_flag.data(), server.data(),
-                    sh.data(), c.data(), text.data(), nullptr};
+    std::string shell = "bash", c = "-c",
+                text = ". \"$XJOURNEY_SH\" && xj_start \"$XJOURNEY_SCREEN\" || exit 90\n" + script;
+    char* argv[] = {shell.data(), c.data(), text.data(), nullptr};
     // Its own process group, so that a journey that hangs ends with everything it started.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, xvfb.c_str(), nullptr, &attributes, argv, envp.data());
+    int spawned = posix_spawnp(&pid, shell.c_str(), nullptr, &attributes, argv, envp.data());
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) return -1;
     int status = 0;

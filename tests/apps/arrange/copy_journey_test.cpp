@@ -1,6 +1,6 @@
 // A user's hands on the real composer: dvArrange on a virtual X server; two measures selected by a
 // drag along the selection strip, Ctrl+C, a click two measures later, Ctrl+V, Ctrl+S, and the
-// saved project holds the copy. Skipped where xvfb-run or xdotool is missing.
+// saved project holds the copy. Skipped where Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +45,7 @@ std::vector<Event> Events(const UnitRecord* unit)
 
 TEST(ArrangeJourney, TwoMeasuresSelectedCopiedPastedTwoMeasuresLaterAndSaved)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!XJourney_Available()) GTEST_SKIP() << "needs Xvfb, xset and xdotool";
     TestFolder folder;
     const std::string song = folder.File("song.dvarp");
     const std::string materials = std::string(DORVAK_DEMO_DIR) + "/my_material/";

@@ -8,40 +8,23 @@ set -euo pipefail
 program=$1
 demo=$2
 
-# Run the journey itself under a private X server of its own.
-if [[ "${JOURNEY_IN_XVFB:-}" != 1 ]]; then
-  export JOURNEY_IN_XVFB=1
-  # A server number of its own, so journeys started together do not race for one.
-  exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
+# A private X server with key repeat on; the composer and the folder go when the script ends.
+. "$(dirname "$0")/../../framework/x_journey.sh"
+xj_start 1024x768 || exit 1
 work=$(mktemp -d /tmp/dvarrange_journey_XXXXXX)
+xj_on_exit 'rm -rf "$work"'
 mkdir -m 700 "$work/run"
-pid=
-cleanup() {
-  if [[ -n "$pid" ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() { echo "journey: $*" >&2; exit 1; }
 # wait_for <seconds> <command...>: polls the command until it succeeds or the time is up; a
 # composer that ended ends the wait at once.
 wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    [[ -z "$pid" ]] || kill -0 "$pid" 2>/dev/null || fail "the composer ended"
-    sleep 0.05
-  done
+  local status=0
+  xj_wait "$@" || status=$?
+  ((status != 2)) || fail "the composer ended"
+  return $status
 }
 
-# The real xcb platform, whatever the test run exports for the offscreen tests.
-unset QT_QPA_PLATFORM
 device="$work/device.raw"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$device" DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$DORVAK_HOME"
@@ -50,10 +33,10 @@ cp "$demo" "$song"
 
 "$program" "$song" &
 pid=$!
-find_window() { window=$(xdotool search --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) && [[ -n "$window" ]]; }
-window=
-wait_for 20 find_window || fail "no window titled with the song"
-xdotool windowfocus --sync "$window"
+xj_track $pid
+XJ_WATCH=$pid
+window=$(xj_window '^dorvak Arrange \[song\.dvarp\]$') || fail "no window titled with the song"
+xj_focus "$window"
 
 # The window's pixels below its top 64 rows (menu bar and the frames-per-second count, which
 # changes by itself): xwd ends with the pixel rows, 4 bytes a pixel at this depth.

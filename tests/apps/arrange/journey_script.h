@@ -15,14 +15,14 @@
 // must still read as that client pixel.
 inline constexpr const char* ARRANGE_JOURNEY_START = R"script(
 "$DVARRANGE" "$SONG" & pid=$!
-poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
-poll 'w=$(xdotool search --name "dorvak Arrange \[song\.dvarp\]" 2>/dev/null | head -1); [ -n "$w" ]' || { kill $pid; exit 3; }
-xdotool windowfocus --sync "$w"
+xj_track $pid
+XJ_WATCH=$pid
+poll() { xj_wait 20 eval "$1"; }
+w=$(xj_window '^dorvak Arrange \[song\.dvarp\]$') || exit 3
+xj_focus "$w"
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$w")"
-S=${SCALE:-1}
-menu=$((HEIGHT - 480 * S))
-at() { xdotool mousemove --window "$w" $(($1 * S + S - 1)) $(($2 * S + S - 1 + menu)); sleep 0.1; }
+xj_client "$w" 480
+at() { xj_at "$1" "$2"; sleep 0.1; }
 )script";
 
 // Ctrl+S after removing "$SONG", so that the file seen is the one the composer wrote (exit 4 when
@@ -37,14 +37,9 @@ wait $pid
 exit 0
 )script";
 
-// Runs START, `body` and SAVE on a private X server; the script's exit status. A run whose window
-// never came (3) is tried once more: on a busy machine another X server can take the display
-// number between xvfb-run's check and its own server's start, and the composer then finds none.
+// Runs START, `body` and SAVE in a private X session; the script's exit status.
 inline int ArrangeJourney_Run(const char* body, const std::vector<std::string>& env,
                               const std::string& screen_size = "1024x768")
 {
-    const std::string script = std::string(ARRANGE_JOURNEY_START) + body + ARRANGE_JOURNEY_SAVE;
-    int result = XJourney_Run("bash", script, env, 60000, screen_size);
-    if (result == 3) result = XJourney_Run("bash", script, env, 60000, screen_size);
-    return result;
+    return XJourney_Run(std::string(ARRANGE_JOURNEY_START) + body + ARRANGE_JOURNEY_SAVE, env, 60000, screen_size);
 }

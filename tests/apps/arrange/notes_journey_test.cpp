@@ -1,6 +1,6 @@
 // A user's hands on the real composer: dvArrange on a virtual X server draws a four-note melody in
 // keyboard mode with the mouse, Ctrl+Z takes the last note back, Ctrl+S saves, and the saved
-// project holds the three notes. Skipped where xvfb-run or xdotool is missing. With
+// project holds the three notes. Skipped where Xvfb or xdotool is missing. With
 // DORVAK_SHOT_PATH set it also writes a picture of the fourth note being drawn there.
 #include <gtest/gtest.h>
 
@@ -91,12 +91,12 @@ static void DrawMelody(int scale)
 
 TEST(ArrangeJourney, AMelodyDrawnWithTheMouseUndoneOnceAndSaved)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!XJourney_Available()) GTEST_SKIP() << "needs Xvfb, xset and xdotool";
     DrawMelody(1);
 }
 
 TEST(ArrangeJourney, AtMagnificationTwoTheSameClicksDrawTheSameMelody)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!XJourney_Available()) GTEST_SKIP() << "needs Xvfb, xset and xdotool";
     DrawMelody(2);
 }

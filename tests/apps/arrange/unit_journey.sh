@@ -10,37 +10,21 @@ program=$1
 demo=$2
 dvtool=$3
 
+# A private X server with key repeat on; the composer and the folder go when the script ends.
+. "$(dirname "$0")/../../framework/x_journey.sh"
+xj_start 1024x768 || exit 1
 work=$(mktemp -d /tmp/dvarrange_unit_journey_XXXXXX)
+xj_on_exit 'rm -rf "$work"'
 mkdir -m 700 "$work/run"
-pid=
-server=
-cleanup() {
-  for process in $pid $server; do
-    kill "$process" 2>/dev/null || true
-    wait "$process" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() { echo "unit journey: $*" >&2; exit 1; }
 wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    [[ -z "$pid" ]] || kill -0 "$pid" 2>/dev/null || fail "the composer ended"
-    sleep 0.05
-  done
+  local status=0
+  xj_wait "$@" || status=$?
+  ((status != 2)) || fail "the composer ended"
+  return $status
 }
 
-# A private X server; it picks a free display number itself, so journeys started together never
-# race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-wait_for 20 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(head -1 "$work/display")"
-unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=dummy DORVAK_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$DORVAK_HOME" "$work/bin/my_material"
 # The program in a folder of its own, with the materials beside it where the browser starts.
@@ -52,22 +36,19 @@ units_before=$("$dvtool" info "$song" | grep -c '^  unit [0-9]*:$')
 
 "$work/bin/dvArrange" "$song" &
 pid=$!
-find_window() { window=$(xdotool search --name '^dorvak Arrange \[song\.dvarp\]$' | head -1) && [[ -n "$window" ]]; }
-window=
-wait_for 20 find_window || fail "no window titled with the song"
-xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - 480))
+xj_track $pid
+XJ_WATCH=$pid
+window=$(xj_window '^dorvak Arrange \[song\.dvarp\]$') || fail "no window titled with the song"
+xj_focus "$window"
+xj_client "$window" 480
+menu=$XJ_MENU
 
 # The "+" button of the tab panel, at (16 … 32, 104 … 120) of the client area.
 xdotool mousemove --window "$window" 24 $((112 + menu)) click 1
-find_browser() { browser=$(xdotool search --name '^Select$' | head -1) && [[ -n "$browser" ]]; }
-browser=
-wait_for 20 find_browser || fail "the + button opened no browser"
+browser=$(xj_window '^Select$') || fail "the + button opened no browser"
 # A window's picture, and waits for it to hold still or to change.
-shot() { xwd -silent -id "$1" | md5sum; }
-last_shot=
-still() { local now; now=$(shot "$1"); [[ "$now" == "$last_shot" ]] || { last_shot=$now; false; }; }
+shot() { xj_hash "$1"; }
+still() { xj_settle "$1"; }
 changed() { [[ "$(shot "$1")" != "$2" ]]; }
 wait_for 10 still "$browser" || fail "the browser never settled"
 eval "$(xdotool getwindowgeometry --shell "$browser")"
@@ -85,12 +66,12 @@ wait_for 10 still "$browser" || fail "the browser never settled"
 selected=$(shot "$browser")
 at 159 138; xdotool click 1
 wait_for 10 changed "$browser" "$selected" || fail "Rename did not tick"
-if [[ -n "${SHOT:-}" ]]; then import -window root "$SHOT"; fi
+if [[ -n "${SHOT:-}" ]]; then xj_shot "$SHOT"; fi
 at 173 177; xdotool click 1
 gone() { ! xdotool search --name '^Select$' >/dev/null 2>&1; }
 wait_for 10 gone || fail "Ok did not close the browser"
 
-xdotool windowfocus --sync "$window"
+xj_focus "$window"
 xdotool mousemove --window "$window" 70 $((30 + menu))
 rm "$song"
 xdotool key ctrl+s

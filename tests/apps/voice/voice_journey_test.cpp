@@ -1,5 +1,5 @@
 // A user's hands on the real program: dvVoice on a virtual X server, keys typed through X, and
-// the sound that reached SDL's disk driver. Skipped where xvfb-run or xdotool is missing.
+// the sound that reached SDL's disk driver. Skipped where Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,13 +19,14 @@ namespace {
 const char* const kScript = R"script(
 out="$SDL_DISKAUDIOFILE"
 "$DVVOICE" & pid=$!
-poll() { for i in $(seq 1 400); do kill -0 $pid 2>/dev/null || return 1; eval "$1" && return 0; sleep 0.05; done; return 1; }
-poll '[ -n "$(xdotool search --name "dorvak Voice" 2>/dev/null)" ]' || { kill $pid; exit 3; }
-xdotool windowfocus "$(xdotool search --name "dorvak Voice" | head -1)"
-poll '[ -s "$out" ]' || { kill $pid; exit 4; }
+xj_track $pid
+XJ_WATCH=$pid
+w=$(xj_window "dorvak Voice") || exit 3
+xj_focus "$w"
+xj_wait 20 test -s "$out" || exit 4
 target=$(( $(stat -c %s "$out") + 176400 ))
 xdotool keydown z
-poll '[ $(stat -c %s "$out") -ge $target ]'
+xj_wait 20 eval '[ $(stat -c %s "$out") -ge $target ]'
 xdotool keyup z
 kill $pid
 wait $pid
@@ -36,14 +37,14 @@ exit 0
 
 TEST(VoiceJourney, TypedNoteReachesTheSoundDeviceAtItsPitch)
 {
-    if (!XJourney_OnPath("xvfb-run") || !XJourney_OnPath("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!XJourney_Available()) GTEST_SKIP() << "needs Xvfb, xset and xdotool";
     TestFolder folder;
     const std::string raw = folder.File("out.raw");
     // The child runs on the real X platform and the disk driver, whatever the tests run on.
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw,
                                     "DORVAK_HOME=" + folder.path(), "XDG_RUNTIME_DIR=" + folder.path(),
                                     std::string("DVVOICE=") + DVVOICE_PATH};
-    ASSERT_EQ(XJourney_Run("sh", kScript, env, 60000), 0) << "the journey failed or did not end within a minute";
+    ASSERT_EQ(XJourney_Run(kScript, env, 60000), 0) << "the journey failed or did not end within a minute";
 
     // 44100 Hz, 16 bits, stereo (the default settings): the left channel from the note's start.
     std::ifstream in(raw, std::ios::binary);
