@@ -1,10 +1,11 @@
 # The README's commands. CMake does the real work; this file only strings the steps together.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_WEB  ?= build-web
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap configure build test run run-player bench asan clean package package-check
+.PHONY: all bootstrap configure build test run run-player bench asan clean package package-check web web-test web-bench
 
 all: build
 
@@ -44,7 +45,27 @@ asan: bootstrap
 	@cd $(BUILD_ASAN) && ctest -j $(JOBS) --output-on-failure
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_WEB)
+
+# The engine for browsers (Emscripten): dorvak.wasm beside the JavaScript module, the example page
+# and package.json in $(BUILD_WEB), ready for npm publish.
+web: bootstrap
+	@emcmake cmake -S web -B $(BUILD_WEB) >/dev/null
+	@cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# The web build in headless Chromium, against the native dvtool and demo songs.
+web-test: web configure tests/web/node_modules/.package-lock.json
+	@cmake --build $(BUILD) -j $(JOBS) --target dvtool dorvak_demo
+	@cd tests/web && DORVAK_WEB=$(abspath $(BUILD_WEB)) DORVAK_BUILD=$(abspath $(BUILD)) \
+	  node --test --test-concurrency=1 web.test.mjs
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	@cd tests/web && npm ci --no-audit --no-fund
+
+# How fast the WebAssembly engine renders the demo against the native one.
+web-bench: web configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_sampler dorvak_demo
+	@node bench/web/render_speed.mjs $(BUILD_WEB)/dorvak.wasm $(BUILD)
 
 # The libFuzzer harnesses (clang, ASan+UBSan), each run for FUZZ_SECONDS on its seed corpus;
 # new inputs go to $(BUILD_FUZZ)/work, the committed seeds in fuzz/corpus stay as they are.

@@ -38,6 +38,24 @@ void SampleLoop_Render(uint8_t* out, int32_t frames)
     }
 }
 
+int32_t SampleLoop_RenderPlayback(uint8_t* out, int32_t frames)
+{
+    const int32_t frame_bytes = sampler.channels * sampler.bits_per_sample / 8;
+    int32_t done = 0;
+    while (done < frames) {
+        if (sampler.smp_now >= sampler.smp_end) {
+            if (!SampleTune_GetLoop()) break;
+            SampleTune_JumpToRepeat();
+            continue;
+        }
+        if (SampleTune_IsEnd()) break;
+        int32_t count = std::min(frames - done, sampler.smp_end - sampler.smp_now);
+        SampleTune_RenderFrames(out + static_cast<size_t>(done) * static_cast<size_t>(frame_bytes), count);
+        done += count;
+    }
+    return done;
+}
+
 // What the echoes carry into the next frame: every delay line, read from its current position,
 // so that two lines holding the same history compare equal wherever their positions stand.
 static std::vector<int32_t> DelayHistory()

@@ -28,3 +28,9 @@ bool SampleLoop_Find(SampleLoop* loop);
 // Renders the next `frames` frames as a looping playback renders them (jumping back to the
 // repeat position at the end, without the device's playback offset).
 void SampleLoop_Render(uint8_t* out, int32_t frames);
+
+// Renders the next `frames` frames for a caller that pulls them (no device offset): at the end
+// the position jumps back to the repeat position while the loop setting is on, and rendering
+// stops there otherwise; a finished fade-out stops it too. Returns the frames written; the rest
+// of `out` is left as it was.
+int32_t SampleLoop_RenderPlayback(uint8_t* out, int32_t frames);

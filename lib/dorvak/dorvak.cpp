@@ -404,20 +404,7 @@ int32_t dorvak_Tune_Render(void* buffer, int32_t frames)
     }
     const int32_t frame_bytes = format.channels * format.bits_per_sample / 8;
     auto* out = static_cast<uint8_t*>(buffer);
-    int32_t done = 0;
-    while (done < frames) {
-        int32_t now = SampleTune_GetSample(), end = SampleTune_GetEndSample();
-        if (now >= end) {
-            if (!PlayTune_GetLoop()) break;
-            SampleTune_JumpToRepeat();
-            continue;
-        }
-        // A finished fade-out ends the tune as its end does.
-        if (SampleTune_IsEnd()) break;
-        int32_t count = std::min(frames - done, end - now);
-        SampleTune_RenderFrames(out + static_cast<size_t>(done) * static_cast<size_t>(frame_bytes), count);
-        done += count;
-    }
+    int32_t done = SampleLoop_RenderPlayback(out, frames);
     std::memset(out + static_cast<size_t>(done) * static_cast<size_t>(frame_bytes), format.bits_per_sample == 8 ? 128 : 0,
                 static_cast<size_t>(frames - done) * static_cast<size_t>(frame_bytes));
     return done;
