@@ -7,6 +7,7 @@
 
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
+#include "apps/voice/voice_midi.h"
 #include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
 #include "framework/draw.h"
@@ -65,13 +66,17 @@ float Note_Ratio(int32_t key)
     return KeyRatio_Get((key + 21) * 256 - (unit ? unit->material.basic_key : VOICE_UNIT_KEY));
 }
 
-int32_t Note_Start(int32_t key)
+int32_t Note_Start(int32_t key) { return Note_StartAt(key, g_keys.velocity, 1.0f); }
+
+int32_t Note_StartAt(int32_t key, int32_t velocity, float bend)
 {
     UnitRecord* unit = VoiceEdit_GetUnit();
     if (!unit) return -1;
-    return OpSound_Start(unit->material.tones.get(), unit->material.voice_count, 1, Note_Ratio(key), NOTE_TAIL_MS,
-                         -1, g_keys.velocity);
+    return OpSound_Start(unit->material.tones.get(), unit->material.voice_count, 1, Note_Ratio(key) * bend,
+                         NOTE_TAIL_MS, -1, velocity);
 }
+
+void Keyboard_SetMark(int32_t key, bool on) { Mark(key, on); }
 
 void Note_Release(int32_t serial) { OpSound_Stop(serial, false); }
 
@@ -141,6 +146,7 @@ bool Audition_Keys()
 
 void Audition_StopAll()
 {
+    VoiceMidi_StopAll();
     ClearMarks();
     for (ComputerKey& key : g_keys.keys) {
         if (!key.playing) continue;

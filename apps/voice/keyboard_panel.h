@@ -35,3 +35,7 @@ float Note_Ratio(int32_t key);
 int32_t Note_Start(int32_t key);
 // The note enters its release.
 void Note_Release(int32_t serial);
+// Note_Start at `velocity` (0 … 128) with the pitch factor multiplied by `bend`: the MIDI keys.
+int32_t Note_StartAt(int32_t key, int32_t velocity, float bend);
+// Draws key index `key` as sounding or not (nothing outside 0 … 87).
+void Keyboard_SetMark(int32_t key, bool on);

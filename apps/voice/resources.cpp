@@ -18,6 +18,7 @@ const MenuTemplateItem VOICE_MENU[] = {
     {1, CMD_UNIT, "Unit"},
     {1, CMD_CONFIG, "Config"},
     {1, CMD_VOLUME, "Volume"},
+    {1, CMD_MIDI_INPUT, "MIDI Input"},
     {0, 0, "etc"},
     {1, CMD_ABOUT, "About"},
     {0, 0, nullptr},

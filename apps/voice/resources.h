@@ -21,6 +21,7 @@ enum : unsigned {
     CMD_COPY_B_TO_A = 40033,
     CMD_UNDO = 40040,
     CMD_REDO = 40041,
+    CMD_MIDI_INPUT = 40050,
 };
 
 // "MENU_MAIN".

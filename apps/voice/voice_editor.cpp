@@ -10,6 +10,7 @@
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
+#include "apps/voice/voice_midi.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
@@ -20,6 +21,7 @@
 #include "framework/font.h"
 #include "framework/input.h"
 #include "framework/language.h"
+#include "framework/midi_setting.h"
 #include "framework/placement.h"
 #include "framework/app_shell.h"
 #include "framework/autosave.h"
@@ -28,6 +30,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/midi.h"
 #include "platform/window.h"
 
 constexpr uint32_t SPLASH_MS = 500;
@@ -323,6 +326,7 @@ static void Command(Window* window, unsigned command)
     case CMD_UNIT: Dialog_Run(window, &VOICE_UNIT_DIALOG, UnitDialogProc, 0); break;
     case CMD_CONFIG: Sound_Configure(window); break;
     case CMD_VOLUME: VolumeControl_Open(window); break;
+    case CMD_MIDI_INPUT: MidiSetting_RunDialog(window); break;
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_VOICE); break;
     default: return;
     }
@@ -413,6 +417,10 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         }
         return 0;
     }
+    case MSG_MIDI:
+        // The note sounds now; its key mark waits for the next paint.
+        if (VoiceMidi_OnMessage(wparam)) Window_Invalidate(window);
+        return 0;
     case MSG_DESTROY:
         Surface_End(window);
         return 0;
@@ -491,6 +499,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
     VoiceHistory_Reset();
     VoiceGuard_OfferRecovery(g_voice.window);
     if (shell.command_path[0]) VoiceFile_Open(g_voice.window, shell.command_path);
+    MidiSetting_Start(g_voice.window, "dvVoice", shell.temp_folder);
 
     AppShell_WaitSplash(&shell, SPLASH_MS);
     if (!g_voice.window) return VOICE_FAILED;
@@ -501,6 +510,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
 
 void Voice_Shutdown()
 {
+    MidiSetting_Stop();
     if (g_voice.audio_running) {
         Audition_StopAll();
         AudioOut_Stop();
