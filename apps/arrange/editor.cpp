@@ -7,6 +7,7 @@
 #include "apps/arrange/edit_menu.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
+#include "apps/arrange/note_grab.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
@@ -65,7 +66,7 @@ void Editor_StartRange(int drag, int x, int y)
     g_pointer.autoscroll = 0;
 }
 
-static void Autoscroll(int x)
+void Editor_Autoscroll(int x)
 {
     const int L = g_pointer.area.left, R = g_pointer.area.right;
     if (x >= L && x < R) {
@@ -102,7 +103,7 @@ RangeResult Range_Update(int x, int y, int32_t* start, int32_t* end)
             g_pointer.feedback_left = A0 + L - s;
             g_pointer.feedback_right = X + w + L - s;
         }
-        Autoscroll(x);
+        Editor_Autoscroll(x);
         return RANGE_CONTINUING;
     }
     int32_t a = X < A0 ? ContentToClock(X) : ContentToClock(A0);
@@ -297,7 +298,11 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
         if (g_pointer.focus != FOCUS_NONE) return true;
         if (UnitList_Pointer(x, y)) return true;
         if (Keyboard_Offer(x, y)) return g_pointer.focus != FOCUS_NONE;
-        if (PlayTune_IsPlaying()) return false;
+        if (PlayTune_IsPlaying()) {
+            NoteGrab_RefuseWhilePlaying(x, y);
+            return false;
+        }
+        if (NoteGrab_Offer(x, y)) return true;
         if (Roll_Offer(x, y)) return true;
         if (MarkerStrip_Pointer(x, y)) return true;
         if (SelectionStrip_Offer(x, y)) return true;
@@ -314,6 +319,7 @@ bool Editor_Dispatch(int x, int y, bool keyboard_mode)
     case FOCUS_KEYBOARD: Keyboard_Drag(y); break;
     case FOCUS_UNIT_ROWS: UnitRows_Drag(x, y); break;
     case FOCUS_VOLUME_GRAPH: VolumeGraph_Pointer(x, y); break;
+    case FOCUS_NOTE_GRAB: NoteGrab_Drag(x, y); break;
     default:
         if (ScrollBarOf(g_pointer.focus, &bar, &view) && !ScrollBar_Update(bar, view, x, y)) g_pointer.drag = 0;
         break;

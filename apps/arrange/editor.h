@@ -23,6 +23,7 @@ enum EditorFocus {
     FOCUS_KEYBOARD = 12,
     FOCUS_MARKER_STRIP = 13,
     FOCUS_SELECTION_STRIP = 14,
+    FOCUS_NOTE_GRAB = 15,        // a note held with Shift in the roll or the unit rows
 };
 
 struct PointerState {
@@ -54,6 +55,8 @@ RangeResult Range_UpdateInArea(int x, int y, int32_t* start, int32_t* end);
 // For an area that takes the cursor: the focus, the area, the division cell under x as the anchor
 // and the feedback over it.
 void Editor_TakeCell(int focus, const Rect& area, int x);
+// While a drag holds the cursor outside the focus area, the grid scrolls a beat every third frame.
+void Editor_Autoscroll(int x);
 // A press that starts a range drag: `drag`, the range flag, the press point, no autoscroll wait.
 void Editor_StartRange(int drag, int x, int y);
 

@@ -194,6 +194,9 @@ size_t View_EventInEffect(const EventList& list, int32_t clock)
 static int KeyCentre(int32_t basic_key, int32_t value) { return ((KEY_TOP_VALUE - basic_key - value) * 16) / 256 + 8; }
 static int BasicKeyCentre(int32_t basic_key) { return VIEW_KEY_ROW_HEIGHT * (VIEW_KEY_TOP - basic_key / 256) + 8; }
 
+int View_KeyCentre(int32_t basic_key, int32_t value) { return KeyCentre(basic_key, value); }
+int View_BasicKeyCentre(int32_t basic_key) { return BasicKeyCentre(basic_key); }
+
 static int32_t LeftClock() { return ContentClock(Scroll()); }
 
 void Keyboard_CentreOnUnit()

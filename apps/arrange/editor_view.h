@@ -64,6 +64,11 @@ int View_XToClock(int x);
 // when none lies before. The list's size when it is empty. Drawing starts there.
 size_t View_EventInEffect(const EventList& list, int32_t clock);
 
+// Content y in the roll of the centre of the row a key event `value` draws at, and of the basic
+// key's row (where a unit without key events draws).
+int View_KeyCentre(int32_t basic_key, int32_t value);
+int View_BasicKeyCentre(int32_t basic_key);
+
 // Drawing steps, in the frame pass's order.
 void View_DrawGridBackground();
 void View_DrawGridLines();   // hover divisions, ruler line, beats, measures with numbers, scroll bar
