@@ -111,6 +111,10 @@ static const TextPair kArrangeMenu[] = {
     {"Velocity", "ベロシティ"},
     {"Volume", "ボリューム"},
     {"Scope", "範囲"},
+    {"Cut\tCtrl+X", "切り取り\tCtrl+X"},
+    {"Delete\tDelete", "削除\tDelete"},
+    {"Play from selection\tShift+Space", "選択範囲から再生\tShift+Space"},
+    {"Keyboard shortcuts", "ショートカットキー一覧"},
 };
 
 static const TextPair kArrangeMessage[] = {

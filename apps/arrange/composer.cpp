@@ -6,6 +6,8 @@
 #include "apps/arrange/composer_local.h"
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/dialogs_project.h"
+#include "apps/arrange/dialogs_shortcuts.h"
+#include "apps/arrange/edit_menu.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/history.h"
@@ -127,6 +129,21 @@ static void Command(Window* window, unsigned command)
         else History_Redo();
         Frame_Run(window, true);
         break;
+    case CMD_CUT:
+    case CMD_DELETE:
+        if (!Composer_CheckNotPlaying(window)) break;
+        if (command == CMD_CUT) {
+            EditMenu_Cut();
+        } else {
+            EditMenu_Close();
+            EditMenu_Run(EDIT_MENU_DELETE);
+        }
+        Frame_Run(window, true);
+        break;
+    case CMD_PLAY_SELECTION:
+        Player_PlayFromSelection();
+        Frame_Run(window, true);
+        break;
     case CMD_COPY_MEAS: CopyMeasDialog_Open(window); Frame_Run(window, true); break;
     case CMD_EVENT_PAN: EventVolumeDialog_Open(window, EVENT_VOLUME_PAN); Frame_Run(window, true); break;
     case CMD_EVENT_VELOCITY: EventVolumeDialog_Open(window, EVENT_VOLUME_VELOCITY); Frame_Run(window, true); break;
@@ -136,6 +153,7 @@ static void Command(Window* window, unsigned command)
     case CMD_DELAY_1: Project_EditDelay(window, 1); break;
     case CMD_COMMENT: Project_EditComment(window); break;
     case CMD_PROPERTY: PropertyDialog_Run(window); break;
+    case CMD_SHORTCUTS: ShortcutsDialog_Run(window); break;
     case CMD_CONFIG: Configure(window); break;
     case CMD_VOLUME_CONTROL: VolumeControl_Open(window); break;
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;

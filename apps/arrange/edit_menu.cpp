@@ -90,6 +90,15 @@ void EditMenu_Run(int item)
     }
 }
 
+void EditMenu_Cut()
+{
+    int32_t start = 0, end = 0;
+    Selection_Get(&start, &end);
+    EditMenu_Close();
+    Edit_Copy(start, end);
+    Edit_Clear(start, end);
+}
+
 bool EditMenu_Pointer(int x, int y)
 {
     if (!g_menu.visible) return false;

@@ -33,6 +33,10 @@ int EditMenu_ItemAt(int x, int y);
 // 16 pixels above it, otherwise hides the menu. A left press hides the menu and runs the item
 // under it (the dialogs are refused while a song plays).
 bool EditMenu_Pointer(int x, int y);
+// Cut (Ctrl+X, Edit › Cut): closes the menu, copies the selection to the clipboard and empties it
+// (one undo step); time stays, so a paste at the same place puts it back. The caller refuses it
+// while a song plays.
+void EditMenu_Cut();
 // Runs an item on the current selection; TRANSPOSE and SCOPE open their dialogs over the main
 // window, then reset the input state.
 void EditMenu_Run(int item);

@@ -72,21 +72,15 @@ static bool Shortcuts(Window* window)
             Edit_Paste(start, 1);
             return true;
         }
-        // Cut: the selection to the clipboard, then emptied (one undo step); time stays, so a
-        // paste at the same place puts it back.
         if (!save && !copy && Input_KeyPressed('X')) {
-            EditMenu_Close();
-            Edit_Copy(start, end);
-            Edit_Clear(start, end);
+            EditMenu_Cut();
             return true;
         }
     }
     // The Delete key is the edit menu's DELETE: the selection goes and the gap closes.
     if (!Input_KeyHeld(VK_CONTROL) && !PlayTune_IsPlaying() && Input_KeyPressed(VK_DELETE)) {
-        int32_t start = 0, end = 0;
-        Selection_Get(&start, &end);
         EditMenu_Close();
-        Edit_Delete(start, end);
+        EditMenu_Run(EDIT_MENU_DELETE);
         return true;
     }
     bool left = Input_KeyPressed(VK_LEFT);

@@ -25,6 +25,10 @@ const MenuTemplateItem ARRANGE_MENU[] = {
     {1, CMD_UNDO, "Undo\tCtrl+Z"},
     {1, CMD_REDO, "Redo\tCtrl+Y"},
     {1, 0, ""},
+    {1, CMD_CUT, "Cut\tCtrl+X"},
+    {1, CMD_DELETE, "Delete\tDelete"},
+    {1, CMD_PLAY_SELECTION, "Play from selection\tShift+Space"},
+    {1, 0, ""},
     {1, CMD_COPY_MEAS, "Copy Meas"},
     {1, 0, ""},
     {1, CMD_EVENT_VELOCITY, "Velocity"},
@@ -40,6 +44,7 @@ const MenuTemplateItem ARRANGE_MENU[] = {
     {1, CMD_VOLUME_CONTROL, "Volume Control"},
     {0, 0, "etc"},
     {1, CMD_PROPERTY, "Property"},
+    {1, CMD_SHORTCUTS, "Keyboard shortcuts"},
     {1, CMD_ABOUT, "About"},
     {0, 0, nullptr},
 };

@@ -26,6 +26,11 @@ enum : unsigned {
     CMD_EVENT_PAN = 40043,
     CMD_EVENT_VELOCITY = 40044,
     CMD_EVENT_VOLUME = 40045,
+    // Edit › Cut, Delete and Play from selection, etc › Keyboard shortcuts.
+    CMD_CUT = 40050,
+    CMD_DELETE = 40051,
+    CMD_PLAY_SELECTION = 40052,
+    CMD_SHORTCUTS = 40053,
     // File › Recent Projects, newest first: CMD_RECENT_FIRST + 0 … 7.
     CMD_RECENT_FIRST = 40100,
     CMD_RECENT_LAST = 40107,

@@ -87,7 +87,7 @@ TEST_F(LanguageTest, UnitMaterialFailuresShowInJapanese)
 TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 {
     EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 66);
-    EXPECT_EQ(ARRANGE_TEXTS.menu_count, 33);
+    EXPECT_EQ(ARRANGE_TEXTS.menu_count, 37);
     EXPECT_EQ(ARRANGE_TEXTS.message_count, 32);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
     EXPECT_EQ(VOICE_TEXTS.menu_count, 17);
