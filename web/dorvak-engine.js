@@ -44,14 +44,32 @@ function systemImports(memory) {
   };
 }
 
+// The table above, completed for whatever else the module names: other system calls fail as
+// unsupported, so that a C library linking one more of them still loads.
+function importsFor(module, memory) {
+  const known = systemImports(memory);
+  const imports = { env: {}, wasi_snapshot_preview1: {} };
+  for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+    if (kind !== 'function') continue;
+    imports[from] ??= {};
+    const given = known[from]?.[name];
+    if (given) imports[from][name] = given;
+    else if (from === 'wasi_snapshot_preview1') imports[from][name] = () => 52;
+    else if (name.startsWith('__syscall_')) imports[from][name] = () => -52;
+    else {
+      imports[from][name] = () => {
+        throw new Error(`dorvak: the engine called ${from}.${name}, which the page does not provide`);
+      };
+    }
+  }
+  return imports;
+}
+
 export class Engine {
   // `module` is the compiled WebAssembly.Module of dorvak.wasm.
   static async create(module) {
     let memory = null;
-    const imports = systemImports(() => memory);
-    // Imports the module does not name are ignored; a name the module needs and the table lacks
-    // fails here, at instantiation, rather than in the middle of a song.
-    const instance = await WebAssembly.instantiate(module, imports);
+    const instance = await WebAssembly.instantiate(module, importsFor(module, () => memory));
     memory = instance.exports.memory;
     instance.exports._initialize();
     return new Engine(instance);

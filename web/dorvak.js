@@ -212,9 +212,11 @@ export class Player extends EventTarget {
   }
 
   // Plays the loaded song from `seconds` (0: the start). Resumes the context, which browsers keep
-  // suspended until the user has interacted with the page.
+  // suspended until the user has interacted with the page (an offline context runs when its
+  // rendering starts).
   async play(seconds = 0) {
-    if (this.context.state === 'suspended') await this.context.resume();
+    const offline = typeof OfflineAudioContext !== 'undefined' && this.context instanceof OfflineAudioContext;
+    if (this.context.state === 'suspended' && !offline) await this.context.resume();
     await this._request('play', { seconds });
     this._playing = true;
   }

@@ -165,6 +165,40 @@ describe('renderToBuffer', () => {
   });
 });
 
+describe('the worklet', () => {
+  test("renders at its context's rate exactly what renderToBuffer renders", async () => {
+    writeFileSync(join(work, 'demo.dvtune'), readFileSync(join(DEMO, 'demo.dvtune')));
+    await openPlayerPage();
+    const result = await page.evaluate(async () => {
+      const { loadTune, createPlayer } = await import('/dorvak.js');
+      const bytes = await fetch('/work/demo.dvtune').then((r) => r.arrayBuffer());
+      const rate = 22050;
+      const frames = rate * 2;
+      const context = new OfflineAudioContext(2, frames, rate);
+      const player = await createPlayer(context);
+      const information = await player.load(bytes);
+      await player.play(1);
+      const rendered = await context.startRendering();
+      const tune = await loadTune(bytes, { sampleRate: rate });
+      tune.rewind(rate);
+      const expected = tune.renderToBuffer(frames);
+      let differing = 0;
+      let sounding = 0;
+      for (let c = 0; c < 2; c++) {
+        const channel = rendered.getChannelData(c);
+        for (let i = 0; i < frames; i++) {
+          if (channel[i] !== expected[2 * i + c] / 32768) differing++;
+          if (channel[i] !== 0) sounding++;
+        }
+      }
+      return { rate: information.sampleRate, differing, sounding, frames };
+    });
+    assert.equal(result.rate, 22050);
+    assert.ok(result.sounding > result.frames);
+    assert.equal(result.differing, 0);
+  });
+});
+
 describe('the player page', () => {
   test('plays the demo after a click on Play, shows its name, comment and progress', async () => {
     await openPlayerPage();
