@@ -3,6 +3,8 @@
 // x is the length of the segment that ends at it, so a point carries the later ones along.
 // A longer envelope is shown whole: the view then spans a whole multiple of two seconds, one
 // column per that many hundredths, with its seconds marked, and a drag keeps every point in it.
+#include <cstdio>
+
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
 #include "framework/draw.h"
@@ -14,7 +16,7 @@ constexpr int ENVELOPE_LEFT = 280, ENVELOPE_BOTTOM = 152;
 
 constexpr int ENVELOPE_SEGMENT_MAX = CANVAS_WIDTH;  // a segment's length, as one drag can set it
 constexpr uint32_t ENVELOPE_MARK = 0x00F0F0F0;       // the seconds marks
-constexpr int ENVELOPE_SECONDS_X = 356, ENVELOPE_SECONDS_Y = 8;  // the view's length
+constexpr int ENVELOPE_SECONDS_X = 352, ENVELOPE_SECONDS_Y = 6;  // the view's length
 
 static int g_looks[VOICE_ATTACK_SLOTS];
 static int g_start_time = 0, g_start_level = 0;  // the dragged point when the drag began
@@ -109,6 +111,22 @@ static void Envelope_MovePoint(Voice* voice, int slot, int time, int level, bool
     if (final && slot != 0 && x == 0) Envelope_DeletePoint(voice, slot);
 }
 
+static bool InArea(int mx, int my)
+{
+    return mx >= ENVELOPE_LEFT && mx < ENVELOPE_LEFT + CANVAS_WIDTH && my >= ENVELOPE_BOTTOM - CANVAS_HEIGHT &&
+           my < ENVELOPE_BOTTOM;
+}
+
+int Envelope_PointAt()
+{
+    const Voice* voice = Current();
+    if (!voice || !InArea(g_layout.mouse_x, g_layout.mouse_y)) return -1;
+    for (int slot = 0; slot < VOICE_ATTACK_SLOTS; slot++) {
+        if (Envelope_HitPoint(*voice, slot)) return slot;
+    }
+    return -1;
+}
+
 bool Envelope_Mouse()
 {
     Voice* voice = Current();
@@ -138,10 +156,7 @@ bool Envelope_Mouse()
         return true;
     }
     for (int& look : g_looks) look = LOOK_NORMAL;
-    if (!voice || mx < ENVELOPE_LEFT || mx >= ENVELOPE_LEFT + CANVAS_WIDTH || my < ENVELOPE_BOTTOM - CANVAS_HEIGHT ||
-        my >= ENVELOPE_BOTTOM) {
-        return false;
-    }
+    if (!voice || !InArea(mx, my)) return false;
     int slot = 0;
     while (slot < VOICE_ATTACK_SLOTS && !Envelope_HitPoint(*voice, slot)) slot++;
     const bool hit = slot < VOICE_ATTACK_SLOTS;
@@ -232,7 +247,9 @@ void EnvelopePanel_Draw()
         Draw_FillSlot({c, 0, c + 1, second % 5 == 0 ? 6 : 3}, mark, SLOT_ENVELOPE_CANVAS);
     }
     Draw_Sprite(ENVELOPE_LEFT, 24, {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, SLOT_ENVELOPE_CANVAS);
-    Draw_SmallNumber(ENVELOPE_SECONDS_X, ENVELOPE_SECONDS_Y, CANVAS_WIDTH * scale / 100);
+    char seconds[16];
+    snprintf(seconds, sizeof(seconds), "%d s", CANVAS_WIDTH * scale / 100);
+    Draw_Label(ENVELOPE_SECONDS_X, ENVELOPE_SECONDS_Y, seconds, LABEL_COLOR);
     for (int i = 0; i < count; i++) {
         const int look = g_looks[points[i].slot];
         Draw_Sprite(ENVELOPE_LEFT + points[i].time / scale - 3, ENVELOPE_BOTTOM - points[i].level - 3,

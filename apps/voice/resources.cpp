@@ -35,3 +35,16 @@ static const ControlTemplate kUnitControls[] = {
 };
 const DialogTemplate VOICE_UNIT_DIALOG = {"DLG_UNIT", "Unit", 148, 80, kUnitControls,
                                           sizeof(kUnitControls) / sizeof(kUnitControls[0])};
+
+static const ControlTemplate kValueControls[] = {
+    {CONTROL_STATIC, VALUE_TITLE, "", 8, 6, 224, 10, 0},
+    {CONTROL_STATIC, VALUE_LABEL_1, "", 8, 24, 150, 10, 0},
+    {CONTROL_EDIT, VALUE_EDIT_1, "", 164, 22, 68, 12, CONTROL_DECIMAL},
+    {CONTROL_STATIC, VALUE_LABEL_2, "", 8, 40, 150, 10, 0},
+    {CONTROL_EDIT, VALUE_EDIT_2, "", 164, 38, 68, 12, CONTROL_DECIMAL},
+    {CONTROL_STATIC, VALUE_REASON, "", 8, 56, 224, 10, 0},
+    {CONTROL_BUTTON, IDOK, "Ok", 128, 72, 50, 15, CONTROL_DEFAULT},
+    {CONTROL_BUTTON, IDCANCEL, "Cancel", 182, 72, 50, 15, 0},
+};
+const DialogTemplate VOICE_VALUE_DIALOG = {"DLG_VALUE", "Value", 240, 94, kValueControls,
+                                           sizeof(kValueControls) / sizeof(kValueControls[0])};

@@ -33,6 +33,16 @@ constexpr int UNIT_KEY_UP = 1123;    // "+": an octave up
 constexpr int UNIT_KEY_DOWN = 1124;  // "-": an octave down
 extern const DialogTemplate VOICE_UNIT_DIALOG;
 
+// "DLG_VALUE": a value typed exactly, one or two fields with their ranges and the reason a value
+// was refused.
+constexpr int VALUE_TITLE = 1201;
+constexpr int VALUE_LABEL_1 = 1202;
+constexpr int VALUE_EDIT_1 = 1203;
+constexpr int VALUE_LABEL_2 = 1204;
+constexpr int VALUE_EDIT_2 = 1205;
+constexpr int VALUE_REASON = 1206;
+extern const DialogTemplate VOICE_VALUE_DIALOG;
+
 // Drawing slots.
 constexpr int SLOT_SPLASH = 0;
 constexpr int SLOT_MONITOR = 1;
@@ -48,6 +58,7 @@ constexpr int SLOT_ETCETERA = 10;
 constexpr int SLOT_TENKEY = 15;
 constexpr int SLOT_WAVE_CANVAS = 16;
 constexpr int SLOT_ENVELOPE_CANVAS = 17;
+constexpr int SLOT_LABEL = 18;  // scratch for a line of text drawn over the panels
 constexpr int CANVAS_WIDTH = 200;
 constexpr int CANVAS_HEIGHT = 128;
 

@@ -11,6 +11,7 @@
 #include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
 #include "apps/voice/voice_midi.h"
+#include "apps/voice/voice_values.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
@@ -159,7 +160,7 @@ static bool VoiceEdit_Create()
 // the audio lock, and the sounding notes follow.
 static void Refresh(int32_t parts)
 {
-    if (UnitRecord* unit = VoiceEdit_GetUnit()) OpSound_RefreshUnit(unit, parts);
+    if (UnitRecord* unit = VoiceEdit_GetUnit()) VoiceMute_Refresh(unit, parts);
 }
 
 void VoiceEdit_RefreshWaves() { Refresh(OPSOUND_REFRESH_WAVES); }
@@ -313,6 +314,7 @@ static void Sound_Configure(Window* window)
 
 static void Command(Window* window, unsigned command)
 {
+    ValueField_Reset();  // a click before a command starts no double click
     switch (command) {
     case CMD_INITIALIZE: Voice_Initialize(window); break;
     case CMD_LOAD: VoiceFile_LoadWithDialog(window); break;
@@ -481,6 +483,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
     if (!OpenWindow()) return VOICE_FAILED;
     if (!VoiceEdit_Create()) return VOICE_FAILED;
     Audition_Init();
+    VoiceMute_Reset();
     KeyRatio_Table();
     AppShell_ReadConfig(&shell);
     if (!StartAudio()) {

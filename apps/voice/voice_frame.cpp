@@ -6,7 +6,9 @@
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
 #include "apps/voice/voice_local.h"
+#include "apps/voice/voice_values.h"
 #include "framework/draw.h"
+#include "framework/font.h"
 #include "framework/input.h"
 #include "framework/surface.h"
 #include "platform/clock.h"
@@ -15,6 +17,7 @@
 
 constexpr uint32_t FRAME_MS = 20;
 constexpr uint32_t FRAME_BURST_MS = 100;
+constexpr int LABEL_WIDTH = 96, LABEL_HEIGHT = 12;  // sixteen characters
 
 VoiceLayout g_layout;
 VoiceFocus g_focus;
@@ -37,18 +40,27 @@ bool VoicePanels_LoadBitmaps()
     for (const Sheet& sheet : kSheets) all &= Surface_LoadResource(sheet.name, sheet.slot, 0) != 0;
     all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_WAVE_CANVAS, 1) != 0;
     all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_ENVELOPE_CANVAS, 1) != 0;
+    all &= Surface_CreateBlank(LABEL_WIDTH, LABEL_HEIGHT, SLOT_LABEL, 1) != 0;
     return all;
 }
 
 void VoicePanels_Init()
 {
     g_focus = VoiceFocus{};
+    ValueField_Reset();
     WavePanels_Init();
     EnvelopePanel_Init();
     VoiceSliders_Init();
     KeyboardPanel_Init();
     g_last_frame = Clock_GetTicks();
     g_voice.panels_ready = true;
+}
+
+void Draw_Label(int x, int y, const char* text, uint32_t color)
+{
+    Draw_FillSlot({0, 0, LABEL_WIDTH, LABEL_HEIGHT}, 0, SLOT_LABEL);  // black: the colour key
+    Draw_TextToSlot(0, 0, text, color, SLOT_LABEL);
+    Draw_Sprite(x, y, {0, 0, LABEL_WIDTH, LABEL_HEIGHT}, SLOT_LABEL);
 }
 
 bool Knob_Hit(int x, int y)
@@ -134,6 +146,7 @@ static bool RunControl(int control)
     case FOCUS_OCTAVE: return Octave_Mouse();
     case FOCUS_PRESETS: return Presets_Mouse();
     case FOCUS_WAVE_AREA: return WaveArea_Mouse();
+    case FOCUS_MUTE: return Mute_Mouse();
     case FOCUS_TABS: return Tabs_Mouse();
     default: return false;
     }
@@ -172,6 +185,7 @@ static void DrawAll()
     WavePanels_DrawMonitor();
     WavePanels_DrawWaveArea();
     WavePanels_DrawVoiceSwitch();
+    Mute_Draw();
     VelocitySlider_Draw();
     KeyboardPanel_Draw();
     WavePanels_DrawPresets();
@@ -233,8 +247,15 @@ void VoiceFrame_Run(Window* window, bool force)
             force = true;
         }
     }
-    bool changed = HistoryShortcut() || Audition_Keys();
-    changed |= Dispatch();
+    const bool shortcut = HistoryShortcut();
+    if (shortcut) ValueField_Reset();  // a click before it starts no double click
+    bool changed = shortcut || Audition_Keys();
+    if (ValueField_SecondPress()) {
+        changed = true;
+    } else {
+        changed |= Dispatch();
+        ValueField_NotePress();
+    }
     if (changed || force) DrawAll();
     Pace();
     Surface_Flip(window);
@@ -242,4 +263,8 @@ void VoiceFrame_Run(Window* window, bool force)
     if (g_focus.drag == 0) VoiceHistory_Settle();
     UpdateHistoryMenu();
     VoiceGuard_UpdateTitle();
+    if (g_focus.drag == 0 && ValueField_Pending()) {
+        ValueField_RunPending(window);
+        VoiceFrame_Run(window, true);
+    }
 }

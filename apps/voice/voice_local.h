@@ -49,6 +49,7 @@ enum VoiceControl {
     FOCUS_OCTAVE,
     FOCUS_PRESETS,
     FOCUS_WAVE_AREA,
+    FOCUS_MUTE,
     FOCUS_TABS,
 };
 
@@ -86,6 +87,9 @@ void Draw_Number(const Rect& clip, int x, int y, int value, int digits);
 void Draw_SmallNumber(int x, int y, int value);
 // The mouse is on the 16 × 12 hit area of a knob whose top-left corner is (x, y).
 bool Knob_Hit(int x, int y);
+// A short line of text in the program's font, top-left at (x, y), colour 0x00BBGGRR.
+constexpr uint32_t LABEL_COLOR = 0x00C8C8C8;
+void Draw_Label(int x, int y, const char* text, uint32_t color);
 
 // wave_editor.cpp: the wave monitor, harmonic list, voice column and presets.
 void WavePanels_Init();
@@ -120,11 +124,29 @@ bool Envelope_Mouse();
 // Hundredths of a second per column of the envelope view: 1 while the envelope is shorter than
 // two seconds, else enough to show it whole; held while a point is dragged.
 int Envelope_Scale(const Voice& voice);
+// The slot of the current voice's envelope point under the mouse, or -1.
+int Envelope_PointAt();
 void VoiceSliders_Init();
 void VoiceSliders_Draw();
+// A tuning as whole semitones (−24 … 24, the nearest) and the correct slider's fine part
+// e = (rest − 1) × 10000 rounded; and back: 2^(semitones / 12) × (1 + e / 10000) as a float,
+// exactly the slider's 1 + e / 10000 without semitones.
+constexpr int TUNING_SEMITONES_MAX = 24;
+void Tuning_Split(float tuning, int* semitones, int* fine);
+float Tuning_Make(int semitones, int fine);
 bool ReleaseSlider_Mouse();
 bool PanSlider_Mouse();
 bool CorrectSlider_Mouse();
+
+// voice_mute.cpp: A or B heard alone while playing; not saved.
+void VoiceMute_Reset();
+bool VoiceMute_IsMuted(int32_t voice);
+// Mutes or unmutes voice `voice` (0 or 1) and rebuilds the waves, so sounding notes follow.
+void VoiceMute_Set(int32_t voice, bool muted);
+// OpSound_RefreshUnit with the muted voices' waves built silent.
+bool VoiceMute_Refresh(UnitRecord* unit, int32_t parts);
+bool Mute_Mouse();
+void Mute_Draw();
 
 // keyboard_panel.cpp
 void KeyboardPanel_Init();

@@ -1,6 +1,7 @@
 // The release, pan and correct sliders below the envelope. The release time rebuilds the
 // envelopes at every change, the correct slider the steps; the pan is heard when its drag ends.
 #include <cmath>
+#include <cstdio>
 
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_local.h"
@@ -8,6 +9,7 @@
 #include "framework/input.h"
 
 enum { SLIDER_RELEASE, SLIDER_PAN, SLIDER_CORRECT, SLIDER_COUNT };
+constexpr int CORRECT_SEMITONES_X = 440, CORRECT_SEMITONES_Y = 226;  // "+7 st" above the track
 
 static int g_looks[SLIDER_COUNT];
 static int g_cancel_value = 0;  // the slider's value when its drag began
@@ -20,10 +22,33 @@ void VoiceSliders_Init()
     for (int& look : g_looks) look = LOOK_NORMAL;
 }
 
-// The tuning as the correct slider shows it: (tuning − 1) × 10000, halves away from zero.
+// ---- the tuning as semitones and the slider's fine part ------------------------------------
+
+void Tuning_Split(float tuning, int* semitones, int* fine)
+{
+    const double t = static_cast<double>(tuning);
+    long n = t > 0.0 && std::isfinite(t) ? std::lround(12.0 * std::log2(t)) : 0;
+    n = n < -TUNING_SEMITONES_MAX ? -TUNING_SEMITONES_MAX : n > TUNING_SEMITONES_MAX ? TUNING_SEMITONES_MAX : n;
+    const double rest = n == 0 ? t : t / std::exp2(static_cast<double>(n) / 12.0);
+    const double e = std::isfinite(rest) ? (rest - 1.0) * 10000.0 : 0.0;
+    *semitones = static_cast<int>(n);
+    *fine = e > 1e6 ? 1000000 : e < -1e6 ? -1000000 : static_cast<int>(std::lround(e));
+}
+
+float Tuning_Make(int semitones, int fine)
+{
+    // Without semitones exactly the slider's own 1 + e / 10000.
+    const double factor = semitones == 0 ? 1.0 : std::exp2(semitones / 12.0);
+    return static_cast<float>(factor * (1.0 + fine / 10000.0));
+}
+
+// The tuning as the correct slider shows it: (tuning − 1) × 10000, halves away from zero, after
+// the whole semitones it is transposed by.
 static int CorrectValue(float tuning)
 {
-    return static_cast<int>(std::lround((static_cast<double>(tuning) - 1.0) * 10000.0));
+    int semitones = 0, fine = 0;
+    Tuning_Split(tuning, &semitones, &fine);
+    return fine;
 }
 
 // One slider's value, knob and mapping; the protocol is the same for all three.
@@ -62,12 +87,15 @@ static void PanReset(Voice* v)
 static int CorrectGet(const Voice& v) { return CorrectValue(v.tuning); }
 static void CorrectSet(Voice* v, int e)
 {
-    const float tuning = static_cast<float>(1.0 + e / 10000.0);
+    int semitones = 0, fine = 0;
+    Tuning_Split(v->tuning, &semitones, &fine);
+    const float tuning = Tuning_Make(semitones, e);
     if (v->tuning == tuning) return;
     v->tuning = tuning;
     VoiceEdit_RefreshSteps();
 }
-static int CorrectKnob(int e) { return 264 + e / 2 + 144; }
+// A fine part beyond the slider's ends (a loaded tuning) puts the knob at the end.
+static int CorrectKnob(int e) { return 264 + Clamp(e, -128, 128) / 2 + 144; }
 static int CorrectFrom(int position) { return (position - 416) * 2; }
 static void CorrectReset(Voice* v)
 {
@@ -153,4 +181,11 @@ void VoiceSliders_Draw()
     Draw_Sprite(264, 224, Piece_Rect(ETCETERA_CORRECT), SLOT_ETCETERA);
     Draw_Sprite(CorrectKnob(correct), 238, Piece_Rect(VSYMBOL_KNOB, g_looks[SLIDER_CORRECT]), SLOT_SYMBOL);
     Draw_Number(correct_panel, 312, 240, correct, 3);
+    int semitones = 0, fine = 0;
+    if (voice) Tuning_Split(voice->tuning, &semitones, &fine);
+    if (semitones != 0) {
+        char text[16];
+        snprintf(text, sizeof(text), "%+d st", semitones);
+        Draw_Label(CORRECT_SEMITONES_X, CORRECT_SEMITONES_Y, text, LABEL_COLOR);
+    }
 }
