@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of dvVoice's editing under a private X server: a wave drawn with
-# the mouse, an envelope shaped with the mouse, and voice B built from harmonics.
+# the mouse, an envelope shaped with the mouse, voice B built from harmonics, and exact values
+# typed with voice A muted.
 # Needs xvfb, xdotool and ImageMagick's import. Usage: scripts/voice_screenshots.sh [build dir]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -61,6 +62,31 @@ drag 120 204 150 204
 drag 180 228 120 228
 drag 180 276 100 276
 shoot voice_harmonics.png
+
+# For sound designers: voice A muted, voice B a fifth up with an envelope of six seconds, each
+# value typed into the field a double click opens (titled as the program, without a file name).
+field() { xj_window '^dorvak Voice$' 10 >/dev/null; }
+closed() { ! xdotool search --name '^dorvak Voice$' >/dev/null 2>&1; }
+type_into() {
+  at "$1" "$2"; xdotool click --repeat 2 --delay 80 1
+  field
+  xdotool type "$3"; xdotool key Tab; xdotool type "${4:-}"; xdotool key Return
+  xj_wait 10 closed
+}
+click 188 12
+type_into 300 240 7 0
+for p in "330 60" "380 100" "430 140"; do click $p; done
+type_into 430 140 2
+type_into 330 100 2
+type_into 296 60 2
+shoot voice_exact.png
+# The field of the envelope's last point, open over the window.
+at 430 140; xdotool click --repeat 2 --delay 80 1
+field
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$out/voice_value_field.png"
+xdotool key Escape
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true

@@ -31,6 +31,7 @@ extern const MenuTemplateItem VOICE_MENU[];
 constexpr int UNIT_KEY_EDIT = 1076;
 constexpr int UNIT_KEY_UP = 1123;    // "+": an octave up
 constexpr int UNIT_KEY_DOWN = 1124;  // "-": an octave down
+constexpr int UNIT_KEY_MEANING = 1125;  // what the basic key changes
 extern const DialogTemplate VOICE_UNIT_DIALOG;
 
 // "DLG_VALUE": a value typed exactly, one or two fields with their ranges and the reason a value

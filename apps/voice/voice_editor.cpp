@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "apps/voice/keyboard_panel.h"
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
@@ -253,6 +254,17 @@ static void WriteKeyBox(Window* dialog, int note)
     Dialog_SetItemText(dialog, UNIT_KEY_EDIT, text);
 }
 
+// Brings the basic key's mark on the keyboard into the middle of the panel.
+static void ScrollKeyboardTo(int note)
+{
+    const int panel = g_layout.keyboard.bottom > g_layout.keyboard.top ? g_layout.keyboard.bottom - g_layout.keyboard.top
+                                                                        : VOICE_HEIGHT - 48;
+    const int content = KEY_COUNT * KEY_ROW_HEIGHT;
+    int offset = KEY_ROW_HEIGHT * (NOTE_MAX - note) + KEY_ROW_HEIGHT / 2 - panel / 2;
+    offset = offset > content - panel ? content - panel : offset;
+    ScrollBar_SetOffset(KeyboardPanel_GetBar(), offset < 0 ? 0 : offset);
+}
+
 static intptr_t UnitDialogProc(Window* dialog, unsigned message, uintptr_t wparam, intptr_t)
 {
     UnitRecord* unit = VoiceEdit_GetUnit();
@@ -260,6 +272,13 @@ static intptr_t UnitDialogProc(Window* dialog, unsigned message, uintptr_t wpara
     case MSG_INITDIALOG:
         Window_Center(dialog);
         Language_TranslateDialog(dialog);
+        Dialog_SetItemText(dialog, UNIT_KEY_MEANING,
+                           Voice_Text("The key that plays the voices as drawn. Every other key, here and in the "
+                                      "composer's unit that plays this voice, sounds against it: 12 more plays "
+                                      "everything an octave lower.",
+                                      "音源を描いたままの高さで鳴らすキーです。ほかのキーは、ここでも作曲側で"
+                                      "この音源を使うユニットでも、このキーを基準に鳴ります（12 上げると全体が 1 "
+                                      "オクターブ下がります）。"));
         WriteKeyBox(dialog, unit ? unit->material.basic_key / 256 : 69);
         return 1;
     case MSG_COMMAND:
@@ -276,6 +295,7 @@ static intptr_t UnitDialogProc(Window* dialog, unsigned message, uintptr_t wpara
             if (note >= NOTE_MAX + 1) note = NOTE_MAX;
             if (unit) unit->material.basic_key = note * 256;
             VoiceEdit_RefreshSteps();
+            ScrollKeyboardTo(note);
             Dialog_End(dialog, IDOK);
             return 1;
         }

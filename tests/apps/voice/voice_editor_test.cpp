@@ -165,6 +165,43 @@ TEST_F(VoiceTest, BasicKeyDialogStepsByOctavesWithinRangeAndClampsOnOk)
     EXPECT_EQ(VoiceEdit_GetUnit()->material.basic_key, 108 * 256);
 }
 
+TEST_F(VoiceTest, SettingTheBasicKeyScrollsTheKeyboardToItsMarkAndTheDialogSaysWhatItChanges)
+{
+    Start();
+    struct Case {
+        const char* typed;
+        int note;
+    };
+    // The keyboard panel is 240 pixels high at the least height; its content 704.
+    for (const Case& c : {Case{"100", 100}, Case{"21", 21}, Case{"108", 108}, Case{"57", 57}}) {
+        std::string meaning;
+        dialog_handler = [&](Window* dialog, const char*) {
+            char text[512] = "";
+            Dialog_GetItemText(dialog, UNIT_KEY_MEANING, text, sizeof(text));
+            meaning = text;
+            TestHook_Type(dialog, UNIT_KEY_EDIT, c.typed);
+            TestHook_Click(dialog, IDOK);
+        };
+        Command(CMD_UNIT);
+        EXPECT_NE(meaning.find("composer's unit"), std::string::npos) << meaning;
+        const int mark = 8 * (108 - c.note) - Keyboard_GetScrollOffset();
+        EXPECT_GE(mark, 0) << c.typed;
+        EXPECT_LE(mark + 8, 240) << c.typed;
+        // The marker is drawn there.
+        const Rect marker = Piece_Rect(VKEYS_BASIC_KEY);
+        int drawn = 0;
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 8; x++) {
+                const uint32_t p = Pixel(marker.left + x, marker.top + y, SLOT_KEYBOARD);
+                if (p == 0) continue;
+                drawn++;
+                EXPECT_EQ(Pixel(568 + x, mark + y), p) << c.typed;
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
 TEST_F(VoiceTest, InitializeAfterConfirmationRestoresTheDefaults)
 {
     Start();

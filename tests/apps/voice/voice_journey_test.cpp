@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/apps/voice/voice_fixture.h"
 #include "tests/framework/test_folder.h"
 #include "tests/framework/x_journey.h"
 
@@ -58,4 +59,60 @@ TEST(VoiceJourney, TypedNoteReachesTheSoundDeviceAtItsPitch)
     for (size_t i = first; i + 1 < first + 11025; i++) rising += left[i] < 0 && left[i + 1] >= 0;
     // Z plays note 69: the default voice's basic key 45 two octaves up, 441 Hz on this table.
     EXPECT_NEAR(rising * 4.0, 441.0, 6.0);
+}
+
+namespace {
+
+// Two points drawn on voice A, both taken back with Ctrl+Z and the first done again with Ctrl+Y,
+// then File › Save (the file came from the command line, so without a dialog); the menu is tried
+// again until the file changes.
+const char* const kUndoScript = R"script(
+before=$(md5sum <"$VOICE_FILE")
+"$DVVOICE" "$VOICE_FILE" & pid=$!
+xj_track $pid
+XJ_WATCH=$pid
+w=$(xj_window "dorvak Voice") || exit 3
+xj_focus "$w"
+xj_client "$w" 288
+xj_settle "$w" || exit 4
+# The wave area's point (x, y) lies at client (16 + x, 88 - y / 2).
+xj_click 116 68
+xj_click 186 98
+xdotool key --delay 60 ctrl+z ctrl+z ctrl+y
+saved() { [ "$(md5sum <"$VOICE_FILE")" != "$before" ]; }
+for try in 1 2 3; do
+  xdotool mousemove --window "$w" 20 $((XJ_MENU / 2)) click 1
+  xdotool key --delay 150 Down Down Down Return
+  xj_wait 5 saved && break
+done
+saved || exit 5
+exit 0
+)script";
+
+}  // namespace
+
+// The fixture writes the default voice first, and reads the saved file back afterwards.
+TEST_F(VoiceTest, JourneyDrawsUndoesRedoesAndSavesTheDrawnVoice)
+{
+    if (!XJourney_Available()) GTEST_SKIP() << "needs Xvfb, xset and xdotool";
+    Start();
+    const std::string path = files.File("drawn.dvvoice");
+    ASSERT_TRUE(VoiceFile_Write(path.c_str()));
+    // What the journey draws: point (100, 40) kept, (170, -20) taken back.
+    Voice* a = VoiceEdit_GetVoice(0);
+    a->wave_points[3] = a->wave_points[2];
+    a->wave_points[2] = {100, 40};
+    a->wave_point_count = 4;
+    const std::vector<int32_t> drawn = EditorState();
+    Voice_Shutdown();
+
+    TestFolder child;
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + child.path(),
+                                    "XDG_RUNTIME_DIR=" + child.path(), std::string("DVVOICE=") + DVVOICE_PATH,
+                                    "VOICE_FILE=" + path};
+    ASSERT_EQ(XJourney_Run(kUndoScript, env, 90000), 0) << "the journey failed or did not end in time";
+
+    Start();
+    ASSERT_TRUE(VoiceFile_Load(path.c_str()));
+    EXPECT_EQ(EditorState(), drawn);
 }
