@@ -166,7 +166,7 @@ describe('renderToBuffer', () => {
 });
 
 describe('the worklet', () => {
-  test("renders at its context's rate exactly what renderToBuffer renders", async () => {
+  test("renders at its context's rate, from a position and at a volume, exactly what renderToBuffer renders", async () => {
     writeFileSync(join(work, 'demo.dvtune'), readFileSync(join(DEMO, 'demo.dvtune')));
     await openPlayerPage();
     const result = await page.evaluate(async () => {
@@ -177,9 +177,11 @@ describe('the worklet', () => {
       const context = new OfflineAudioContext(2, frames, rate);
       const player = await createPlayer(context);
       const information = await player.load(bytes);
+      player.volume = 0.5;
       await player.play(1);
       const rendered = await context.startRendering();
       const tune = await loadTune(bytes, { sampleRate: rate });
+      tune.volume = 0.5;
       tune.rewind(rate);
       const expected = tune.renderToBuffer(frames);
       let differing = 0;
