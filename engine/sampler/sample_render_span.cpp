@@ -15,15 +15,7 @@
 #include <cstring>
 
 #include "engine/materials/key_ratio.h"
-
-// The plain loops over a span's frames come in versions for wider vector units, picked when the
-// program starts. (None under the sanitizers: their runtimes are not ready when the picking runs.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define SPAN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define SPAN_CLONES
-#endif
+#include "engine/sampler/span_kernels.h"
 
 namespace {
 
@@ -60,6 +52,12 @@ int32_t FramesBeforeEvent(int32_t next_clock, int32_t limit)
     while (s > now + 1 && ClockAt(static_cast<int32_t>(s - 1)) >= next_clock) s--;
     while (s < last && ClockAt(static_cast<int32_t>(s)) < next_clock) s++;
     return static_cast<int32_t>(s - now);
+}
+
+// The per-frame sums of group g's channel c.
+inline int32_t* GroupSums(int32_t g, int32_t c)
+{
+    return sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
 }
 
 // What a unit does over a span, worked out once for all its tones.
@@ -116,36 +114,22 @@ inline int32_t LoadSample(const uint8_t* data, int32_t at)
     }
 }
 
-// Adds one channel of a tone's frames [0, count) into the group's sums. The plain loop over the
-// gathered samples lets the compiler work on several frames at once. A sample is taken from its
-// gathered 32-bit word as (word << up) >> 16: up 16 reads the low half (the left sample of a 16-bit
-// stereo pair), up 0 the high half (the right one), and samples gathered one per word are stored
-// pre-shifted by 16 with up 0. ENV is how the envelope scales: 0 not at all, 1 by each frame's
-// level, 2 by one level for every frame. SMALL tells that every factor lies in [0, 256] (the pan
-// in [0, 64]): the products then stay within 32 bits and keep the sample's sign, so each
-// truncating division is a shift of the magnitude.
-template <int ENV, bool SMALL>
-SPAN_CLONES void MixChannel(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels,
-                            int32_t level, int32_t count, int32_t velocity, int32_t volume, int32_t pan,
-                            int32_t* __restrict sums)
+// Adds one channel of a tone's frames [0, count) into the group's sums, for factors outside the
+// kernels' range (values no editor writes). A sample is taken from its gathered 32-bit word as
+// (word << up) >> 16: up 16 reads the low half (the left sample of a 16-bit stereo pair), up 0 the
+// high half (the right one), and samples gathered one per word are stored pre-shifted by 16 with
+// up 0. ENV is how the envelope scales (SpanEnvelope).
+template <int ENV>
+void MixChannelWide(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
+                    int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
 {
     for (int32_t f = 0; f < count; f++) {
         int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
-        if constexpr (SMALL) {
-            int32_t a = s < 0 ? -s : s;
-            a = (a * velocity) >> 7;
-            a = (a * volume) >> 7;
-            if (pan != 64) a = (a * pan) >> 6;
-            if constexpr (ENV == 1) a = (a * levels[f]) >> 7;
-            if constexpr (ENV == 2) a = (a * level) >> 7;
-            s = s < 0 ? -a : a;
-        } else {
-            s = Int32_WrapMul(s, velocity) / 128;
-            s = Int32_WrapMul(s, volume) / 128;
-            if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
-            if constexpr (ENV == 1) s = Int32_WrapMul(s, levels[f]) / 128;
-            if constexpr (ENV == 2) s = Int32_WrapMul(s, level) / 128;
-        }
+        s = Int32_WrapMul(s, velocity) / 128;
+        s = Int32_WrapMul(s, volume) / 128;
+        if (pan != 64) s = Int32_WrapMul(s, pan) / 64;
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) s = Int32_WrapMul(s, levels[f]) / 128;
+        if constexpr (ENV == SPAN_ENV_CONSTANT) s = Int32_WrapMul(s, level) / 128;
         sums[f] = Int32_WrapAdd(sums[f], s);
     }
 }
@@ -155,19 +139,21 @@ inline bool IsSmallFactor(int32_t v, int32_t most = 256)
     return v >= 0 && v <= most;
 }
 
-bool LevelsAreSmall(const int32_t* levels, int32_t count)
+bool LevelsAreSmall(const int32_t* levels, int32_t count, int32_t most = 256)
 {
     uint32_t over = 0;
-    for (int32_t f = 0; f < count; f++) over |= static_cast<uint32_t>(levels[f]) > 256;
+    for (int32_t f = 0; f < count; f++) over |= static_cast<uint32_t>(levels[f]) > static_cast<uint32_t>(most);
     return over == 0;
 }
 
+// When every factor lies in [0, 256] (the pan in [0, 64]) the products stay within 32 bits and
+// keep the sample's sign, and the kernels can take the channel.
 template <int ENV>
 inline void MixChannelAny(bool small, const int32_t* words, int32_t up, const int32_t* levels, int32_t level,
                           int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
 {
-    if (small) MixChannel<ENV, true>(words, up, levels, level, count, velocity, volume, pan, sums);
-    else MixChannel<ENV, false>(words, up, levels, level, count, velocity, volume, pan, sums);
+    if (small) SpanKernels_Get().mix_small(words, up, levels, level, ENV, count, velocity, volume, pan, sums);
+    else MixChannelWide<ENV>(words, up, levels, level, count, velocity, volume, pan, sums);
 }
 
 // A tone's course through the span, envelope first: how many frames sound (the envelope may
@@ -283,19 +269,16 @@ template <int CHANNELS, int BITS>
 inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* left,
                         int32_t* right)
 {
+    if constexpr (CHANNELS == 2 && BITS == 16) {
+        SpanKernels_Get().gather_pairs(data, p, s, shift, count, left);
+        return;
+    }
 #pragma GCC unroll 4
     for (int32_t k = 0; k < count; k++) {
-        const auto at = static_cast<size_t>(p >> shift) * CHANNELS;
-        if constexpr (CHANNELS == 2 && BITS == 16) {
-            uint32_t pair;
-            std::memcpy(&pair, data + at * 2, 4);
-            left[k] = static_cast<int32_t>(pair);
-        } else {
-            left[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, static_cast<int32_t>(at))) << 16);
-            if constexpr (CHANNELS == 2) {
-                right[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, static_cast<int32_t>(at) + 1))
-                                                << 16);
-            }
+        const auto at = static_cast<int32_t>(p >> shift) * CHANNELS;
+        left[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at)) << 16);
+        if constexpr (CHANNELS == 2) {
+            right[k] = static_cast<int32_t>(static_cast<uint32_t>(LoadSample<BITS>(data, at + 1)) << 16);
         }
         p += s;
     }
@@ -439,21 +422,36 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     }
     const bool small = IsSmallFactor(span.velocity) && IsSmallFactor(span.volume) && IsSmallFactor(span.pan_left, 64) &&
                        IsSmallFactor(span.pan_right, 64);
-    const bool levels_small = small && scale_env && constant_level < 0 && LevelsAreSmall(levels, plain);
+    const int env = !scale_env ? SPAN_ENV_NONE : constant_level >= 0 ? SPAN_ENV_CONSTANT : SPAN_ENV_PER_FRAME;
+    // With the factors an editor writes (up to 128) both channels of 16-bit stereo go through
+    // one pass of 16-bit products.
+    bool paired_mix = false;
+    if constexpr (CHANNELS == 2 && BITS == 16) {
+        paired_mix = small && span.velocity <= 128 && span.volume <= 128 &&
+                     (env == SPAN_ENV_NONE || (env == SPAN_ENV_CONSTANT && constant_level <= 128) ||
+                      (env == SPAN_ENV_PER_FRAME && LevelsAreSmall(levels, plain, 128)));
+        if (paired_mix) {
+            SpanKernels_Get().mix_pairs(gathered[0], levels, constant_level, env, plain, span.velocity, span.volume,
+                                        span.pan_left, span.pan_right, span.sums[0], span.sums[1]);
+        }
+    }
+    const bool levels_small = !paired_mix && small && env == SPAN_ENV_PER_FRAME && LevelsAreSmall(levels, plain);
     for (int c = 0; c < CHANNELS; c++) {
         int32_t pan = 64;
         if constexpr (CHANNELS == 2) pan = c == 0 ? span.pan_left : span.pan_right;
         const bool paired = CHANNELS == 2 && BITS == 16;
         const int32_t* words = paired ? gathered[0] : gathered[c];
         const int32_t up = paired && c == 0 ? 16 : 0;
-        if (!scale_env) {
-            MixChannelAny<0>(small, words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
-        } else if (constant_level >= 0) {
-            MixChannelAny<2>(small && IsSmallFactor(constant_level), words, up, levels, constant_level, plain,
-                             span.velocity, span.volume, pan, span.sums[c]);
+        if (paired_mix) {
+            // Mixed above; only the frames of the fade remain.
+        } else if (env == SPAN_ENV_NONE) {
+            MixChannelAny<SPAN_ENV_NONE>(small, words, up, levels, 0, plain, span.velocity, span.volume, pan, span.sums[c]);
+        } else if (env == SPAN_ENV_CONSTANT) {
+            MixChannelAny<SPAN_ENV_CONSTANT>(small && IsSmallFactor(constant_level), words, up, levels, constant_level,
+                                             plain, span.velocity, span.volume, pan, span.sums[c]);
         } else {
-            MixChannelAny<1>(small && levels_small, words, up, levels, 0, plain, span.velocity, span.volume, pan,
-                             span.sums[c]);
+            MixChannelAny<SPAN_ENV_PER_FRAME>(levels_small, words, up, levels, 0, plain, span.velocity, span.volume, pan,
+                                              span.sums[c]);
         }
         for (int32_t f = plain; f < count; f++) {
             int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
@@ -574,8 +572,7 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     span.pan_right = u->pan < 64 ? u->pan : 64;
     if (span.mix) {
         for (int c = 0; c < 2; c++) {
-            span.sums[c] = sampler.span_sums.data() +
-                           (static_cast<size_t>(u->group) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
+            span.sums[c] = GroupSums(u->group, c);
         }
     }
 
@@ -595,41 +592,6 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     if (!any_playing) u->active = 0;
 }
 
-// One delay over frames whose buffer places follow one another: each frame takes the echo of
-// what the buffer holds and leaves its new sum there.
-SPAN_CLONES void EchoFrames(int32_t* __restrict group, int32_t* __restrict buffer, int32_t count, int32_t rate)
-{
-    for (int32_t f = 0; f < count; f++) {
-        group[f] = Int32_WrapAdd(group[f], Int32_WrapMul(buffer[f], rate) / 100);
-        buffer[f] = group[f];
-    }
-}
-
-SPAN_CLONES void AddFrames(int32_t* __restrict sum, const int32_t* __restrict add, int32_t count)
-{
-    for (int32_t f = 0; f < count; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
-}
-
-// Clips and stores the frames of a span, channels interleaved.
-template <int CHANNELS, int BITS>
-SPAN_CLONES void StoreFrames(const int32_t* __restrict left, const int32_t* __restrict right, int32_t count,
-                             int32_t clip, uint8_t* __restrict out)
-{
-    for (int32_t f = 0; f < count; f++) {
-        for (int c = 0; c < CHANNELS; c++) {
-            int32_t v = c == 0 ? left[f] : right[f];
-            if constexpr (BITS == 8) {
-                v = std::clamp(v >> 8, -clip, clip);
-                out[f * CHANNELS + c] = static_cast<uint8_t>(v + 128);
-            } else {
-                v = std::clamp(v, -clip, clip);
-                const auto sample = static_cast<int16_t>(v);
-                std::memcpy(out + (f * CHANNELS + c) * 2, &sample, 2);
-            }
-        }
-    }
-}
-
 // The tail of the mix: the delays in table order, the sum of the groups, fade, master volume,
 // clipping and storing. Channels do not meet before the storing, so one channel's frames run
 // before the other's; the delays' positions and the fade then advance.
@@ -640,11 +602,10 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
     const bool eight = sampler.bits_per_sample == 8;
     const int32_t clip = sampler.clip_max;
     int32_t* sums[2] = {tone_frames.sample, tone_frames.sample_right};  // free again once the tones are mixed
+    const SpanKernels& kernels = SpanKernels_Get();
 
     for (int32_t c = 0; c < channels; c++) {
-        auto group_sums = [c](int32_t g) {
-            return sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
-        };
+        auto group_sums = [c](int32_t g) { return GroupSums(g, c); };
         for (DelayRecord* d : sampler.delays) {
             if (d->buffer_length == 0 || d->group < 0 || d->group >= groups) continue;
             int32_t* b = d->buffers[channels == 2 ? c : 0].get();
@@ -653,7 +614,7 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
             int32_t p = d->position;
             for (int32_t f = 0; f < frames;) {
                 const int32_t n = std::min(frames - f, d->buffer_length - p);
-                EchoFrames(g + f, b + p, n, d->rate_int);
+                kernels.echo(g + f, b + p, n, d->rate_int);
                 f += n;
                 p += n;
                 if (p == d->buffer_length) p = 0;
@@ -661,7 +622,7 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
         }
         int32_t* sum = sums[c];
         std::memcpy(sum, group_sums(0), sizeof(int32_t) * static_cast<size_t>(frames));
-        for (int32_t g = 1; g < groups; g++) AddFrames(sum, group_sums(g), frames);
+        for (int32_t g = 1; g < groups; g++) kernels.add(sum, group_sums(g), frames);
     }
 
     // The fade and the master volume scale the sums in place, channel by channel.
@@ -689,13 +650,7 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
         sampler.fade_dir = fade_dir;
         sampler.fade_count = fade_count;
     }
-    if (channels == 2) {
-        if (eight) StoreFrames<2, 8>(sums[0], sums[1], frames, clip, out);
-        else StoreFrames<2, 16>(sums[0], sums[1], frames, clip, out);
-    } else {
-        if (eight) StoreFrames<1, 8>(sums[0], nullptr, frames, clip, out);
-        else StoreFrames<1, 16>(sums[0], nullptr, frames, clip, out);
-    }
+    kernels.store(sums[0], channels == 2 ? sums[1] : nullptr, frames, clip, eight ? 8 : 16, out);
     for (DelayRecord* d : sampler.delays) {
         if (d->buffer_length != 0) d->position = static_cast<int32_t>((int64_t{d->position} + frames) % d->buffer_length);
     }
@@ -708,8 +663,7 @@ void RenderSpan(uint8_t* out, int32_t frames)
     const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
     for (int32_t g = 0; g < groups; g++) {
         for (int c = 0; c < 2; c++) {
-            std::memset(sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX,
-                        0, sizeof(int32_t) * static_cast<size_t>(frames));
+            std::memset(GroupSums(g, c), 0, sizeof(int32_t) * static_cast<size_t>(frames));
         }
     }
     for (SampledUnit& s : sampler.units) {

@@ -1,6 +1,7 @@
 // The span renderer must give exactly the bytes of the frame-by-frame steps.
 #include "engine/materials/owned_array.h"
 #include "engine/sampler/sample_tune.h"
+#include "engine/sampler/span_kernels.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -109,7 +111,8 @@ bool PrepareSong(const Format& f, int32_t fade_in)
     return SampleTune_Prepare(&r, true, true);
 }
 
-TEST(SpanRender, MatchesFrameByFrameOnVariedSongs)
+// Every varied song in every format, rendered with the kernels of `path`.
+void ExpectSpansMatchFrames(SpanPath path)
 {
     const Format formats[] = {{2, 44100, 16}, {1, 44100, 16}, {2, 22050, 8}, {1, 11025, 8}};
     for (uint32_t seed = 1; seed <= 8; seed++) {
@@ -144,13 +147,91 @@ TEST(SpanRender, MatchesFrameByFrameOnVariedSongs)
             size_t mismatch = 0;
             while (mismatch < actual.size() && actual[mismatch] == expected[mismatch]) mismatch++;
             EXPECT_EQ(mismatch, actual.size()) << "seed " << seed << ", " << f.channels << " ch, " << f.rate << " Hz, "
-                                               << f.bits << " bits: first difference at frame "
+                                               << f.bits << " bits, " << SpanKernels_Name(path)
+                                               << " kernels: first difference at frame "
                                                << mismatch / static_cast<size_t>(frame_bytes);
             SampleTune_Release();
             Song_Release();
         }
     }
     SampleTune_SetMasterVolume(1.0);
+}
+
+// Each instruction set the renderer has kernels for, forced in turn (those this processor lacks are
+// skipped), then the path picked by itself again.
+TEST(SpanRender, MatchesFrameByFrameOnVariedSongs)
+{
+    const SpanPath picked = SpanKernels_Path();
+    for (SpanPath path : {SPAN_PATH_PLAIN, SPAN_PATH_SSE2, SPAN_PATH_AVX2}) {
+        if (!SpanKernels_Force(path)) continue;
+        EXPECT_EQ(SpanKernels_Path(), path);
+        ExpectSpansMatchFrames(path);
+    }
+    SpanKernels_Force(picked);
+}
+
+// The kernels against the plain loops at the ends of their range: the most negative sample, every
+// factor at its largest, an odd count that leaves frames after the vectors, and positions whose
+// frame index needs more than 32 bits of the fixed-point walk.
+TEST(SpanRender, KernelsMatchPlainLoopsAtTheEnds)
+{
+    const SpanPath picked = SpanKernels_Path();
+    std::mt19937 rng(7);
+    constexpr int32_t kCount = 37;
+    std::vector<int32_t> words(kCount), levels(kCount);
+    for (int32_t f = 0; f < kCount; f++) {
+        words[f] = static_cast<int32_t>(rng());
+        levels[f] = static_cast<int32_t>(rng() % 257);
+    }
+    words[0] = static_cast<int32_t>(0x80008000u);  // -32768 on both channels
+    words[1] = 0;
+    levels[0] = 256;
+    struct Factors {
+        int32_t velocity, volume, pan, level;
+    };
+    const Factors table[] = {{256, 256, 64, 256}, {256, 256, 0, 256}, {104, 128, 37, 0}, {0, 256, 64, 100},
+                             {128, 128, 64, 128}, {127, 1, 63, 127}, {100, 77, 20, 128}};
+    std::vector<uint8_t> data(4096);  // 1024 stereo pairs
+    for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
+    for (SpanPath path : {SPAN_PATH_SSE2, SPAN_PATH_AVX2}) {
+        if (!SpanKernels_Supported(path)) continue;
+        SpanKernels_Force(path);
+        const SpanKernels& k = SpanKernels_Get();
+        for (const Factors& x : table) {
+            for (int env : {SPAN_ENV_NONE, SPAN_ENV_PER_FRAME, SPAN_ENV_CONSTANT}) {
+                for (int32_t up : {0, 16}) {
+                    std::vector<int32_t> expected(kCount, 5), actual(kCount, 5);
+                    SPAN_KERNELS_PLAIN.mix_small(words.data(), up, levels.data(), x.level, env, kCount, x.velocity,
+                                                 x.volume, x.pan, expected.data());
+                    k.mix_small(words.data(), up, levels.data(), x.level, env, kCount, x.velocity, x.volume, x.pan,
+                                actual.data());
+                    EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " env " << env << " up " << up
+                                                << " velocity " << x.velocity << " pan " << x.pan;
+                }
+                // Both channels at once, within the editors' range (factors up to 128, pans up to 64).
+                if (x.velocity > 128 || x.volume > 128 || x.level > 128) continue;
+                std::vector<int32_t> clamped(levels);
+                for (int32_t& l : clamped) l = std::min(l, 128);
+                std::vector<int32_t> expected[2] = {std::vector<int32_t>(kCount, 5), std::vector<int32_t>(kCount, -5)};
+                std::vector<int32_t> actual[2] = {expected[0], expected[1]};
+                SPAN_KERNELS_PLAIN.mix_pairs(words.data(), clamped.data(), x.level, env, kCount, x.velocity, x.volume,
+                                             x.pan, 64 - x.pan, expected[0].data(), expected[1].data());
+                k.mix_pairs(words.data(), clamped.data(), x.level, env, kCount, x.velocity, x.volume, x.pan, 64 - x.pan,
+                            actual[0].data(), actual[1].data());
+                EXPECT_EQ(actual[0], expected[0]) << SpanKernels_Name(path) << " pairs, env " << env;
+                EXPECT_EQ(actual[1], expected[1]) << SpanKernels_Name(path) << " pairs, env " << env;
+            }
+        }
+        // Steps of 1023/1024 frame and 3 + 1/2^40 frames, from positions near the table's end.
+        const int64_t walks[][3] = {{900 << 10, 1023, 10}, {(int64_t{900} << 40) + 12345, (int64_t{3} << 40) + 1, 40}};
+        for (const auto& w : walks) {
+            std::vector<int32_t> expected(kCount), actual(kCount);
+            SPAN_KERNELS_PLAIN.gather_pairs(data.data(), w[0], w[1], static_cast<int>(w[2]), kCount, expected.data());
+            k.gather_pairs(data.data(), w[0], w[1], static_cast<int>(w[2]), kCount, actual.data());
+            EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " shift " << w[2];
+        }
+    }
+    SpanKernels_Force(picked);
 }
 
 }  // namespace

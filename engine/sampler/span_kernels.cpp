@@ -1,0 +1,177 @@
+#include "engine/sampler/span_kernels.h"
+#include "engine/sampler/span_loops.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+inline int32_t PairAt(const uint8_t* data, int64_t p, int shift)
+{
+    uint32_t pair;
+    std::memcpy(&pair, data + static_cast<size_t>(p >> shift) * 4, 4);
+    return static_cast<int32_t>(pair);
+}
+
+}  // namespace
+
+// Four frames a round, each from its own position, so that the loads do not wait on one another.
+void SpanKernels_GatherPairsPlain(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out)
+{
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        out[k] = PairAt(data, p, shift);
+        out[k + 1] = PairAt(data, p + s, shift);
+        out[k + 2] = PairAt(data, p + 2 * s, shift);
+        out[k + 3] = PairAt(data, p + 3 * s, shift);
+        p += 4 * s;
+    }
+    for (; k < count; k++) {
+        out[k] = PairAt(data, p, shift);
+        p += s;
+    }
+}
+
+namespace {
+
+// Every factor is small, so each truncating division is a shift of the magnitude.
+template <int ENV, bool PAN>
+void MixLoop(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
+             int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
+{
+    for (int32_t f = 0; f < count; f++) {
+        const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
+        int32_t a = s < 0 ? -s : s;
+        a = (a * velocity) >> 7;
+        a = (a * volume) >> 7;
+        if constexpr (PAN) a = (a * pan) >> 6;
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) a = (a * levels[f]) >> 7;
+        if constexpr (ENV == SPAN_ENV_CONSTANT) a = (a * level) >> 7;
+        sums[f] = static_cast<int32_t>(static_cast<uint32_t>(sums[f]) + static_cast<uint32_t>(s < 0 ? -a : a));
+    }
+}
+
+template <int ENV>
+void MixEnv(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count, int32_t velocity,
+            int32_t volume, int32_t pan, int32_t* sums)
+{
+    if (pan != 64) MixLoop<ENV, true>(words, up, levels, level, count, velocity, volume, pan, sums);
+    else MixLoop<ENV, false>(words, up, levels, level, count, velocity, volume, pan, sums);
+}
+
+}  // namespace
+
+void SpanKernels_MixSmallPlain(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int env,
+                               int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+{
+    if (env == SPAN_ENV_PER_FRAME) MixEnv<SPAN_ENV_PER_FRAME>(words, up, levels, level, count, velocity, volume, pan, sums);
+    else if (env == SPAN_ENV_CONSTANT) MixEnv<SPAN_ENV_CONSTANT>(words, up, levels, level, count, velocity, volume, pan, sums);
+    else MixEnv<SPAN_ENV_NONE>(words, up, levels, level, count, velocity, volume, pan, sums);
+}
+
+void SpanKernels_MixPairsPlain(const int32_t* words, const int32_t* levels, int32_t level, int env, int32_t count,
+                               int32_t velocity, int32_t volume, int32_t pan_left, int32_t pan_right,
+                               int32_t* sums_left, int32_t* sums_right)
+{
+    SpanKernels_MixSmallPlain(words, 16, levels, level, env, count, velocity, volume, pan_left, sums_left);
+    SpanKernels_MixSmallPlain(words, 0, levels, level, env, count, velocity, volume, pan_right, sums_right);
+}
+
+namespace {
+
+std::atomic<const SpanKernels*> in_use{nullptr};
+std::atomic<int> path_in_use{SPAN_PATH_PLAIN};
+
+const SpanKernels* KernelsOf(SpanPath path)
+{
+#if defined(__x86_64__) && defined(__SSE2__)
+    if (path == SPAN_PATH_AVX2) return &SPAN_KERNELS_AVX2;
+    if (path == SPAN_PATH_SSE2) return &SPAN_KERNELS_SSE2;
+#endif
+    (void)path;
+    return &SPAN_KERNELS_PLAIN;
+}
+
+void Use(SpanPath path)
+{
+    path_in_use = path;
+    in_use = KernelsOf(path);
+}
+
+SpanPath Best()
+{
+    if (SpanKernels_Supported(SPAN_PATH_AVX2)) return SPAN_PATH_AVX2;
+    if (SpanKernels_Supported(SPAN_PATH_SSE2)) return SPAN_PATH_SSE2;
+    return SPAN_PATH_PLAIN;
+}
+
+// The path the environment asks for, when it names one this processor runs; else the best.
+SpanPath Pick()
+{
+    const char* wanted = std::getenv("DORVAK_SIMD");
+    if (wanted) {
+        for (SpanPath path : {SPAN_PATH_PLAIN, SPAN_PATH_SSE2, SPAN_PATH_AVX2}) {
+            if (std::strcmp(wanted, SpanKernels_Name(path)) == 0 && SpanKernels_Supported(path)) return path;
+        }
+    }
+    return Best();
+}
+
+}  // namespace
+
+const SpanKernels SPAN_KERNELS_PLAIN = {SpanKernels_GatherPairsPlain, SpanKernels_MixSmallPlain,
+                                         SpanKernels_MixPairsPlain,   SpanLoops_Echo,
+                                         SpanLoops_Add,               SpanLoops_Store};
+
+bool SpanKernels_Supported(SpanPath path)
+{
+    switch (path) {
+    case SPAN_PATH_PLAIN:
+        return true;
+#if defined(__x86_64__) && defined(__SSE2__)
+    case SPAN_PATH_SSE2:
+        return true;
+    case SPAN_PATH_AVX2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#endif
+    default:
+        return false;
+    }
+}
+
+const SpanKernels& SpanKernels_Get()
+{
+    const SpanKernels* k = in_use.load(std::memory_order_acquire);
+    if (!k) {
+        Use(Pick());
+        k = in_use.load(std::memory_order_acquire);
+    }
+    return *k;
+}
+
+SpanPath SpanKernels_Path()
+{
+    SpanKernels_Get();
+    return static_cast<SpanPath>(path_in_use.load());
+}
+
+bool SpanKernels_Force(SpanPath path)
+{
+    if (!SpanKernels_Supported(path)) return false;
+    Use(path);
+    return true;
+}
+
+const char* SpanKernels_Name(SpanPath path)
+{
+    switch (path) {
+    case SPAN_PATH_SSE2:
+        return "sse2";
+    case SPAN_PATH_AVX2:
+        return "avx2";
+    default:
+        return "plain";
+    }
+}

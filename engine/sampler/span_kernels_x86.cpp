@@ -1,0 +1,300 @@
+// The span kernels for x86-64: SSE2, which every such processor has, and AVX2, compiled for that
+// instruction set function by function and run only where the processor reports it. Other
+// builds (the browser's among them) compile nothing here.
+#include "engine/sampler/span_kernels.h"
+#include "engine/sampler/span_loops.h"
+
+#if defined(__x86_64__) && defined(__SSE2__)
+
+#include <immintrin.h>
+
+#define SPAN_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// ---- SSE2 ----
+
+// 32-bit products of four lanes (SSE2 multiplies only the even lanes at once).
+inline __m128i Mul32Sse2(__m128i a, __m128i b)
+{
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+template <int ENV, bool PAN>
+void MixLoopSse2(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count,
+                 int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+{
+    const __m128i vel = _mm_set1_epi32(velocity), vol = _mm_set1_epi32(volume), pn = _mm_set1_epi32(pan),
+                  lv = _mm_set1_epi32(level);
+    const __m128i shift_up = _mm_cvtsi32_si128(up);
+    int32_t f = 0;
+    for (; f + 4 <= count; f += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + f));
+        const __m128i s = _mm_srai_epi32(_mm_sll_epi32(w, shift_up), 16);
+        const __m128i sign = _mm_srai_epi32(s, 31);
+        __m128i a = _mm_sub_epi32(_mm_xor_si128(s, sign), sign);
+        a = _mm_srli_epi32(Mul32Sse2(a, vel), 7);
+        a = _mm_srli_epi32(Mul32Sse2(a, vol), 7);
+        if constexpr (PAN) a = _mm_srli_epi32(Mul32Sse2(a, pn), 6);
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) {
+            a = _mm_srli_epi32(Mul32Sse2(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + f))), 7);
+        }
+        if constexpr (ENV == SPAN_ENV_CONSTANT) a = _mm_srli_epi32(Mul32Sse2(a, lv), 7);
+        a = _mm_sub_epi32(_mm_xor_si128(a, sign), sign);
+        __m128i* sum = reinterpret_cast<__m128i*>(sums + f);
+        _mm_storeu_si128(sum, _mm_add_epi32(_mm_loadu_si128(sum), a));
+    }
+    if (f < count) {
+        SpanKernels_MixSmallPlain(words + f, up, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
+                                  pan, sums + f);
+    }
+}
+
+
+// Stereo pairs as eight 16-bit lanes, left and right in turn. A factor f below 2^k scales a
+// magnitude x below 2^16 as the high half of x × (f << (16 - k)), which is x × f >> k exactly; a
+// factor of 2^k keeps x (its multiplier wraps to 0 and the kept part adds x back).
+inline __m128i ScaleSse2(__m128i x, __m128i multiplier, __m128i keep)
+{
+    return _mm_add_epi16(_mm_mulhi_epu16(x, multiplier), _mm_and_si128(x, keep));
+}
+
+// The multiplier and kept part of a factor of 2^k for the left lanes, another for the right.
+struct PairFactor {
+    int32_t multiplier, keep;
+};
+
+inline PairFactor FactorOf(int32_t left, int32_t right, int k)
+{
+    const int32_t one = 1 << k;
+    const auto lane = [&](int32_t f) { return static_cast<uint32_t>(f << (16 - k)) & 0xFFFFu; };
+    return {static_cast<int32_t>(lane(left) | lane(right) << 16),
+            static_cast<int32_t>((left == one ? 0xFFFFu : 0u) | (right == one ? 0xFFFF0000u : 0u))};
+}
+
+template <int ENV, bool PAN>
+void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level, int32_t count, int32_t velocity,
+                      int32_t volume, int32_t pan_left, int32_t pan_right, int32_t* sums_left, int32_t* sums_right)
+{
+    const PairFactor v = FactorOf(velocity, velocity, 7), u = FactorOf(volume, volume, 7),
+                     p = FactorOf(pan_left, pan_right, 6), l = FactorOf(level, level, 7);
+    const __m128i vel = _mm_set1_epi32(v.multiplier), vol = _mm_set1_epi32(u.multiplier);
+    const __m128i pan = _mm_set1_epi32(p.multiplier), pan_keep = _mm_set1_epi32(p.keep);
+    const __m128i lvl = _mm_set1_epi32(l.multiplier);
+    const bool pans_keep = p.keep != 0;
+    const __m128i low_half = _mm_set1_epi32(0xFFFF), full = _mm_set1_epi32(128);
+    int32_t f = 0;
+    for (; f + 4 <= count; f += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + f));
+        const __m128i sign = _mm_srai_epi16(w, 15);
+        __m128i a = _mm_sub_epi16(_mm_xor_si128(w, sign), sign);
+        // A factor that keeps every value (128, or a pan of 64) costs nothing; one that keeps none
+        // needs no kept part.
+        if (velocity != 128) a = _mm_mulhi_epu16(a, vel);
+        if (volume != 128) a = _mm_mulhi_epu16(a, vol);
+        if constexpr (PAN) a = pans_keep ? ScaleSse2(a, pan, pan_keep) : _mm_mulhi_epu16(a, pan);
+        if constexpr (ENV == SPAN_ENV_CONSTANT) {
+            if (level != 128) a = _mm_mulhi_epu16(a, lvl);
+        }
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) {
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + f));
+            const __m128i m = _mm_and_si128(_mm_slli_epi32(e, 9), low_half);
+            a = ScaleSse2(a, _mm_or_si128(m, _mm_slli_epi32(m, 16)), _mm_cmpeq_epi32(e, full));
+        }
+        const __m128i r = _mm_sub_epi16(_mm_xor_si128(a, sign), sign);
+        __m128i* left = reinterpret_cast<__m128i*>(sums_left + f);
+        __m128i* right = reinterpret_cast<__m128i*>(sums_right + f);
+        _mm_storeu_si128(left, _mm_add_epi32(_mm_loadu_si128(left), _mm_srai_epi32(_mm_slli_epi32(r, 16), 16)));
+        _mm_storeu_si128(right, _mm_add_epi32(_mm_loadu_si128(right), _mm_srai_epi32(r, 16)));
+    }
+    if (f < count) {
+        SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
+                                  pan_left, pan_right, sums_left + f, sums_right + f);
+    }
+}
+
+// ---- AVX2 ----
+
+SPAN_AVX2 inline __m256i ScaleAvx2(__m256i x, __m256i multiplier, __m256i keep)
+{
+    return _mm256_add_epi16(_mm256_mulhi_epu16(x, multiplier), _mm256_and_si256(x, keep));
+}
+
+template <int ENV, bool PAN>
+SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int32_t level, int32_t count,
+                                int32_t velocity, int32_t volume, int32_t pan_left, int32_t pan_right,
+                                int32_t* sums_left, int32_t* sums_right)
+{
+    const PairFactor v = FactorOf(velocity, velocity, 7), u = FactorOf(volume, volume, 7),
+                     p = FactorOf(pan_left, pan_right, 6), l = FactorOf(level, level, 7);
+    const __m256i vel = _mm256_set1_epi32(v.multiplier), vol = _mm256_set1_epi32(u.multiplier);
+    const __m256i pan = _mm256_set1_epi32(p.multiplier), pan_keep = _mm256_set1_epi32(p.keep);
+    const __m256i lvl = _mm256_set1_epi32(l.multiplier);
+    const bool pans_keep = p.keep != 0;
+    const __m256i low_half = _mm256_set1_epi32(0xFFFF), full = _mm256_set1_epi32(128);
+    int32_t f = 0;
+    for (; f + 8 <= count; f += 8) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + f));
+        __m256i a = _mm256_abs_epi16(w);
+        // A factor that keeps every value (128, or a pan of 64) costs nothing; one that keeps none
+        // needs no kept part.
+        if (velocity != 128) a = _mm256_mulhi_epu16(a, vel);
+        if (volume != 128) a = _mm256_mulhi_epu16(a, vol);
+        if constexpr (PAN) a = pans_keep ? ScaleAvx2(a, pan, pan_keep) : _mm256_mulhi_epu16(a, pan);
+        if constexpr (ENV == SPAN_ENV_CONSTANT) {
+            if (level != 128) a = _mm256_mulhi_epu16(a, lvl);
+        }
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) {
+            const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + f));
+            const __m256i m = _mm256_and_si256(_mm256_slli_epi32(e, 9), low_half);
+            a = ScaleAvx2(a, _mm256_or_si256(m, _mm256_slli_epi32(m, 16)), _mm256_cmpeq_epi32(e, full));
+        }
+        // The magnitude takes the sample's sign back (-32768 stays -32768: its magnitude wraps).
+        const __m256i r = _mm256_sign_epi16(a, w);
+        __m256i* left = reinterpret_cast<__m256i*>(sums_left + f);
+        __m256i* right = reinterpret_cast<__m256i*>(sums_right + f);
+        _mm256_storeu_si256(left,
+                            _mm256_add_epi32(_mm256_loadu_si256(left), _mm256_srai_epi32(_mm256_slli_epi32(r, 16), 16)));
+        _mm256_storeu_si256(right, _mm256_add_epi32(_mm256_loadu_si256(right), _mm256_srai_epi32(r, 16)));
+    }
+    if (f < count) {
+        SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
+                                  pan_left, pan_right, sums_left + f, sums_right + f);
+    }
+}
+
+// The vectorisable loops, compiled for AVX2.
+SPAN_AVX2 void EchoAvx2(int32_t* group, int32_t* buffer, int32_t count, int32_t rate)
+{
+    SpanLoops_Echo(group, buffer, count, rate);
+}
+
+SPAN_AVX2 void AddAvx2(int32_t* sum, const int32_t* add, int32_t count) { SpanLoops_Add(sum, add, count); }
+
+SPAN_AVX2 void StoreAvx2(const int32_t* left, const int32_t* right, int32_t count, int32_t clip, int bits,
+                         uint8_t* out)
+{
+    SpanLoops_Store(left, right, count, clip, bits, out);
+}
+
+template <int ENV, bool PAN>
+SPAN_AVX2 void MixLoopAvx2(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count,
+                           int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+{
+    const __m256i vel = _mm256_set1_epi32(velocity), vol = _mm256_set1_epi32(volume), pn = _mm256_set1_epi32(pan),
+                  lv = _mm256_set1_epi32(level);
+    const __m128i shift_up = _mm_cvtsi32_si128(up);
+    int32_t f = 0;
+    for (; f + 8 <= count; f += 8) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + f));
+        const __m256i s = _mm256_srai_epi32(_mm256_sll_epi32(w, shift_up), 16);
+        __m256i a = _mm256_abs_epi32(s);
+        a = _mm256_srli_epi32(_mm256_mullo_epi32(a, vel), 7);
+        a = _mm256_srli_epi32(_mm256_mullo_epi32(a, vol), 7);
+        if constexpr (PAN) a = _mm256_srli_epi32(_mm256_mullo_epi32(a, pn), 6);
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) {
+            a = _mm256_srli_epi32(
+                _mm256_mullo_epi32(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + f))), 7);
+        }
+        if constexpr (ENV == SPAN_ENV_CONSTANT) a = _mm256_srli_epi32(_mm256_mullo_epi32(a, lv), 7);
+        // The magnitude takes the sample's sign back (a zero sample has a zero magnitude).
+        a = _mm256_sign_epi32(a, s);
+        __m256i* sum = reinterpret_cast<__m256i*>(sums + f);
+        _mm256_storeu_si256(sum, _mm256_add_epi32(_mm256_loadu_si256(sum), a));
+    }
+    if (f < count) {
+        SpanKernels_MixSmallPlain(words + f, up, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
+                                  pan, sums + f);
+    }
+}
+
+// One dispatch per call for both: the envelope mode and whether the pan scales.
+template <template <int, bool> class Loop>
+void MixSmall(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int env, int32_t count,
+              int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+{
+    const bool panned = pan != 64;
+    switch (env * 2 + (panned ? 1 : 0)) {
+    case SPAN_ENV_NONE * 2:
+        return Loop<SPAN_ENV_NONE, false>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    case SPAN_ENV_NONE * 2 + 1:
+        return Loop<SPAN_ENV_NONE, true>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    case SPAN_ENV_PER_FRAME * 2:
+        return Loop<SPAN_ENV_PER_FRAME, false>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    case SPAN_ENV_PER_FRAME * 2 + 1:
+        return Loop<SPAN_ENV_PER_FRAME, true>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    case SPAN_ENV_CONSTANT * 2:
+        return Loop<SPAN_ENV_CONSTANT, false>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    default:
+        return Loop<SPAN_ENV_CONSTANT, true>::Run(words, up, levels, level, count, velocity, volume, pan, sums);
+    }
+}
+
+template <template <int, bool> class Loop>
+void MixPairs(const int32_t* words, const int32_t* levels, int32_t level, int env, int32_t count, int32_t velocity,
+              int32_t volume, int32_t pan_left, int32_t pan_right, int32_t* sums_left, int32_t* sums_right)
+{
+    const bool panned = pan_left != 64 || pan_right != 64;
+    switch (env * 2 + (panned ? 1 : 0)) {
+    case SPAN_ENV_NONE * 2:
+        return Loop<SPAN_ENV_NONE, false>::Pairs(words, levels, level, count, velocity, volume, pan_left, pan_right,
+                                                 sums_left, sums_right);
+    case SPAN_ENV_NONE * 2 + 1:
+        return Loop<SPAN_ENV_NONE, true>::Pairs(words, levels, level, count, velocity, volume, pan_left, pan_right,
+                                                sums_left, sums_right);
+    case SPAN_ENV_PER_FRAME * 2:
+        return Loop<SPAN_ENV_PER_FRAME, false>::Pairs(words, levels, level, count, velocity, volume, pan_left,
+                                                      pan_right, sums_left, sums_right);
+    case SPAN_ENV_PER_FRAME * 2 + 1:
+        return Loop<SPAN_ENV_PER_FRAME, true>::Pairs(words, levels, level, count, velocity, volume, pan_left,
+                                                     pan_right, sums_left, sums_right);
+    case SPAN_ENV_CONSTANT * 2:
+        return Loop<SPAN_ENV_CONSTANT, false>::Pairs(words, levels, level, count, velocity, volume, pan_left,
+                                                     pan_right, sums_left, sums_right);
+    default:
+        return Loop<SPAN_ENV_CONSTANT, true>::Pairs(words, levels, level, count, velocity, volume, pan_left,
+                                                    pan_right, sums_left, sums_right);
+    }
+}
+
+template <int ENV, bool PAN>
+struct Sse2Loop {
+    static void Run(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count,
+                    int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+    {
+        MixLoopSse2<ENV, PAN>(words, up, levels, level, count, velocity, volume, pan, sums);
+    }
+    static void Pairs(const int32_t* words, const int32_t* levels, int32_t level, int32_t count, int32_t velocity,
+                      int32_t volume, int32_t pan_left, int32_t pan_right, int32_t* sums_left, int32_t* sums_right)
+    {
+        MixPairsLoopSse2<ENV, PAN>(words, levels, level, count, velocity, volume, pan_left, pan_right, sums_left,
+                                   sums_right);
+    }
+};
+
+template <int ENV, bool PAN>
+struct Avx2Loop {
+    static void Run(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count,
+                    int32_t velocity, int32_t volume, int32_t pan, int32_t* sums)
+    {
+        MixLoopAvx2<ENV, PAN>(words, up, levels, level, count, velocity, volume, pan, sums);
+    }
+    static void Pairs(const int32_t* words, const int32_t* levels, int32_t level, int32_t count, int32_t velocity,
+                      int32_t volume, int32_t pan_left, int32_t pan_right, int32_t* sums_left, int32_t* sums_right)
+    {
+        MixPairsLoopAvx2<ENV, PAN>(words, levels, level, count, velocity, volume, pan_left, pan_right, sums_left,
+                                   sums_right);
+    }
+};
+
+}  // namespace
+
+const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
+                                        SpanLoops_Echo, SpanLoops_Add, SpanLoops_Store};
+const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
+                                        EchoAvx2, AddAvx2, StoreAvx2};
+
+#endif

@@ -1,0 +1,57 @@
+// The span kernels' loops that the compiler vectorises by itself: written once here, compiled
+// into each kernel version for its own instruction set (inlined there).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/base/int32_math.h"
+
+// One delay over frames whose buffer places follow one another: each frame takes the echo of
+// what the buffer holds and leaves its new sum there.
+inline void SpanLoops_Echo(int32_t* __restrict group, int32_t* __restrict buffer, int32_t count, int32_t rate)
+{
+    for (int32_t f = 0; f < count; f++) {
+        group[f] = Int32_WrapAdd(group[f], Int32_WrapMul(buffer[f], rate) / 100);
+        buffer[f] = group[f];
+    }
+}
+
+inline void SpanLoops_Add(int32_t* __restrict sum, const int32_t* __restrict add, int32_t count)
+{
+    for (int32_t f = 0; f < count; f++) sum[f] = Int32_WrapAdd(sum[f], add[f]);
+}
+
+// Clips and stores the frames of a span, channels interleaved.
+template <int CHANNELS, int BITS>
+inline void SpanLoops_StoreFormat(const int32_t* __restrict left, const int32_t* __restrict right, int32_t count,
+                                  int32_t clip, uint8_t* __restrict out)
+{
+    for (int32_t f = 0; f < count; f++) {
+        for (int c = 0; c < CHANNELS; c++) {
+            int32_t v = c == 0 ? left[f] : right[f];
+            if constexpr (BITS == 8) {
+                v = std::clamp(v >> 8, -clip, clip);
+                out[f * CHANNELS + c] = static_cast<uint8_t>(v + 128);
+            } else {
+                v = std::clamp(v, -clip, clip);
+                const auto sample = static_cast<int16_t>(v);
+                std::memcpy(out + (f * CHANNELS + c) * 2, &sample, 2);
+            }
+        }
+    }
+}
+
+// `right` null for mono; `bits` 8 or 16.
+inline void SpanLoops_Store(const int32_t* left, const int32_t* right, int32_t count, int32_t clip, int bits,
+                            uint8_t* out)
+{
+    if (right) {
+        if (bits == 8) SpanLoops_StoreFormat<2, 8>(left, right, count, clip, out);
+        else SpanLoops_StoreFormat<2, 16>(left, right, count, clip, out);
+    } else {
+        if (bits == 8) SpanLoops_StoreFormat<1, 8>(left, right, count, clip, out);
+        else SpanLoops_StoreFormat<1, 16>(left, right, count, clip, out);
+    }
+}
