@@ -22,6 +22,7 @@ constexpr int LABEL_WIDTH = 96, LABEL_HEIGHT = 12;  // sixteen characters
 VoiceLayout g_layout;
 VoiceFocus g_focus;
 static uint32_t g_last_frame = 0;
+static int g_history_menu = -1;  // what Edit › Undo and Redo show: bit 0 undo, bit 1 redo; -1 unknown
 
 bool VoicePanels_LoadBitmaps()
 {
@@ -47,6 +48,7 @@ bool VoicePanels_LoadBitmaps()
 void VoicePanels_Init()
 {
     g_focus = VoiceFocus{};
+    g_history_menu = -1;  // a new menu shows both enabled
     ValueField_Reset();
     WavePanels_Init();
     EnvelopePanel_Init();
@@ -221,15 +223,12 @@ static bool HistoryShortcut()
 // Edit › Undo and Redo are greyed out while there is nothing to take back or do again.
 static void UpdateHistoryMenu()
 {
-    static const Menu* shown_menu = nullptr;
-    static int shown = 0;  // bit 0 undo, bit 1 redo, as shown_menu shows them
     Menu* menu = g_voice.shell.menu;
     const int now = (VoiceHistory_CanUndo() ? 1 : 0) | (VoiceHistory_CanRedo() ? 2 : 0);
-    if (!menu || (menu == shown_menu && now == shown)) return;
+    if (!menu || now == g_history_menu) return;
     Menu_EnableCommand(menu, CMD_UNDO, (now & 1) != 0);
     Menu_EnableCommand(menu, CMD_REDO, (now & 2) != 0);
-    shown = now;
-    shown_menu = menu;
+    g_history_menu = now;
 }
 
 void VoiceFrame_Run(Window* window, bool force)

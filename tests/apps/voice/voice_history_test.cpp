@@ -101,11 +101,15 @@ TEST_F(VoiceHistoryTest, AHundredStepsBackThroughTheMenuAndLoadClearsTheHistory)
     EXPECT_EQ(EditorState(), start);
     for (int i = 0; i < kSteps; i++) Command(CMD_REDO);
     EXPECT_EQ(VoiceEdit_GetVoice(0)->pan, kSteps);
+    // Edit › Undo as clicked; greyed out while there is nothing to take back.
+    EXPECT_TRUE(Menu_Activate(Voice_GetMenu(), CMD_UNDO));
+    EXPECT_EQ(VoiceEdit_GetVoice(0)->pan, kSteps - 1);
 
     box_answer = IDNO;  // "may i save?"
     TestHook_Drop(window, {Demo("bell.dvvoice")});
     const std::vector<int32_t> bell = EditorState();
     EXPECT_FALSE(VoiceHistory_CanUndo());
+    EXPECT_FALSE(Menu_Activate(Voice_GetMenu(), CMD_UNDO));
     Command(CMD_UNDO);
     EXPECT_EQ(EditorState(), bell);
 }
