@@ -11,6 +11,7 @@ constexpr float BUFFER_SECONDS_MIN = 0.01f;
 constexpr float BUFFER_SECONDS_MAX = 1.0f;
 constexpr float BUFFER_SECONDS_UNREADABLE = 0.1f;
 constexpr int NO_CONTROL = -1;
+constexpr int DELAY_TEXT = 1130;  // the delay the buffer gives, beside neither program's controls
 
 namespace {
 // Control numbers of one program's dialog; the build lists are NO_CONTROL where it has none.
@@ -25,7 +26,7 @@ static const ConfigLayout kOtherLayout = {1114, 1115, 1116, 1120, 1118, 1122, NO
 
 static const ControlTemplate kArrangeControls[] = {
     {CONTROL_STATIC, 1098, "== Config ==", 8, 6, 200, 10, CONTROL_CENTER},
-    {CONTROL_GROUP, 1106, "Operation Sound", 6, 20, 204, 92, 0},
+    {CONTROL_GROUP, 1106, "Operation Sound", 6, 20, 204, 106, 0},
     {CONTROL_STATIC, 1107, "Channel", 14, 34, 80, 10, 0},
     {CONTROL_DROPLIST, 1110, "", 100, 32, 100, 60, 0},
     {CONTROL_STATIC, 1108, "Bit/Sample", 14, 50, 80, 10, 0},
@@ -37,20 +38,21 @@ static const ControlTemplate kArrangeControls[] = {
     {CONTROL_STATIC, 1113, "Buffer", 14, 98, 80, 10, 0},
     {CONTROL_EDIT, 1114, "", 100, 96, 60, 12, 0},
     {CONTROL_STATIC, 1115, "sec", 164, 98, 36, 10, 0},
-    {CONTROL_GROUP, 1099, "Build Quality", 6, 118, 204, 62, 0},
-    {CONTROL_STATIC, 1100, "Channel", 14, 132, 80, 10, 0},
-    {CONTROL_DROPLIST, 1103, "", 100, 130, 100, 60, 0},
-    {CONTROL_STATIC, 1101, "Bit/Sample", 14, 148, 80, 10, 0},
-    {CONTROL_DROPLIST, 1104, "", 100, 146, 100, 60, 0},
-    {CONTROL_STATIC, 1102, "Sample/Second", 14, 164, 80, 10, 0},
-    {CONTROL_DROPLIST, 1105, "", 100, 162, 100, 60, 0},
-    {CONTROL_BUTTON, 1129, "Default", 6, 188, 56, 15, 0},
-    {CONTROL_BUTTON, IDOK, "Ok", 94, 188, 56, 15, CONTROL_DEFAULT},
-    {CONTROL_BUTTON, IDCANCEL, "Cancel", 154, 188, 56, 15, 0},
+    {CONTROL_STATIC, DELAY_TEXT, "", 100, 112, 104, 10, 0},
+    {CONTROL_GROUP, 1099, "Build Quality", 6, 132, 204, 62, 0},
+    {CONTROL_STATIC, 1100, "Channel", 14, 146, 80, 10, 0},
+    {CONTROL_DROPLIST, 1103, "", 100, 144, 100, 60, 0},
+    {CONTROL_STATIC, 1101, "Bit/Sample", 14, 162, 80, 10, 0},
+    {CONTROL_DROPLIST, 1104, "", 100, 160, 100, 60, 0},
+    {CONTROL_STATIC, 1102, "Sample/Second", 14, 178, 80, 10, 0},
+    {CONTROL_DROPLIST, 1105, "", 100, 176, 100, 60, 0},
+    {CONTROL_BUTTON, 1129, "Default", 6, 202, 56, 15, 0},
+    {CONTROL_BUTTON, IDOK, "Ok", 94, 202, 56, 15, CONTROL_DEFAULT},
+    {CONTROL_BUTTON, IDCANCEL, "Cancel", 154, 202, 56, 15, 0},
 };
 static const ControlTemplate kOtherControls[] = {
     {CONTROL_STATIC, 1102, "== Config ==", 8, 6, 200, 10, CONTROL_CENTER},
-    {CONTROL_GROUP, 1110, "Operation Sound", 6, 20, 204, 92, 0},
+    {CONTROL_GROUP, 1110, "Operation Sound", 6, 20, 204, 106, 0},
     {CONTROL_STATIC, 1111, "Channel", 14, 34, 80, 10, 0},
     {CONTROL_DROPLIST, 1114, "", 100, 32, 100, 60, 0},
     {CONTROL_STATIC, 1112, "Bit/Sample", 14, 50, 80, 10, 0},
@@ -62,13 +64,14 @@ static const ControlTemplate kOtherControls[] = {
     {CONTROL_STATIC, 1117, "Buffer", 14, 98, 80, 10, 0},
     {CONTROL_EDIT, 1118, "", 100, 96, 60, 12, 0},
     {CONTROL_STATIC, 1119, "sec", 164, 98, 36, 10, 0},
-    {CONTROL_BUTTON, 1122, "Default", 6, 120, 56, 15, 0},
-    {CONTROL_BUTTON, IDOK, "Ok", 94, 120, 56, 15, CONTROL_DEFAULT},
-    {CONTROL_BUTTON, IDCANCEL, "Cancel", 154, 120, 56, 15, 0},
+    {CONTROL_STATIC, DELAY_TEXT, "", 100, 112, 104, 10, 0},
+    {CONTROL_BUTTON, 1122, "Default", 6, 134, 56, 15, 0},
+    {CONTROL_BUTTON, IDOK, "Ok", 94, 134, 56, 15, CONTROL_DEFAULT},
+    {CONTROL_BUTTON, IDCANCEL, "Cancel", 154, 134, 56, 15, 0},
 };
-static const DialogTemplate kArrangeConfig = {"DLG_CONFIG", "Config", 216, 210, kArrangeControls,
+static const DialogTemplate kArrangeConfig = {"DLG_CONFIG", "Config", 216, 224, kArrangeControls,
                                               sizeof(kArrangeControls) / sizeof(kArrangeControls[0])};
-static const DialogTemplate kOtherConfig = {"DLG_CONFIG", "Config", 216, 142, kOtherControls,
+static const DialogTemplate kOtherConfig = {"DLG_CONFIG", "Config", 216, 156, kOtherControls,
                                             sizeof(kOtherControls) / sizeof(kOtherControls[0])};
 
 static const ConfigLayout* g_layout = nullptr;
@@ -122,6 +125,23 @@ static void ShowRecord(Window* dialog, const SoundConfig& config)
     Dialog_SetItemText(dialog, l.buffer, text);
 }
 
+// The buffer is the whole output buffer, so its length is the delay a key waits at most before
+// the device has its sound: shown in milliseconds as the text is typed, nothing for text that is
+// no buffer length.
+static void ShowDelay(Window* dialog)
+{
+    char text[64];
+    Dialog_GetItemText(dialog, g_layout->buffer, text, sizeof(text));
+    float seconds = 0.0f;
+    if (sscanf(text, "%f", &seconds) != 1 || !(seconds >= BUFFER_SECONDS_MIN && seconds <= BUFFER_SECONDS_MAX)) {
+        Dialog_SetItemText(dialog, DELAY_TEXT, "");
+        return;
+    }
+    snprintf(text, sizeof(text), Language_IsJapanese() ? "遅延 %d ms" : "delay %d ms",
+             static_cast<int>(seconds * 1000.0f + 0.5f));
+    Dialog_SetItemText(dialog, DELAY_TEXT, text);
+}
+
 // A list without a selection leaves its field 0.
 static void TakeFormat(const Window* dialog, int channel, int bits, int rate, int32_t* channels, int32_t* bit_count,
                        int32_t* sample_rate)
@@ -172,16 +192,20 @@ static intptr_t ConfigProc(Window* dialog, unsigned message, uintptr_t wparam, i
         const ConfigLayout& l = *g_layout;
         Window_Center(dialog);
         Language_TranslateDialog(dialog);
-        Dialog_ListAdd(dialog, l.device, "wave mapper", 0);
-        Dialog_ListAdd(dialog, l.device, "direct sound", 0);
+        // The two back ends as this platform has them, in the record's order (0, 1).
+        Dialog_ListAdd(dialog, l.device, Language_IsJapanese() ? "SDL バッファ列" : "SDL buffer queue", 0);
+        Dialog_ListAdd(dialog, l.device, Language_IsJapanese() ? "SDL リングバッファ" : "SDL ring buffer", 0);
         FillFormatLists(dialog, l.channel, l.bits, l.rate);
         if (l.build_channel != NO_CONTROL) FillFormatLists(dialog, l.build_channel, l.build_bits, l.build_rate);
         ShowRecord(dialog, *g_config);
+        ShowDelay(dialog);
         return 1;
     }
     case MSG_COMMAND: {
         int id = static_cast<int>(LowWord(wparam));
-        if (id == g_layout->default_button) {
+        if (id == g_layout->buffer && HighWord(wparam) == NOTIFY_CHANGED) {
+            ShowDelay(dialog);
+        } else if (id == g_layout->default_button) {
             SoundConfig defaults;
             SoundConfig_SetDefault(&defaults);
             ShowRecord(dialog, defaults);

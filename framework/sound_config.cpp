@@ -11,7 +11,9 @@ static const char CONFIG_MAGIC[16] = {'d', 'v', 'a', '_', 'c', 'o', 'n', 'f', 'i
 
 void SoundConfig_SetDefault(SoundConfig* config)
 {
-    *config = {44100, 16, 2, 0.1f, 1, 44100, 16, 2};
+    // A buffer short enough that a key is heard at once on a desktop; a machine too slow for it
+    // gets a longer one from the output when refills come late.
+    *config = {44100, 16, 2, 0.02f, 1, 44100, 16, 2};
 }
 
 bool SoundConfig_Read(SoundConfig* config, const char* path)

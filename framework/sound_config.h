@@ -10,14 +10,14 @@ struct SoundConfig {
     int32_t operation_rate;      // Hz of the live output: 11025, 22050, 44100
     int32_t operation_bits;      // 8, 16
     int32_t operation_channels;  // 1, 2
-    float buffer_seconds;        // 0.01 to 1.00
-    int32_t device;              // 0 wave mapper (queued buffers), 1 direct sound (looping buffer)
+    float buffer_seconds;        // 0.01 to 1.00: the whole output buffer, which is also the delay
+    int32_t device;              // 0 queued buffers, 1 looping buffer (the output's two back ends)
     int32_t build_rate;          // format of the WAV files the composer builds
     int32_t build_bits;
     int32_t build_channels;
 };
 
-// 44100, 16, 2, 0.1, 1, 44100, 16, 2.
+// 44100, 16, 2, 0.02, 1, 44100, 16, 2.
 void SoundConfig_SetDefault(SoundConfig* config);
 // Reads `path`; a missing file, one shorter than 48 bytes or with another magic gives the
 // defaults and false.

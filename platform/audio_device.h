@@ -26,6 +26,12 @@ struct AudioDeviceFormat {
 // nothing that stays open.
 bool AudioDevice_Query(const AudioDeviceFormat* format);
 
+// Frames the device takes at a time for a stream refilled in units of `refill_frames`: the
+// largest power of two no larger than a quarter of the whole two-unit buffer (half a unit), at
+// least 16 and at most 512. The device's own buffer thus follows the chosen buffer instead of a
+// larger default of the sound system, and a refill has more than half a unit's time to come.
+int32_t AudioDevice_ChunkFrames(int32_t refill_frames);
+
 // Raises the calling thread to the highest scheduling priority the system grants it (real-time
 // if allowed, otherwise the lowest nice value allowed). Returns a short description of what was
 // granted, for the log (a string constant).
@@ -57,6 +63,16 @@ bool AudioLoop_Lock(AudioLoop* loop, int32_t offset, int32_t bytes, uint8_t** fi
 // Unlocks what AudioLoop_Lock gave; the device may play it from now on. Returns true when the
 // device had already wanted to play it (the refill came too late).
 bool AudioLoop_Unlock(AudioLoop* loop, uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes);
+// Replaces the buffer by one of two halves of `half_bytes` bytes (a whole number of frames, no
+// fewer than now), played from its start: first what the old buffer held and the device had not
+// played yet, then silence. Both halves count as filled; the feeder hears of each as the device
+// consumes it. For the feeder, to give a device that keeps waiting for refills a longer buffer.
+// False (the old buffer kept) for a bad size, while a half is locked, or when memory runs out.
+bool AudioLoop_Resize(AudioLoop* loop, int32_t half_bytes);
+// Frames the device has taken since it opened, silence it played while waiting included
+// (`taken`), and frames it takes at a time (`chunk`); either optional. Frame `taken` reaches the
+// ear about one chunk after the device took it. Any thread.
+void AudioLoop_GetPosition(AudioLoop* loop, int64_t* taken, int32_t* chunk);
 // Stops playing and wakes the feeder with AUDIOLOOP_STOPPED (also every later wait).
 void AudioLoop_Stop(AudioLoop* loop);
 // Closes the device and frees the loop. Call after the feeder has ended. Accepts null.
@@ -71,9 +87,10 @@ enum AudioQueueEvent {
     AUDIOQUEUE_CLOSED,  // the device was closed; the feeder ends
 };
 
-// Opens the default device for queued buffers. It starts playing at the first write. Null when
-// there is no device, the format is refused or memory runs out.
-AudioQueue* AudioQueue_Open(const AudioDeviceFormat* format);
+// Opens the default device for queued buffers of `buffer_frames` frames (the device's chunk
+// follows it, as for the looping buffer). It starts playing at the first write. Null when there
+// is no device, the format is refused or memory runs out.
+AudioQueue* AudioQueue_Open(const AudioDeviceFormat* format, int32_t buffer_frames);
 // Queues `bytes` bytes of `data` (owned by the caller, untouched by it until handed back) under
 // the caller's number `index`. `late` (optional) tells whether the device had run dry waiting
 // for it (the write came too late). False, queueing nothing, for `index` outside 0..31 or after a
@@ -81,6 +98,8 @@ AudioQueue* AudioQueue_Open(const AudioDeviceFormat* format);
 bool AudioQueue_Write(AudioQueue* queue, int32_t index, const uint8_t* data, int32_t bytes, bool* late);
 // Blocks until a buffer is handed back (its number in `index`) or the device is closed.
 AudioQueueEvent AudioQueue_Wait(AudioQueue* queue, int32_t* index);
+// As AudioLoop_GetPosition, for the queue.
+void AudioQueue_GetPosition(AudioQueue* queue, int64_t* taken, int32_t* chunk);
 // Stops playback and hands back every queued buffer at once. Later writes are refused.
 bool AudioQueue_Reset(AudioQueue* queue);
 // Closes the device; buffers still queued are handed back first, then the feeder gets

@@ -224,7 +224,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
     case MSG_RBUTTONDOWN:
     case MSG_RBUTTONUP:
         Input_OnMessage(window, message, wparam);
-        Frame_Run(window, false);
+        Frame_RunInput(window);
         return 0;
     case MSG_MOUSEMOVE:
         Frame_Run(window, true);

@@ -153,7 +153,7 @@ static void Pace()
     }
 }
 
-void Frame_Run(Window* window, bool force)
+static void RunFrame(Window* window, bool force, bool paced)
 {
     if (!window || !Panels_IsReady()) return;
     Input_Update();
@@ -183,6 +183,9 @@ void Frame_Run(Window* window, bool force)
         Draw(client);
         g_redraws++;
     }
-    Pace();
+    if (paced) Pace();
     Surface_Flip(window);
 }
+
+void Frame_Run(Window* window, bool force) { RunFrame(window, force, true); }
+void Frame_RunInput(Window* window) { RunFrame(window, false, false); }

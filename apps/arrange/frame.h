@@ -13,6 +13,10 @@ constexpr uint32_t FRAME_RESTART_MS = 100;
 
 // One frame pass; nothing before the panels are ready.
 void Frame_Run(Window* window, bool force);
+// The frame for a key or button message: as Frame_Run without force, but it neither waits for
+// the 20 ms grid nor holds up the next message with it — a preview or playback starts (and the
+// next key is read) at once; moves, paints and progress keep the pacing.
+void Frame_RunInput(Window* window);
 // Forgets the last frame time and the frames-per-second count (start-up and tests).
 void Frame_Reset();
 // Frame passes that redrew the back buffer since Frame_Reset (for tests).

@@ -406,7 +406,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
     case MSG_KEYDOWN:
     case MSG_KEYUP:
         Input_OnMessage(window, message, wparam);
-        VoiceFrame_Run(window, false);
+        VoiceFrame_RunInput(window);
         return 0;
     case MSG_MOUSEWHEEL:
         Input_OnWheel(wparam);

@@ -231,7 +231,7 @@ static void UpdateHistoryMenu()
     g_history_menu = now;
 }
 
-void VoiceFrame_Run(Window* window, bool force)
+static void RunFrame(Window* window, bool force, bool paced)
 {
     if (!g_voice.panels_ready || !window) return;
     Input_Update();
@@ -256,7 +256,7 @@ void VoiceFrame_Run(Window* window, bool force)
         ValueField_NotePress();
     }
     if (changed || force) DrawAll();
-    Pace();
+    if (paced) Pace();
     Surface_Flip(window);
     // A drag or a held button is one step, recorded when it ends.
     if (g_focus.drag == 0) VoiceHistory_Settle();
@@ -267,3 +267,6 @@ void VoiceFrame_Run(Window* window, bool force)
         VoiceFrame_Run(window, true);
     }
 }
+
+void VoiceFrame_Run(Window* window, bool force) { RunFrame(window, force, true); }
+void VoiceFrame_RunInput(Window* window) { RunFrame(window, false, false); }

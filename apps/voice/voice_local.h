@@ -80,6 +80,10 @@ void Title_SetFile(const char* path);
 // One frame: input, layout, audition, mouse dispatch, drawing when something changed or `force`,
 // pacing, flip. Nothing before the panels are ready.
 void VoiceFrame_Run(Window* window, bool force);
+// The frame for a key or button message: as VoiceFrame_Run without force, but it neither waits
+// for the 20 ms grid nor holds up the next message with it — a note starts (and the next key is
+// read) at once; moves and paints keep the pacing.
+void VoiceFrame_RunInput(Window* window);
 bool VoicePanels_LoadBitmaps();
 void VoicePanels_Init();
 // Large digits of the digit sheet, clipped; small digits of the symbol sheet, not clipped.

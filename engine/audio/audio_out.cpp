@@ -27,7 +27,12 @@ struct RefillRanges {
 static std::mutex audio_lock;
 static std::atomic<bool> running{false};
 static AudioConfig config;
-static int32_t buffer_bytes = 0;
+// The half or buffer as it is now: it starts as configured and grows when refills come late.
+// Written by the feeder (and Start); read by GetFormat from any thread.
+static std::atomic<int32_t> buffer_frames{0};
+static int32_t buffer_bytes = 0;   // feeder thread (and Start)
+static int32_t frame_bytes = 0;
+static int32_t queue_buffer_bytes[2] = {0, 0};  // size of each queued buffer; feeder thread
 static std::thread feeder;
 static AudioLoop* loop_device = nullptr;
 static AudioQueue* queue_device = nullptr;
@@ -51,9 +56,12 @@ static void ShowMessage(const char* text, const char* caption)
 
 int32_t AudioOut_BufferFrames(int32_t samples_per_second, float buffer_seconds)
 {
-    double frames = static_cast<double>(samples_per_second) * buffer_seconds;
-    if (!(frames > 0.0)) return 0;
-    return frames >= 1 << 24 ? 1 << 24 : static_cast<int32_t>(frames);
+    // The buffer time is the whole buffer, both halves: what a new sound waits for at most.
+    double frames = static_cast<double>(samples_per_second) * buffer_seconds / 2.0;
+    if (!(frames >= 2.0)) return frames > 0.0 ? 1 : 0;
+    // Even, so that every refill starts on the same phase of the alternating offset that the song
+    // and the operation sounds both apply.
+    return (frames >= 1 << 24 ? 1 << 24 : static_cast<int32_t>(frames)) & ~1;
 }
 
 static bool IsRunning() { return running; }
@@ -91,6 +99,54 @@ static void CountLate()
     Log_Write("AudioOut: late refill %lld", static_cast<long long>(count));
 }
 
+// The next step of the buffer after a late refill: twice as long, up to a second in all; 0 when
+// it cannot grow.
+static int32_t GrownFrames()
+{
+    int32_t now = buffer_frames;
+    int32_t most = AudioOut_BufferFrames(config.samples_per_second, 1.0f);
+    if (now >= most) return 0;
+    return now > most / 2 ? most : 2 * now;
+}
+
+// A machine too slow for the buffer gets more delay rather than gaps: the next step, kept for
+// the rest of the run.
+static void LogGrowth()
+{
+    int32_t frames = buffer_frames;
+    Log_Write("AudioOut: refills came late; buffer raised to %d frames a half (%d ms in all) for the rest of the run",
+              frames, static_cast<int>((int64_t{frames} * 2000 + config.samples_per_second / 2) / config.samples_per_second));
+}
+
+static void GrowLoop()
+{
+    int32_t frames = GrownFrames();
+    if (frames == 0 || !AudioLoop_Resize(loop_device, frames * frame_bytes)) return;
+    buffer_bytes = frames * frame_bytes;
+    buffer_frames = frames;
+    LogGrowth();
+}
+
+static void GrowQueue()
+{
+    int32_t frames = GrownFrames();
+    if (frames == 0) return;
+    // Each buffer takes the new length when the device hands it back.
+    buffer_bytes = frames * frame_bytes;
+    buffer_frames = frames;
+    LogGrowth();
+}
+
+// Gives the handed-back buffer `index` the current length. Outside the lock: it may allocate.
+static void FitQueueBuffer(int32_t index)
+{
+    if (queue_buffer_bytes[index] == buffer_bytes) return;
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[static_cast<size_t>(buffer_bytes)]);
+    if (!grown) return;  // it keeps its old length
+    queue_buffers[index] = std::move(grown);
+    queue_buffer_bytes[index] = buffer_bytes;
+}
+
 static void Notify(int32_t clock, bool ended)
 {
     if (config.notify) config.notify(clock, ended);
@@ -119,7 +175,10 @@ static void LoopFeeder()
                 refilled = true;
             }
         }
-        if (late) CountLate();
+        if (late) {
+            CountLate();
+            GrowLoop();
+        }
         if (refilled) Notify(clock, ended);
     }
 }
@@ -133,15 +192,20 @@ static void QueueFeeder()
         bool refilled = false, late = false;
         int32_t clock = 0;
         bool ended = false;
+        if (index >= 0 && index < 2) FitQueueBuffer(index);
         {
             std::lock_guard<std::mutex> hold(audio_lock);
             if (running && index >= 0 && index < 2) {
-                RefillRanges r = {queue_buffers[index].get(), buffer_bytes, nullptr, 0};
+                int32_t bytes = queue_buffer_bytes[index];
+                RefillRanges r = {queue_buffers[index].get(), bytes, nullptr, 0};
                 Refill(r, &clock, &ended);
-                refilled = AudioQueue_Write(queue_device, index, r.first, buffer_bytes, &late);
+                refilled = AudioQueue_Write(queue_device, index, r.first, bytes, &late);
             }
         }
-        if (late) CountLate();
+        if (late) {
+            CountLate();
+            GrowQueue();
+        }
         if (refilled) Notify(clock, ended);
     }
 }
@@ -154,6 +218,7 @@ static void ReleaseDevice()
     AudioQueue_Free(queue_device);
     queue_device = nullptr;
     for (auto& buffer : queue_buffers) buffer.reset();
+    queue_buffer_bytes[0] = queue_buffer_bytes[1] = 0;
 }
 
 static bool StartLoop(const AudioDeviceFormat* format)
@@ -175,12 +240,13 @@ static bool StartQueue(const AudioDeviceFormat* format)
 {
     if (!AudioDevice_Query(format)) return false;
     uint8_t silence = format->bits_per_sample == 8 ? 128 : 0;
-    for (auto& buffer : queue_buffers) {
-        buffer.reset(new (std::nothrow) uint8_t[static_cast<size_t>(buffer_bytes)]);
-        if (!buffer) return false;
-        std::memset(buffer.get(), silence, static_cast<size_t>(buffer_bytes));
+    for (int32_t i = 0; i < 2; i++) {
+        queue_buffers[i].reset(new (std::nothrow) uint8_t[static_cast<size_t>(buffer_bytes)]);
+        if (!queue_buffers[i]) return false;
+        std::memset(queue_buffers[i].get(), silence, static_cast<size_t>(buffer_bytes));
+        queue_buffer_bytes[i] = buffer_bytes;
     }
-    queue_device = AudioQueue_Open(format);
+    queue_device = AudioQueue_Open(format, config.buffer_frames);
     if (!queue_device) return false;
     try {
         feeder = std::thread(QueueFeeder);
@@ -212,7 +278,9 @@ bool AudioOut_Start(const AudioConfig* c, int32_t slots, int32_t tones_per_slot)
         tones_per_slot < 0)
         return false;
     config = *c;
-    buffer_bytes = c->buffer_frames * c->channels * c->bits_per_sample / 8;
+    frame_bytes = c->channels * c->bits_per_sample / 8;
+    buffer_bytes = c->buffer_frames * frame_bytes;
+    buffer_frames = c->buffer_frames;
     late_refills = 0;
     refills = 0;
     last_clock = 0;
@@ -272,14 +340,25 @@ bool AudioOut_Stop()
 bool AudioOut_IsRunning() { return running; }
 
 bool AudioOut_GetFormat(int32_t* channels, int32_t* samples_per_second, int32_t* bits_per_sample,
-                        int32_t* buffer_frames)
+                        int32_t* frames)
 {
     bool on = running;
     if (channels) *channels = on ? config.channels : 0;
     if (samples_per_second) *samples_per_second = on ? config.samples_per_second : 0;
     if (bits_per_sample) *bits_per_sample = on ? config.bits_per_sample : 0;
-    if (buffer_frames) *buffer_frames = on ? config.buffer_frames : 0;
+    if (frames) *frames = on ? buffer_frames.load() : 0;
     return on;
+}
+
+bool AudioOut_GetDevicePosition(int64_t* taken, int32_t* chunk)
+{
+    bool on = running && (loop_device || queue_device);
+    if (taken) *taken = 0;
+    if (chunk) *chunk = 0;
+    if (!on) return false;
+    if (loop_device) AudioLoop_GetPosition(loop_device, taken, chunk);
+    else AudioQueue_GetPosition(queue_device, taken, chunk);
+    return true;
 }
 
 bool AudioOut_Lock()

@@ -21,14 +21,20 @@ struct AudioConfig {
     int32_t channels = 2;            // 1 or 2
     int32_t samples_per_second = 44100;
     int32_t bits_per_sample = 16;    // 8 or 16
-    int32_t buffer_frames = 4410;    // frames per half (direct sound) or per buffer (wave mapper)
+    int32_t buffer_frames = 440;     // frames per half (direct sound) or per buffer (wave mapper)
     AudioNotifyFn notify = nullptr;  // or none
     int32_t use_direct_sound = 1;    // nonzero: the looping buffer; 0: the queued buffers
 };
 
-// Frames of one buffer half for a buffer time in seconds: samples per second × seconds, truncated.
+// Frames of one buffer half for a buffer time in seconds: samples per second × seconds / 2,
+// truncated to an even number (at least 1 for any positive time). The buffer time is the whole buffer, both halves, so it is also the longest a new
+// sound waits before the device takes it.
 int32_t AudioOut_BufferFrames(int32_t samples_per_second, float buffer_seconds);
 
+// When a refill comes too late, the buffer grows one step — twice as long, at most a second in
+// all — for the rest of the run, and the debug log says so: a machine too slow for the buffer
+// gets more delay instead of gaps. AudioOut_GetFormat reports the grown length.
+//
 // Starts the output with `slots` operation-sound slots of `tones_per_slot` tones each (the
 // composer passes 8 and 2). False — with nothing left running or allocated — when already
 // running, for a format outside 1–2 channels, 8/16 bits or a buffer of no frames, or when there
@@ -37,9 +43,14 @@ bool AudioOut_Start(const AudioConfig* config, int32_t slots, int32_t tones_per_
 // Stops the output and waits for the feeder thread to end; false when not running.
 bool AudioOut_Stop();
 bool AudioOut_IsRunning();
-// The running format (each output optional); zeros and false when not running.
+// The running format (each output optional), with the buffer frames as they are now (grown after
+// late refills); zeros and false when not running.
 bool AudioOut_GetFormat(int32_t* channels, int32_t* samples_per_second, int32_t* bits_per_sample,
                         int32_t* buffer_frames);
+// Where the device is: frames it has taken since the output started, silence included (`taken`),
+// and frames it takes at a time (`chunk`); either optional. A frame reaches the ear about one
+// chunk after it was taken. Zeros and false when not running. User-interface thread.
+bool AudioOut_GetDevicePosition(int64_t* taken, int32_t* chunk);
 // Enters the audio lock, which the feeder holds for each refill; returns whether the output runs.
 // Always paired with AudioOut_Unlock, running or not.
 bool AudioOut_Lock();

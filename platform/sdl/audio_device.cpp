@@ -21,9 +21,10 @@
 #include <mutex>
 #include <new>
 
-// Frames SDL asks for per callback, at most: small, so that a late half or buffer is noticed
-// early and a stop takes effect at once.
-constexpr int32_t DEVICE_CHUNK_FRAMES = 512;
+// Frames SDL asks for per callback, at most and at least: small, so that a late half or buffer is
+// noticed early and a stop takes effect at once.
+constexpr int32_t DEVICE_CHUNK_FRAMES_MAX = 512;
+constexpr int32_t DEVICE_CHUNK_FRAMES_MIN = 16;
 
 static bool FormatValid(const AudioDeviceFormat* f)
 {
@@ -44,6 +45,13 @@ static bool InitAudio()
 
 // Opens the default output device for the exact format (SDL converts if the hardware differs),
 // paused. 0 on failure, with the audio subsystem left as it was.
+int32_t AudioDevice_ChunkFrames(int32_t refill_frames)
+{
+    int32_t samples = DEVICE_CHUNK_FRAMES_MIN;
+    while (samples * 2 <= std::min(refill_frames / 2, DEVICE_CHUNK_FRAMES_MAX)) samples *= 2;
+    return samples;
+}
+
 static SDL_AudioDeviceID OpenDevice(const AudioDeviceFormat* f, int32_t chunk_frames, SDL_AudioCallback callback,
                                     void* user)
 {
@@ -53,11 +61,9 @@ static SDL_AudioDeviceID OpenDevice(const AudioDeviceFormat* f, int32_t chunk_fr
     want.freq = f->samples_per_second;
     want.format = f->bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(f->channels);
-    // A power of two no larger than the caller's buffer, so that one callback never spans more
-    // than the feeder has had time to refill.
-    int32_t samples = 16;
-    while (samples * 2 <= std::min(chunk_frames, DEVICE_CHUNK_FRAMES)) samples *= 2;
-    want.samples = static_cast<Uint16>(samples);
+    // Exactly this chunk (no changes allowed below): a larger one would add its length to every
+    // sound's way to the ear.
+    want.samples = static_cast<Uint16>(chunk_frames);
     want.callback = callback;
     want.userdata = user;
     SDL_AudioSpec have{};
@@ -102,6 +108,9 @@ struct AudioLoop {
     std::unique_ptr<uint8_t[]> buffer;
     int32_t half_bytes = 0;
     uint8_t silence = 0;
+    int32_t frame_bytes = 1;
+    int32_t chunk_frames = 0;
+    std::atomic<int64_t> taken{0};  // frames the callbacks gave the device
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -142,6 +151,7 @@ static void LoopCallback(void* user, Uint8* stream, int length)
         }
     }
     std::memset(stream + done, loop->silence, static_cast<size_t>(length - done));
+    loop->taken += length / loop->frame_bytes;
 }
 
 AudioLoop* AudioLoop_Open(const AudioDeviceFormat* format, int32_t half_bytes)
@@ -155,8 +165,10 @@ AudioLoop* AudioLoop_Open(const AudioDeviceFormat* format, int32_t half_bytes)
     if (!loop->buffer) return nullptr;
     loop->half_bytes = half_bytes;
     loop->silence = SilenceByte(format);
+    loop->frame_bytes = frame_bytes;
+    loop->chunk_frames = AudioDevice_ChunkFrames(half_bytes / frame_bytes);
     std::memset(loop->buffer.get(), loop->silence, static_cast<size_t>(half_bytes) * 2);
-    loop->device = OpenDevice(format, half_bytes / frame_bytes, LoopCallback, loop.get());
+    loop->device = OpenDevice(format, loop->chunk_frames, LoopCallback, loop.get());
     if (loop->device == 0) return nullptr;
     return loop.release();
 }
@@ -228,6 +240,43 @@ bool AudioLoop_Unlock(AudioLoop* loop, uint8_t* first, int32_t first_bytes, uint
     return late;
 }
 
+bool AudioLoop_Resize(AudioLoop* loop, int32_t half_bytes)
+{
+    if (!loop || half_bytes < loop->half_bytes || half_bytes > (1 << 28) || half_bytes % loop->frame_bytes != 0)
+        return false;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(half_bytes) * 2]);
+    if (!buffer) return false;
+    std::memset(buffer.get(), loop->silence, static_cast<size_t>(half_bytes) * 2);
+    std::lock_guard<std::mutex> hold(loop->mutex);
+    if (loop->locked[0] || loop->locked[1]) return false;
+    // What the device has yet to play goes first, in order, so that nothing is lost; the new
+    // buffer is at least as long as the old one.
+    int32_t kept = 0;
+    for (int32_t at = loop->position, n = 0; n < 2; n++) {
+        int32_t half = at / loop->half_bytes;
+        if (!loop->ready[half]) break;
+        int32_t end = (half + 1) * loop->half_bytes;
+        std::memcpy(buffer.get() + kept, loop->buffer.get() + at, static_cast<size_t>(end - at));
+        kept += end - at;
+        at = end % (2 * loop->half_bytes);
+    }
+    loop->buffer.swap(buffer);
+    loop->half_bytes = half_bytes;
+    loop->position = 0;
+    for (int h = 0; h < 2; h++) {
+        loop->ready[h] = true;
+        loop->wanted[h] = false;
+        loop->consumed[h] = 0;
+    }
+    return true;
+}
+
+void AudioLoop_GetPosition(AudioLoop* loop, int64_t* taken, int32_t* chunk)
+{
+    if (taken) *taken = loop ? loop->taken.load() : 0;
+    if (chunk) *chunk = loop ? loop->chunk_frames : 0;
+}
+
 void AudioLoop_Stop(AudioLoop* loop)
 {
     if (!loop) return;
@@ -253,6 +302,9 @@ constexpr int32_t QUEUE_MAX = 32;
 struct AudioQueue {
     SDL_AudioDeviceID device = 0;
     uint8_t silence = 0;
+    int32_t frame_bytes = 1;
+    int32_t chunk_frames = 0;
+    std::atomic<int64_t> taken{0};  // frames the callbacks gave the device
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -305,14 +357,17 @@ static void QueueCallback(void* user, Uint8* stream, int length)
         }
     }
     std::memset(stream + done, queue->silence, static_cast<size_t>(length - done));
+    queue->taken += length / queue->frame_bytes;
 }
 
-AudioQueue* AudioQueue_Open(const AudioDeviceFormat* format)
+AudioQueue* AudioQueue_Open(const AudioDeviceFormat* format, int32_t buffer_frames)
 {
     std::unique_ptr<AudioQueue> queue(new (std::nothrow) AudioQueue());
-    if (!queue || !FormatValid(format)) return nullptr;
+    if (!queue || !FormatValid(format) || buffer_frames <= 0) return nullptr;
     queue->silence = SilenceByte(format);
-    queue->device = OpenDevice(format, DEVICE_CHUNK_FRAMES, QueueCallback, queue.get());
+    queue->frame_bytes = format->channels * format->bits_per_sample / 8;
+    queue->chunk_frames = AudioDevice_ChunkFrames(buffer_frames);
+    queue->device = OpenDevice(format, queue->chunk_frames, QueueCallback, queue.get());
     if (queue->device == 0) return nullptr;
     // The device plays silence until the first write; only then can it run dry.
     SDL_PauseAudioDevice(queue->device, 0);
@@ -342,6 +397,12 @@ AudioQueueEvent AudioQueue_Wait(AudioQueue* queue, int32_t* index)
     queue->done_first = (queue->done_first + 1) % QUEUE_MAX;
     queue->done_count--;
     return AUDIOQUEUE_DONE;
+}
+
+void AudioQueue_GetPosition(AudioQueue* queue, int64_t* taken, int32_t* chunk)
+{
+    if (taken) *taken = queue ? queue->taken.load() : 0;
+    if (chunk) *chunk = queue ? queue->chunk_frames : 0;
 }
 
 bool AudioQueue_Reset(AudioQueue* queue)

@@ -212,7 +212,7 @@ TEST_F(WorkingFolderTest, ConfigValidityAndRoundTrip)
     EXPECT_FALSE(SoundConfig_Read(&config, folder.File("config.bin").c_str()));
     EXPECT_TRUE(same(config, expected_default));
     EXPECT_EQ(config.operation_rate, 44100);
-    EXPECT_FLOAT_EQ(config.buffer_seconds, 0.1f);
+    EXPECT_FLOAT_EQ(config.buffer_seconds, 0.02f);
     EXPECT_EQ(config.device, 1);
 
     SoundConfig written = {22050, 8, 1, 0.25f, 0, 11025, 8, 1};

@@ -1,11 +1,14 @@
 #include "engine/audio/audio_out.h"
 
+#include "engine/audio/op_sound.h"
+#include "engine/base/log.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
 #include "tests/engine/audio/audio_test_util.h"
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,7 @@ std::atomic<int32_t> notified_clock_max{-1};
 std::atomic<int32_t> notified_clocks{0};  // how many times the clock moved on
 std::atomic<bool> notified_end{false};
 std::atomic<int32_t> notify_sleep_ms{0};
+std::atomic<int32_t> stall_once_ms{0};  // the next notify sleeps this long, once
 
 void RecordNotify(int32_t clock, bool ended)
 {
@@ -29,6 +33,7 @@ void RecordNotify(int32_t clock, bool ended)
     }
     if (ended) notified_end = true;
     if (notify_sleep_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(notify_sleep_ms.load()));
+    if (int32_t stall = stall_once_ms.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(stall));
 }
 
 class AudioOutTest : public ::testing::Test {
@@ -104,9 +109,10 @@ TEST_F(AudioOutTest, StartsEitherBackEndAndRefillsUntilStopped)
         EXPECT_FALSE(AudioOut_Start(&c, 8, 2));
         int32_t channels, rate, bits, frames;
         ASSERT_TRUE(AudioOut_GetFormat(&channels, &rate, &bits, &frames));
-        // 0.1 s at 44100 Hz: halves of 4410 frames, 17640 bytes in 16-bit stereo.
-        EXPECT_EQ(frames, 4410);
-        EXPECT_EQ(frames * channels * bits / 8, 17640);
+        // 0.1 s at 44100 Hz is the whole buffer: halves of 2204 frames (even), 8816 bytes in
+        // 16-bit stereo.
+        EXPECT_EQ(frames, 2204);
+        EXPECT_EQ(frames * channels * bits / 8, 8816);
         EXPECT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 3; }));
         EXPECT_TRUE(AudioOut_Stop());
         int64_t refills = AudioOut_GetRefills();
@@ -192,6 +198,65 @@ TEST_F(AudioOutTest, SlowRefillsAreCountedLate)
     }
 }
 
+// A feeder that stalls once, for six halves, while a held preview sounds: the device waits, the
+// buffer doubles once and the log says so, and the preview goes on to the device afterwards
+// without another late refill.
+TEST_F(AudioOutTest, OneStallGrowsTheBufferOneStepAndTheSoundGoesOn)
+{
+    for (int32_t direct_sound : {1, 0}) {
+        SCOPED_TRACE(direct_sound);
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("dorvak_stall_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string raw = (folder / "device.raw").string(), log = (folder / "debug.txt").string();
+        int64_t taken = 0;
+        {
+            ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+            ScopedEnv file("SDL_DISKAUDIOFILE", raw.c_str());
+            ASSERT_TRUE(Log_Open(1 << 20, "%s", log.c_str()));
+            AudioTest_BuildSong();
+            ASSERT_TRUE(AudioTest_PrepareSong(2, 44100, 16));
+            AudioConfig c = Config(direct_sound, 2, 16, 0.02f);
+            ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
+            const UnitRecord* unit = Unit_Get(0);
+            ASSERT_GE(OpSound_Start(unit->material.tones.get(), 1, 1, 1.0f, 100, -1, -1), 0);
+            ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 4; }));
+            int32_t before = 0;
+            AudioOut_GetFormat(nullptr, nullptr, nullptr, &before);
+            ASSERT_EQ(before, 440);
+            stall_once_ms = 60;
+            ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetLateRefills() >= 1; }));
+            const int64_t after_stall = AudioOut_GetRefills();
+            ASSERT_TRUE(AudioTest_WaitFor([after_stall] { return AudioOut_GetRefills() >= after_stall + 10; }));
+            ASSERT_TRUE(AudioOut_GetDevicePosition(&taken, nullptr));
+            // One step per late refill (a busy machine may add one after the stall).
+            int32_t frames = 0;
+            AudioOut_GetFormat(nullptr, nullptr, nullptr, &frames);
+            const int64_t late = AudioOut_GetLateRefills();
+            ASSERT_GE(late, 1);
+            EXPECT_EQ(frames, 440 << std::min<int64_t>(late, 5));
+            ASSERT_TRUE(AudioOut_Stop());
+            Log_Close();
+        }
+        std::ifstream log_in(log);
+        std::string lines((std::istreambuf_iterator<char>(log_in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(lines.find("buffer raised to 880 frames a half (40 ms in all) for the rest of the run"),
+                  std::string::npos)
+            << lines;
+        // The preview sounds on: the last 40 ms the device had taken, ten refills after the stall,
+        // are sound.
+        std::ifstream in(raw, std::ios::binary);
+        std::vector<int16_t> device;
+        int16_t value;
+        while (in.read(reinterpret_cast<char*>(&value), sizeof(value))) device.push_back(value);
+        ASSERT_GE(static_cast<int64_t>(device.size()), 2 * taken);
+        int quiet = 0;
+        for (int64_t i = 2 * (taken - 1764); i < 2 * taken; i++) quiet += std::abs(device[i]) < 1000;
+        EXPECT_EQ(quiet, 0) << "the sound did not go on after the stall";
+        std::filesystem::remove_all(folder);
+    }
+}
+
 // Playback starting and stopping from this thread while the feeder renders: the hand-over of
 // the sampler between the two threads (what the thread sanitizer build watches).
 TEST_F(AudioOutTest, PlaybackStartsAndStopsWhileTheFeederRuns)
@@ -234,7 +299,7 @@ TEST_P(AudioOutDeviceTest, TheDeviceGetsTheSongsFramesThenSilence)
         AudioTest_BuildSong();
         ASSERT_TRUE(AudioTest_PrepareSong(k.channels, 44100, k.bits));
         PlayTune_SetLoop(false);
-        AudioConfig c = Config(k.direct_sound, k.channels, k.bits, 0.1f);
+        AudioConfig c = Config(k.direct_sound, k.channels, k.bits, 0.2f);
         ASSERT_TRUE(AudioOut_Start(&c, 8, 2));
         ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetRefills() >= 2; }));
         SampleRequest request = SampleRequest_ForSong(k.channels, 44100, k.bits);

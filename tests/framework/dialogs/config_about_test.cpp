@@ -162,8 +162,37 @@ TEST_F(ConfigDialogTest, DefaultShowsTheDefaultsAndCancelKeepsTheRecord)
     });
     EXPECT_EQ(ConfigDialog_Run(nullptr, &config, DIALOG_ARRANGE), 0);
     EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 2, 1, 1, 2}));
-    EXPECT_EQ(buffer_text, "0.10");
+    EXPECT_EQ(buffer_text, "0.02");
     EXPECT_EQ(memcmp(&config, &before, sizeof(config)), 0);
+}
+
+// The device list names the back ends as they are here, and the delay follows the buffer text
+// as it is typed, in both versions of the dialog.
+TEST_F(ConfigDialogTest, NamesTheBackEndsAndShowsTheDelayOfTheTypedBuffer)
+{
+    constexpr int DELAY = 1130;
+    for (int program : {DIALOG_ARRANGE, DIALOG_VOICE}) {
+        const int device = program == DIALOG_ARRANGE ? A_DEVICE : P_DEVICE;
+        const int buffer = program == DIALOG_ARRANGE ? A_BUFFER : P_BUFFER;
+        SoundConfig config = Record(44100, 16, 2, 0.25f, 1);
+        std::vector<std::string> names, delays;
+        TestHook_SetDialogHandler([&](Window* dialog, const char*) {
+            char text[64];
+            for (int item = 0; item < Dialog_ListGetCount(dialog, device); item++) {
+                Dialog_ListGetText(dialog, device, item, text, sizeof(text));
+                names.push_back(text);
+            }
+            delays.push_back(Text(dialog, DELAY));
+            for (const char* typed : {"0.01", "1", "0.005", "abc"}) {
+                TestHook_Type(dialog, buffer, typed);
+                delays.push_back(Text(dialog, DELAY));
+            }
+            TestHook_Click(dialog, IDCANCEL);
+        });
+        ConfigDialog_Run(nullptr, &config, program);
+        EXPECT_EQ(names, (std::vector<std::string>{"SDL buffer queue", "SDL ring buffer"}));
+        EXPECT_EQ(delays, (std::vector<std::string>{"delay 250 ms", "delay 10 ms", "delay 1000 ms", "", ""}));
+    }
 }
 
 TEST_F(ConfigDialogTest, ComposerTakesTheBuildGroup)
