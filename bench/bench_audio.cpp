@@ -2,8 +2,10 @@
 // must leave the rest of the machine its time), and how many refills come too late while the
 // demo tune plays through the device in real time.
 //
-// The late-refill run plays for DORVAK_BENCH_SECONDS seconds (default 60) per back end, on the
-// sound driver the environment names (SDL_AUDIODRIVER), or on SDL's dummy driver without a device.
+// The late-refill runs play for DORVAK_BENCH_SECONDS seconds (default 60) each, on the sound
+// driver the environment names (SDL_AUDIODRIVER), or on SDL's dummy driver without a device: the
+// demo tune per back end, and the 32-unit stress song with eight held previews at the default
+// buffer (0.02 s). Target: no late refill.
 #include "bench/stress_song.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
@@ -137,5 +139,46 @@ BENCHMARK(BM_LateRefillsDemoDirectSound)->Iterations(1)->Unit(benchmark::kSecond
 
 void BM_LateRefillsDemoWaveMapper(benchmark::State& state) { LateRefillsBench(state, 0); }
 BENCHMARK(BM_LateRefillsDemoWaveMapper)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The stress song looping and eight previews held, at the sound settings' default buffer, in real
+// time. Reports the late refills and the buffer's halves at the end (grown when refills came late).
+void BM_LateRefillsStressSongWith8PreviewsDefaultBuffer(benchmark::State& state)
+{
+    BuildStressSong(0, 8);
+    PlayTune_Init();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioConfig config;
+    config.buffer_frames = AudioOut_BufferFrames(RATE, 0.02f);
+    if (!PrepareSong(2, 16) || !AudioOut_Start(&config, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT)) {
+        state.SkipWithError("no sound output");
+        Song_Release();
+        return;
+    }
+    const double seconds = PlaySeconds();
+    for (auto _ : state) {
+        SampleRequest request = SampleRequest_ForSong(2, RATE, 16);
+        PlayTune_SetLoop(true);
+        PlayTune_Start(&request);
+        std::vector<int32_t> previews;
+        for (int s = 0; s < OPSOUND_SLOTS; s++) {
+            const UnitRecord* unit = Unit_Get(1 + 2 * s);
+            previews.push_back(OpSound_Start(unit->material.tones.get(), unit->material.voice_count, 1,
+                                             1.0f + 0.1f * static_cast<float>(s), 100, -1, -1));
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        for (int32_t serial : previews) OpSound_Stop(serial, true);
+        PlayTune_Stop();
+    }
+    int32_t frames = 0;
+    AudioOut_GetFormat(nullptr, nullptr, nullptr, &frames);
+    state.counters["late_refills"] = static_cast<double>(AudioOut_GetLateRefills());
+    state.counters["refills"] = static_cast<double>(AudioOut_GetRefills());
+    state.counters["half_frames_at_start"] = config.buffer_frames;
+    state.counters["half_frames_at_end"] = frames;
+    state.counters["seconds_played"] = seconds;
+    AudioOut_Stop();
+    Song_Release();
+}
+BENCHMARK(BM_LateRefillsStressSongWith8PreviewsDefaultBuffer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

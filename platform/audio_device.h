@@ -65,9 +65,10 @@ bool AudioLoop_Lock(AudioLoop* loop, int32_t offset, int32_t bytes, uint8_t** fi
 bool AudioLoop_Unlock(AudioLoop* loop, uint8_t* first, int32_t first_bytes, uint8_t* second, int32_t second_bytes);
 // Replaces the buffer by one of two halves of `half_bytes` bytes (a whole number of frames, no
 // fewer than now), played from its start: first what the old buffer held and the device had not
-// played yet, then silence. Both halves count as filled; the feeder hears of each as the device
-// consumes it. For the feeder, to give a device that keeps waiting for refills a longer buffer.
-// False (the old buffer kept) for a bad size, while a half is locked, or when memory runs out.
+// played yet, then silence. When that fits the first half, the second is reported consumed at
+// once, for the feeder to fill while the first plays. For the feeder, to give a device that
+// keeps waiting for refills a longer buffer. False (the old buffer kept) for a bad size, while a
+// half is locked, or when memory runs out.
 bool AudioLoop_Resize(AudioLoop* loop, int32_t half_bytes);
 // Frames the device has taken since it opened, silence it played while waiting included
 // (`taken`), and frames it takes at a time (`chunk`); either optional. Frame `taken` reaches the

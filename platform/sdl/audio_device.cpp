@@ -268,6 +268,13 @@ bool AudioLoop_Resize(AudioLoop* loop, int32_t half_bytes)
         loop->wanted[h] = false;
         loop->consumed[h] = 0;
     }
+    // A second half of nothing but silence is handed to the feeder at once, to be filled while
+    // the first plays: the gap stays as short as the first half's padding.
+    if (kept <= half_bytes) {
+        loop->ready[1] = false;
+        loop->consumed[1] = ++loop->order;
+        loop->wake.notify_all();
+    }
     return true;
 }
 
