@@ -21,6 +21,8 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 
+constexpr float PLAYER_BUFFER_SECONDS = 0.1f;  // the buffer when there are no settings
+
 // Start-up waits this long after reading the settings before it shows the first frame.
 constexpr uint32_t START_WAIT_MS = 500;
 
@@ -142,7 +144,7 @@ static void Configure()
         return;
     }
     SoundConfig config;
-    SoundConfig_Read(&config, g_player.shell.config_path);
+    if (!SoundConfig_Read(&config, g_player.shell.config_path)) config.buffer_seconds = PLAYER_BUFFER_SECONDS;
     if (!ConfigDialog_Run(g_player.shell.window, &config, DIALOG_PLAYER)) return;
     AppShell_WriteConfig(&g_player.shell, &config);
     if (!ResetSampling(config)) Message_Show(g_player.shell.window, "reset sampling", "error");
@@ -258,7 +260,9 @@ static int OpenWindow()
     }
     Font_Create(nullptr, 6, 12);
 
-    AppShell_ReadConfig(&shell);
+    // Without settings the player keeps a tenth of a second: nobody plays keys into it, and the
+    // longer buffer spares a busy machine.
+    if (!AppShell_ReadConfig(&shell)) shell.config.buffer_seconds = PLAYER_BUFFER_SECONDS;
     AppShell_MarkSplash(&shell);
 
     Surface_LoadResource("BMP_PLAYER", SLOT_PLAYER, 0);

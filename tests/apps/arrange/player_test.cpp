@@ -49,11 +49,13 @@ protected:
         Click(x, y);
     }
     // The output keeps running but reports no progress: the tests tell the player where playback is.
+    // Its buffer is 0.1 s, a latency of a few hundred clocks for the steps to lie around.
     static void QuietProgress()
     {
         AudioConfig c;
         ASSERT_TRUE(AudioOut_GetFormat(&c.channels, &c.samples_per_second, &c.bits_per_sample, &c.buffer_frames));
         ASSERT_TRUE(AudioOut_Stop());
+        c.buffer_frames = AudioOut_BufferFrames(c.samples_per_second, 0.1f);
         c.notify = nullptr;
         ASSERT_TRUE(AudioOut_Start(&c, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT));
     }
@@ -477,8 +479,9 @@ TEST_F(PlayerTest, MuteSilencesUnplayedUnitsOnTheDevice)
             Click(px + 20, py + 56);
             EXPECT_FALSE(Player_GetOptions() & PLAYER_OPTION_MUTE);
         }
+        // A second of the song at least (halves of 10 ms at the default buffer).
         const int64_t refills = AudioOut_GetRefills();
-        EXPECT_TRUE(PumpUntil([&] { return AudioOut_GetRefills() >= refills + 10; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return AudioOut_GetRefills() >= refills + 100; }, 5000));
         ClickButton();
         Composer_Shutdown();
         std::ifstream in(path, std::ios::binary);

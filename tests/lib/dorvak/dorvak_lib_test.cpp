@@ -109,7 +109,7 @@ TEST_F(DorvakLibTest, ReadyChecksItsArgumentsAndReportsTheFormat)
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 22050);
     EXPECT_EQ(bits, 8);
-    EXPECT_EQ(frames, 2205);
+    EXPECT_EQ(frames, 1102);  // halves of the whole 0.1 s buffer
     dorvak_Release();
     EXPECT_EQ(dorvak_GetQuality(&channels, &rate, &bits, &frames), 0);
     EXPECT_EQ(channels + rate + bits + frames, 0);
