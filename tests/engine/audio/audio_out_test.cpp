@@ -198,7 +198,7 @@ TEST_F(AudioOutTest, SlowRefillsAreCountedLate)
     }
 }
 
-// A feeder that stalls once, for six halves, while a held preview sounds: the device waits, the
+// A feeder that stalls once, for twenty halves, while a held preview sounds: the device waits, the
 // buffer doubles once and the log says so, and the preview goes on to the device afterwards
 // without another late refill.
 TEST_F(AudioOutTest, OneStallGrowsTheBufferOneStepAndTheSoundGoesOn)
@@ -224,7 +224,7 @@ TEST_F(AudioOutTest, OneStallGrowsTheBufferOneStepAndTheSoundGoesOn)
             int32_t before = 0;
             AudioOut_GetFormat(nullptr, nullptr, nullptr, &before);
             ASSERT_EQ(before, 440);
-            stall_once_ms = 60;
+            stall_once_ms = 200;
             ASSERT_TRUE(AudioTest_WaitFor([] { return AudioOut_GetLateRefills() >= 1; }));
             const int64_t after_stall = AudioOut_GetRefills();
             ASSERT_TRUE(AudioTest_WaitFor([after_stall] { return AudioOut_GetRefills() >= after_stall + 10; }));
