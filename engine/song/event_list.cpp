@@ -17,6 +17,7 @@ static void MarkUsed(EventPool* pool, int32_t slot)
         pool->full_bits[word >> 6] |= uint64_t{1} << (word & 63);
     }
     pool->used++;
+    pool->touched = std::max(pool->touched, slot + 1);
 }
 
 static void FreeRecord(EventPool* pool, EventRecord* record)
@@ -61,9 +62,10 @@ bool EventPool_Create(EventPool* pool, int32_t count)
     if (count < 0) return false;
     // A table that keeps units but no events (the voice editor's) has a pool without records.
     if (count == 0) return true;
+    pool->records.reset(static_cast<EventRecord*>(std::calloc(static_cast<size_t>(count), sizeof(EventRecord))));
+    if (!pool->records) return false;
+    pool->size = count;
     try {
-        pool->records.reset(new EventRecord[static_cast<size_t>(count)]());
-        pool->size = count;
         ResetBits(pool);
     } catch (const std::bad_alloc&) {
         EventPool_Release(pool);
@@ -77,6 +79,7 @@ void EventPool_Release(EventPool* pool)
     pool->records.reset();
     pool->size = 0;
     pool->used = 0;
+    pool->touched = 0;
     pool->used_bits.clear();
     pool->full_bits.clear();
 }
@@ -85,7 +88,8 @@ void EventPool_Clear(EventPool* pool)
 {
     if (!pool->records) return;
     std::memset(static_cast<void*>(pool->records.get()), 0,
-                sizeof(EventRecord) * static_cast<size_t>(pool->size));
+                sizeof(EventRecord) * static_cast<size_t>(pool->touched));
+    pool->touched = 0;
     ResetBits(pool);
 }
 

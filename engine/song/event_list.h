@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -42,10 +43,16 @@ struct EventUnitKindValue {
 
 // A fixed number of records, all free when created. Free slots are handed out lowest first; the
 // bitmaps only find that slot without a scan from the start.
+// Records come zeroed from calloc, so that a large pool costs memory only where it is used.
+struct EventPoolFree {
+    void operator()(EventRecord* records) const { std::free(records); }
+};
+
 struct EventPool {
-    std::unique_ptr<EventRecord[]> records;
+    std::unique_ptr<EventRecord[], EventPoolFree> records;
     int32_t size = 0;
     int32_t used = 0;
+    int32_t touched = 0;  // slots below this may hold something; the rest are still zero
     std::vector<uint64_t> used_bits;  // bit per slot: in use
     std::vector<uint64_t> full_bits;  // bit per word of used_bits: all 64 slots in use
 };
