@@ -1,13 +1,15 @@
-// One full frame of the composer's window at 1920 × 1080, composed in the frame pass's order and
-// presented: the demo song in unit mode, and a 32-unit song of 65,536 events in keyboard mode at
-// zoom ×½ with every unit selected, so the whole roll is full of notes, and in unit mode with the
-// volume panel showing a velocity at every cell of its graph. Target: at most 4 ms each.
+// One full frame of the composer's window at 1920 × 1080, drawn by the frame pass's own drawing
+// function and presented: the demo song in unit mode, and a 32-unit song of 65,536 events in
+// keyboard mode at zoom ×½ with every unit selected, so the whole roll is full of notes, in unit
+// mode with the volume panel showing a velocity at every cell of its graph, and in keyboard mode
+// with the volume panel. Target: at most 2 ms each (cpu_ms_per_frame on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/volume_panel.h"
@@ -81,30 +83,14 @@ void BuildFullSong()
     Master_AdjustMeasNum(Units_GetLastClock());
 }
 
-// One frame pass's layout, pointer and drawing, then the flip.
+// One frame pass's layout, pointer and drawing (the program's own drawing function), then the flip.
 void Frame(int cursor_x, int cursor_y)
 {
     Panels_Layout(CLIENT);
     Editor_Dispatch(cursor_x, cursor_y, View_IsKeyboardMode());
     Editor_Hover(cursor_x, cursor_y);
     Panels_Layout(CLIENT);
-    View_DrawGridBackground();
-    View_DrawGridLines();
-    VolumePanel_DrawGraph();
-    if (View_IsKeyboardMode()) {
-        View_DrawRoll();
-        Panels_DrawSeparators();
-    }
-    UnitList_Draw();
-    View_DrawUnitRows();
-    View_DrawNoteBars();
-    View_DrawFeedback();
-    VolumePanel_Draw(CLIENT);
-    ControlPanel_Draw();
-    TabPanel_Draw();
-    Panels_DrawCorners();
-    PlayerPanel_Draw(CLIENT);
-    Number_Draw(CLIENT.right - 20, 2, 50, 2);
+    Frame_Draw(CLIENT);
     Surface_Flip(g_window);
 }
 }  // namespace
@@ -158,3 +144,22 @@ static void BM_ArrangeFrameFullSongVolumePanel(benchmark::State& state)
     state.counters["events"] = Units_CountUsedEvents();
 }
 BENCHMARK(BM_ArrangeFrameFullSongVolumePanel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ArrangeFrameFullSongKeyboardModeVolumePanel(benchmark::State& state)
+{
+    SetUpWindow();
+    BuildFullSong();
+    View_SetKeyboardMode(true);
+    ResetEditor();
+    View_SetZoom(0);
+    Units_SetSelected(1);
+    VolumePanel_SetVisible(true);
+    VolumePanel_SetKind(VOLUME_KIND_VELOCITY);
+    Panels_Layout(CLIENT);
+    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 24 * 4 * 8);
+    Keyboard_CentreOnUnit();
+    TimeFrames(state, [] { Frame(900, 500); });
+    VolumePanel_SetVisible(false);
+    state.counters["events"] = Units_CountUsedEvents();
+}
+BENCHMARK(BM_ArrangeFrameFullSongKeyboardModeVolumePanel)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -107,7 +107,7 @@ static bool Shortcuts(Window* window)
     return s;
 }
 
-static void Draw(const Rect& client)
+void Frame_Draw(const Rect& client)
 {
     bool keyboard = View_IsKeyboardMode();
     View_DrawGridBackground();
@@ -180,7 +180,7 @@ static void RunFrame(Window* window, bool force, bool paced)
 
     if (redraw) {
         Panels_Layout(client);
-        Draw(client);
+        Frame_Draw(client);
         g_redraws++;
     }
     if (paced) Pace();

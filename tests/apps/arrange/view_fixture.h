@@ -11,6 +11,7 @@
 
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
+#include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
@@ -109,23 +110,8 @@ public:
         return events;
     }
 
-    // The unit-mode or keyboard-mode frame's drawing, in the frame pass's order.
-    static void DrawAll()
-    {
-        View_DrawGridBackground();
-        View_DrawGridLines();
-        if (View_IsKeyboardMode()) {
-            View_DrawRoll();
-            Panels_DrawSeparators();
-        }
-        UnitList_Draw();
-        View_DrawUnitRows();
-        View_DrawNoteBars();
-        View_DrawFeedback();
-        ControlPanel_Draw();
-        TabPanel_Draw();
-        Panels_DrawCorners();
-    }
+    // The whole frame, drawn by the frame pass's own drawing function.
+    static void DrawAll() { Frame_Draw({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}); }
 
     static uint32_t Back(int x, int y)
     {
