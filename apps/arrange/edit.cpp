@@ -179,6 +179,8 @@ int32_t Edit_Clear(int32_t a, int32_t b)
 int32_t Edit_Delete(int32_t a, int32_t b)
 {
     if (b < a) std::swap(a, b);
+    // An empty range removes nothing and moves nothing: no step, and redo stays possible.
+    if (a == b) return 0;
     const int32_t last = Units_GetLastClock();
     CaptureEditSet(a, last < INT32_MAX ? last + 1 : INT32_MAX);
     int32_t count = 0;
@@ -316,7 +318,9 @@ int32_t Edit_Insert(int32_t at, int32_t times)
     const int64_t last = Units_GetLastClock();
     const int64_t limit = Edit_GetClockLimit();
     if (!MayPaste(g_clipboard, at, times, at + shift) || last + shift > limit) return 0;
-    Begin(at, static_cast<int32_t>(std::min<int64_t>(last + 1 + shift, INT32_MAX)));
+    // From `at` to where the song's last event ends up, or to the block's end when the block lies
+    // past the last event.
+    Begin(at, static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(at, last + 1) + shift, INT32_MAX)));
     const int32_t count = WriteBoard(&g_clipboard, Unit_Get(Unit_GetCurrent()), at, times, static_cast<int32_t>(shift));
     if (count > 0) Master_AdjustMeasNum(Units_GetLastClock());
     return Finish(count);

@@ -1,6 +1,7 @@
 #include "apps/arrange/note_edit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "apps/arrange/history.h"
 #include "engine/song/master.h"
@@ -22,6 +23,13 @@ static void Begin(const UnitRecord* unit, int32_t start, int32_t end)
     Capture_Push(HISTORY_UNDO);
 }
 
+// A cell shorter than one clock (fewer clocks per beat than divisions) still covers its clock: a
+// note lasts at least one clock, and the step holds what it replaces.
+static int32_t AtLeastOneClock(int32_t start, int32_t end)
+{
+    return end > start || start == INT32_MAX ? end : start + 1;
+}
+
 // A change keeps its step and makes redo impossible; no change leaves no step.
 static int32_t Finish(int32_t count)
 {
@@ -33,6 +41,7 @@ static int32_t Finish(int32_t count)
 int32_t NoteEdit_Roll(UnitRecord* unit, int32_t start, int32_t end, bool erase, bool hand, int32_t key)
 {
     if (!unit) return 0;
+    end = AtLeastOneClock(start, end);
     Begin(unit, start, end);
     int32_t count = 0;
     if (erase) {
@@ -61,6 +70,7 @@ int32_t NoteEdit_Roll(UnitRecord* unit, int32_t start, int32_t end, bool erase, 
 int32_t NoteEdit_UnitRow(UnitRecord* unit, int32_t start, int32_t end, bool erase)
 {
     if (!unit) return 0;
+    end = AtLeastOneClock(start, end);
     Begin(unit, start, end);
     int32_t count = Unit_DeleteEvents(unit, EVENTKIND_ON, start, end);
     count += Unit_DeleteEvents(unit, EVENTKIND_VELOCITY, start, end);

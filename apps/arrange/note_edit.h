@@ -13,11 +13,13 @@ constexpr int32_t NOTE_KEEP_KEY = -1;  // NoteEdit_Move: the key event at the no
 int32_t NoteEdit_RowKey(int row, int32_t basic_key);
 // Roll, in [start, end): the pencil writes a note at `key` (its key, velocity 104 and length)
 // over whatever the range held; the hand tool sets every key event in the range to `key` and adds
-// one at start. Erasing removes key events, with the pencil also notes and velocities. Returns
-// the number of events changed.
+// one at start. Erasing removes key events, with the pencil also notes and velocities. A range
+// shorter than one clock is taken as one clock, so no note of length 0 is written. Returns the
+// number of events changed.
 int32_t NoteEdit_Roll(UnitRecord* unit, int32_t start, int32_t end, bool erase, bool hand, int32_t key);
 // Unit rows, in [start, end): writes a note without a key (it sounds at the key in effect) or
-// erases notes, velocities and keys. Returns the number of events changed.
+// erases notes, velocities and keys; a range shorter than one clock as for the roll. Returns the
+// number of events changed.
 int32_t NoteEdit_UnitRow(UnitRecord* unit, int32_t start, int32_t end, bool erase);
 // Volume graph, in [start, end), for `kind` EVENTKIND_VELOCITY, _PAN, _VOLUME or _PORTAMENTO:
 // velocities only take `value` (no event is added, erase does the same); pan and volume write an

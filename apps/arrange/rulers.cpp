@@ -6,6 +6,7 @@
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/project.h"
 #include "engine/song/master.h"
 #include "framework/draw.h"
 #include "framework/input.h"
@@ -226,6 +227,7 @@ bool RepeatMenu_Pointer(int x, int y)
     const int dx = x - menu.left, dy = y - menu.top;
     menu.hovered = dx >= 8 && dx < 80 && dy >= 8 && dy < 72 ? (dy - 8) / 16 : ITEM_NONE;
     if (Input_LeftPressed()) {
+        const int32_t repeat = Master_GetRepeatMeas(), last = Master_GetLastMeas();
         switch (menu.hovered) {
         case ITEM_SET_REPEAT: Master_SetRepeatMeas(menu.measure); break;
         case ITEM_SET_LAST: Master_SetLastMeas(menu.measure + 1); break;
@@ -233,6 +235,8 @@ bool RepeatMenu_Pointer(int x, int y)
         case ITEM_CUT_LAST: Master_SetLastMeas(0); break;
         default: break;
         }
+        // The repeat and last measures are saved with the song.
+        if (Master_GetRepeatMeas() != repeat || Master_GetLastMeas() != last) Title_SetModified(true);
         menu.visible = false;
     }
     return true;

@@ -34,7 +34,7 @@ void RepeatMenu_Close();
 bool RepeatMenu_IsOpen();
 // Offered the pointer first: keeps it while the cursor is over the menu or up to 16 pixels above
 // it, otherwise hides the menu. A left press runs the item under it (Set Repeat, Set LAST, Cut
-// Repeat, Cut LAST) and hides the menu.
+// Repeat, Cut LAST) and hides the menu; an item that changed the song marks it modified.
 bool RepeatMenu_Pointer(int x, int y);
 void RepeatMenu_Draw(const Rect& client);
 

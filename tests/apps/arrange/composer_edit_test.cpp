@@ -8,6 +8,7 @@
 #include "apps/arrange/panels.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/resources.h"
+#include "engine/audio/audio_out.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/song/master.h"
@@ -15,6 +16,15 @@
 #include "tests/apps/arrange/composer_fixture.h"
 
 namespace {
+
+// The sampler's clock, read under the audio lock as the feeder and the programs read it.
+int32_t SamplerClock()
+{
+    AudioOut_Lock();
+    const int32_t clock = SampleTune_GetClock();
+    AudioOut_Unlock();
+    return clock;
+}
 
 std::vector<std::tuple<int, int, int>> Events(const UnitRecord* unit)
 {
@@ -124,8 +134,8 @@ TEST_F(ComposerTest, CtrlXCutsDeleteClosesTheGapAndShiftSpacePlaysFromTheSelecti
     ASSERT_TRUE(PlayTune_IsPlaying());
     // The start sample is truncated as the sampler truncates a measure's, so the clock may read
     // the one before.
-    EXPECT_GE(SampleTune_GetClock(), 3 * measure - 1);
-    EXPECT_LT(SampleTune_GetClock(), 4 * measure);
+    EXPECT_GE(SamplerClock(), 3 * measure - 1);
+    EXPECT_LT(SamplerClock(), 4 * measure);
     CtrlKey('X');
     Key(VK_DELETE, true);
     Key(VK_DELETE, false);
@@ -137,7 +147,7 @@ TEST_F(ComposerTest, CtrlXCutsDeleteClosesTheGapAndShiftSpacePlaysFromTheSelecti
     Key(VK_SPACE, true);
     Key(VK_SPACE, false);
     ASSERT_TRUE(PlayTune_IsPlaying());
-    EXPECT_LT(SampleTune_GetClock(), measure);
+    EXPECT_LT(SamplerClock(), measure);
     Key(VK_SPACE, true);
     Key(VK_SPACE, false);
 }

@@ -1,5 +1,6 @@
 // The edit operations over one and several units against the event lists they leave, each undone
 // to the exact lists before and redone; the clipboard's forms; the refusals.
+#include <climits>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -67,6 +68,13 @@ protected:
         return events;
     }
     static std::vector<EventList> All() { return {Of(0), Of(1), Of(2)}; }
+    // The song holds one note, at 0 to 480 in a.
+    static void OnlyNote()
+    {
+        for (int i = 0; i < Units_Count(); i++)
+            for (int kind = 0; kind < EVENTKIND_NUM; kind++) Unit_DeleteEvents(Unit_Get(i), kind, 0, INT32_MAX);
+        Put(0, {{ON, 0, 480}});
+    }
     static EventList Clipboard()
     {
         EventList events;
@@ -119,6 +127,14 @@ TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
          {{{ON, 0, 960}, {ON, 1440, 960}, {ON, 2880, 480}, {ON, 3360, 480}, {KEY, 0, 0x6000}, {KEY, 1440, 0x6000},
            {VEL, 0, 100}, {VEL, 1440, 100}, {VEL, 2880, 120}, {VEL, 3360, 120}},
           b0, c0}},
+        {"insert past the song's last event is undone whole",
+         [] { OnlyNote(); Edit_Copy(0, 1920); },
+         [] { return Edit_Insert(3840, 1); },
+         {{{ON, 0, 480}, {ON, 3840, 480}}, {}, {}}},
+        {"insert just after the song's last event is undone whole",
+         [] { OnlyNote(); Edit_Copy(0, 1920); },
+         [] { return Edit_Insert(960, 1); },
+         {{{ON, 0, 480}, {ON, 960, 480}}, {}, {}}},
         {"delete over two units closes the gap up to the last event",
          [] { Select({1}); },
          [] { return Edit_Delete(960, 480); },
@@ -217,6 +233,24 @@ TEST_F(EditTest, PastesThatCannotRunChangeNothingAndLeaveNoStep)
     // At the limit itself the block still fits.
     EXPECT_GT(Edit_Paste(limit - 1920, 1), 0);
     EXPECT_EQ(Master_GetMeasNum(), limit / 1920);
+}
+
+// The Delete key with only a cursor, or a clear of nothing: no step, and what could be redone
+// still can.
+TEST_F(EditTest, AnEditThatChangesNothingKeepsTheRedoHistory)
+{
+    Select({1});
+    ASSERT_GT(Edit_Clear(0, 960), 0);
+    const auto cleared = All();
+    ASSERT_TRUE(History_Undo());
+    for (int32_t cursor : {0, 960, 2400, 3000}) {
+        EXPECT_EQ(Edit_Delete(cursor, cursor), 0) << cursor;
+    }
+    EXPECT_EQ(Edit_Clear(2000, 2300), 0);
+    EXPECT_EQ(History_UndoCount(), 0);
+    EXPECT_EQ(History_RedoCount(), 1);
+    ASSERT_TRUE(History_Redo());
+    EXPECT_EQ(All(), cleared);
 }
 
 TEST_F(EditTest, AHugeMeasureCopyStopsWhenThePoolIsFullAndUndoesWhole)

@@ -196,6 +196,27 @@ TEST_F(EditorTest, OverwriteUndoRedoRestoreEachStateExactly)
     EXPECT_EQ(History_GetTotal(HISTORY_REDO), 0);
 }
 
+// With fewer clocks per beat than divisions a cell is shorter than one clock: what is written
+// there lasts one clock, and undo brings back exactly the note it replaced.
+TEST_F(EditorTest, AWriteShorterThanAClockLastsOneClockAndUndoesExactly)
+{
+    AddNote(a, 100, 50);
+    Unit_AddEvent(a, EVENTKIND_KEY, 100, 0x5000);
+    Unit_AddEvent(a, EVENTKIND_VELOCITY, 100, 80);
+    AddNote(b, 100, 50);
+    const auto before_a = Events(a), before_b = Events(b);
+    EXPECT_GT(NoteEdit_Roll(a, 100, 100, false, false, 0x6000), 0);
+    EXPECT_EQ(Events(a), (std::vector<Event>{{EVENTKIND_ON, 100, 1},
+                                             {EVENTKIND_KEY, 100, 0x6000},
+                                             {EVENTKIND_VELOCITY, 100, 104}}));
+    EXPECT_GT(NoteEdit_UnitRow(b, 100, 100, false), 0);
+    EXPECT_EQ(Events(b), (std::vector<Event>{{EVENTKIND_ON, 100, 1}, {EVENTKIND_VELOCITY, 100, 104}}));
+    ASSERT_TRUE(History_Undo());
+    EXPECT_EQ(Events(b), before_b);
+    ASSERT_TRUE(History_Undo());
+    EXPECT_EQ(Events(a), before_a);
+}
+
 TEST_F(EditorTest, AHundredAndOneEditsLeaveTheLastHundredUndoable)
 {
     for (int i = 0; i < HISTORY_SLOTS + 1; i++) NoteEdit_Roll(a, i * 120, i * 120 + 60, false, false, 0x6000);

@@ -277,37 +277,38 @@ TEST_F(PlayerTest, MarkerStripSetsClearsAndAdjusts)
     EXPECT_EQ(Markers_GetStart(), 0);
 }
 
-TEST_F(PlayerTest, RepeatMenuSetsRepeatAndLastWithoutMarkingModified)
+TEST_F(PlayerTest, RepeatMenuSetsRepeatAndLastAndMarksTheSongModified)
 {
     Start(DemoCopy());
     Master_SetMeasNum(8);
     Mouse(MSG_MOUSEMOVE, 300, 200);
     const int W = View_GetPixelsPerBeat() * Master_GetBeatNum();
     const int x = Panels_GetLayout().marker_strip.left + W + 40, y = 98;
-    const std::string title = Title();
     auto open = [&] {
         Mouse(MSG_MOUSEMOVE, x, y);
         Mouse(MSG_RBUTTONDOWN, x, y);
         Mouse(MSG_RBUTTONUP, x, y);
         ASSERT_TRUE(RepeatMenu_IsOpen());
     };
-    // Items are 16 pixels high from 8 below the menu's top; the menu opens at (x − 44, y).
-    auto item = [&](int i) { Click(x - 44 + 40, y + 16 + 16 * i); };
-    open();
-    item(1);  // Set LAST: after the measure clicked
-    EXPECT_FALSE(RepeatMenu_IsOpen());
+    // Items are 16 pixels high from 8 below the menu's top; the menu opens at (x − 44, y). Each
+    // change is saved with the song, so closing must ask; an item that changes nothing does not.
+    auto item = [&](int i, bool changes) {
+        Title_SetModified(false);
+        open();
+        Click(x - 44 + 40, y + 16 + 16 * i);
+        EXPECT_FALSE(RepeatMenu_IsOpen());
+        EXPECT_EQ(Project_IsModified(), changes) << "item " << i;
+        EXPECT_EQ(Title().back() == '*', changes) << Title();
+    };
+    item(1, true);  // Set LAST: after the measure clicked
     EXPECT_EQ(Master_GetLastMeas(), 2);
-    open();
-    item(0);  // Set Repeat
+    item(0, true);  // Set Repeat
     EXPECT_EQ(Master_GetRepeatMeas(), 1);
-    open();
-    item(3);  // Cut LAST
+    item(3, true);  // Cut LAST
     EXPECT_EQ(Master_GetLastMeas(), 0);
-    open();
-    item(2);  // Cut Repeat
+    item(2, true);  // Cut Repeat
     EXPECT_EQ(Master_GetRepeatMeas(), 0);
-    EXPECT_EQ(Title(), title);
-    EXPECT_FALSE(Project_IsModified());
+    item(2, false);
     // Leaving it more than 16 pixels above closes it without action.
     open();
     Mouse(MSG_MOUSEMOVE, x, y - 17);

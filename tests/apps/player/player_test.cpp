@@ -198,7 +198,7 @@ TEST_F(PlayerTest, FileThatCannotBeLoadedLeavesThePlayerStoppedWithThePreviousTi
     for (int x = 0; x < NAME_WIDTH; x++) name_before.push_back(Pixel(x, 7, SLOT_NAME));
     ASSERT_LT(std::count(name_before.begin(), name_before.end(), 0u), NAME_WIDTH);  // the name is drawn
     TestHook_Drop(window, {"/music/broken.dvtune", "/music/talk.dvtune"});
-    EXPECT_EQ(boxes, (std::vector<Box>{{"error", "dorvak Player"}}));
+    EXPECT_EQ(boxes, (std::vector<Box>{{"error\nunknown format", "dorvak Player"}}));
     EXPECT_EQ(Title(), "dorvak Player [good.dvtune]");
     EXPECT_EQ(State().play_state, PLAY_STOPPED);
     std::vector<uint32_t> name_after;
@@ -335,6 +335,9 @@ TEST_F(PlayerTest, SecondStartHandsItsPathOver)
     while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The path was taken when the later start was answered; it opens right after.
+    start = Clock_GetTicks();
+    while (Title() != "dorvak Player [a song.dvtune]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Fake_Calls("Load").back(), "Load(/music/a song.dvtune)");
     EXPECT_EQ(Title(), "dorvak Player [a song.dvtune]");
     EXPECT_EQ(State().song_clocks, 3 * 96 * 4);
@@ -377,6 +380,8 @@ TEST_F(PlayerTest, WithoutAWorkingFolderItRunsOnDefaultsAndWritesNoFile)
 TEST_F(PlayerTest, ALockThatCannotBeTakenIsSaidAndFails)
 {
     std::string lock = std::string(getenv("XDG_RUNTIME_DIR")) + "/dvplayer.lock";
+    // An earlier start in this process left its (released) lock file there.
+    std::filesystem::remove(lock);
     ASSERT_TRUE(std::filesystem::create_directory(lock));  // a lock file cannot be made there
     testing::internal::CaptureStderr();
     int result = Player_Start(module.path().c_str(), "/music/good.dvtune");
@@ -398,7 +403,8 @@ TEST_F(PlayerTest, AFileThatCannotBeLoadedIsNamedOnStandardError)
     testing::internal::CaptureStderr();
     Start("/music/broken.dvtune");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(boxes, (std::vector<Box>{{"error", "dorvak Player"}}));
+    // "error", and under it why: the last line of the library's text.
+    EXPECT_EQ(boxes, (std::vector<Box>{{"error\nunknown format", "dorvak Player"}}));
     EXPECT_NE(err.find("dvPlayer: cannot load '/music/broken.dvtune': unknown format"), std::string::npos) << err;
 
     Fake().tunes["/music/echo.dvarp"] = {"Echo", "", 4, 480, 8};
