@@ -219,20 +219,40 @@ void AppShell_WaitSplash(AppShell* shell, uint32_t milliseconds)
     if (waited < milliseconds) Platform_ProcessEvents(static_cast<int>(milliseconds - waited));
 }
 
+static void ComposeTitle(AppShell* shell, bool marked)
+{
+    char title[PATH_SIZE + 320];
+    const char* name = shell->title_name[0] ? shell->title_name : "-";
+    if (shell->title_note[0]) {
+        snprintf(title, sizeof(title), "%s [%s] (%s)%s", Language_GetTitle(), name, shell->title_note, marked ? "*" : "");
+    } else {
+        snprintf(title, sizeof(title), "%s [%s]%s", Language_GetTitle(), name, marked ? "*" : "");
+    }
+    Window_SetTitle(shell->window, title);
+}
+
 void AppShell_SetTitleFile(AppShell* shell, const char* path)
 {
     if (!shell->window) return;
     const char* name = path ? path : "";
     if (const char* slash = strrchr(name, '/')) name = slash + 1;
-    char title[PATH_SIZE + 128];
-    snprintf(title, sizeof(title), "%s [%s]", Language_GetTitle(), *name ? name : "-");
-    Window_SetTitle(shell->window, title);
+    snprintf(shell->title_name, sizeof(shell->title_name), "%s", name);
+    ComposeTitle(shell, false);
+}
+
+void AppShell_SetTitleNote(AppShell* shell, const char* note)
+{
+    snprintf(shell->title_note, sizeof(shell->title_note), "%s", note ? note : "");
+    if (!shell->window) return;
+    char caption[PATH_SIZE + 320];
+    size_t length = Window_GetTitle(shell->window, caption, sizeof(caption));
+    ComposeTitle(shell, length > 0 && length < sizeof(caption) && caption[length - 1] == '*');
 }
 
 void AppShell_SetTitleMark(AppShell* shell, bool modified)
 {
     if (!shell->window) return;
-    char caption[PATH_SIZE + 128];
+    char caption[PATH_SIZE + 320];
     size_t length = Window_GetTitle(shell->window, caption, sizeof(caption));
     if (length == 0 || length >= sizeof(caption)) return;
     const bool marked = caption[length - 1] == '*';
@@ -250,10 +270,11 @@ static bool MustWait(const AppShell* shell)
     return shell->hold > 0 || Platform_IsModal();
 }
 
-// A path arrived: it goes now, or waits for the timer.
-static bool Arrive(AppShell* shell, char* path)
+// A path arrived: it goes now, or (`always_wait`, or while something holds it back) waits for the
+// timer.
+static bool Arrive(AppShell* shell, char* path, bool always_wait = false)
 {
-    if (!MustWait(shell)) return true;
+    if (!always_wait && !MustWait(shell)) return true;
     memcpy(shell->deferred, path, PATH_SIZE);
     shell->has_deferred = true;
     if (shell->window) Window_SetTimer(shell->window, APPSHELL_TIMER_DEFERRED, APPSHELL_DEFER_POLL_MS);
@@ -265,7 +286,10 @@ bool AppShell_OnHandOver(AppShell* shell, char* path)
 {
     path[0] = '\0';
     if (!shell->temp_folder[0] || !RelatedFile_Read(path) || !path[0]) return false;
-    return Arrive(shell, path);
+    // The later start waits for this message to return: it returns as soon as the path is read,
+    // and the file opens from the timer, so a question or an error box about it never keeps
+    // the later start waiting.
+    return Arrive(shell, path, true);
 }
 
 bool AppShell_OnDrop(AppShell* shell, const DroppedFiles* drop, char* path)

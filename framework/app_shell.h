@@ -57,6 +57,8 @@ struct AppShell {
     bool instance_failed;           // AppShell_CheckInstance could not apply the rule
     bool has_deferred;
     char deferred[PATH_SIZE];       // the path that waits for the modal loop to end
+    char title_name[PATH_SIZE];     // the file name the title shows in brackets
+    char title_note[160];           // said in the title after the name ("" for none)
 };
 
 // Clears the record and takes `module_folder` (null or "": the executable's folder). Call first.
@@ -113,6 +115,9 @@ void AppShell_WaitSplash(AppShell* shell, uint32_t milliseconds);
 void AppShell_SetTitleFile(AppShell* shell, const char* path);
 // Adds the caption's trailing "*" for unsaved changes, or takes it away.
 void AppShell_SetTitleMark(AppShell* shell, bool modified);
+// Says `note` ("autosave failed: …"; null or "" for none) in the title after the file's name,
+// keeping the name and the mark: "dorvak Arrange [song.dvarp] (note)*".
+void AppShell_SetTitleNote(AppShell* shell, const char* note);
 
 // Paths that arrive while the program runs. Each On* returns true with `path` (PATH_SIZE) when the
 // program should open it now. While a modal dialog, message box or file dialog is open, or while
@@ -121,7 +126,9 @@ void AppShell_SetTitleMark(AppShell* shell, bool modified);
 // Whether the handed-over path is too long to be opened whole (reading it would cut it). Ask on
 // MSG_USER before AppShell_OnHandOver, to refuse it with a message.
 bool AppShell_HandOverTooLong(const AppShell* shell);
-// MSG_USER from a later start: reads "related_file.path"; false when it is absent or empty.
+// MSG_USER from a later start: reads "related_file.path" and always lets the path wait for the
+// timer (false), so that the later start is answered at once, not after the file's questions or
+// error boxes.
 bool AppShell_OnHandOver(AppShell* shell, char* path);
 // MSG_DROPFILES: the first dropped path; false when there is none or it is too long to be a path.
 bool AppShell_OnDrop(AppShell* shell, const DroppedFiles* drop, char* path);

@@ -127,14 +127,33 @@ static bool WriteNote(const char* temp_path, void* context)
     return fclose(file) == 0 && ok;
 }
 
-void Autosave_Written(Autosave* autosave, const char* original_path, bool ok, uint32_t now)
+// The title's note after a write that failed (ok false) or worked; whether it changed.
+static bool UpdateNote(Autosave* autosave, bool ok, int error)
+{
+    char note[sizeof(autosave->note)] = "";
+    if (!ok) {
+        if (autosave->failing) return false;
+        snprintf(note, sizeof(note), "autosave failed: %s", strerror(error ? error : EIO));
+    } else if (autosave->failing) {
+        snprintf(note, sizeof(note), "autosave works again");
+    }
+    autosave->failing = !ok;
+    if (strcmp(note, autosave->note) == 0) return false;
+    memcpy(autosave->note, note, sizeof(note));
+    return true;
+}
+
+bool Autosave_Written(Autosave* autosave, const char* original_path, bool ok, uint32_t now, int error)
 {
     autosave->changed_since = now ? now : 1;
-    if (!ok || !autosave->active) return;
+    if (!autosave->active) return false;
+    const bool changed = UpdateNote(autosave, ok, error);
+    if (!ok) return changed;
     char note[PATH_SIZE];
     snprintf(note, sizeof(note), "%s", original_path ? original_path : "");
     note[strcspn(note, "\n")] = '\0';
     SafeSave_Write(autosave->info_path, WriteNote, note);
+    return changed;
 }
 
 void Autosave_Remove(Autosave* autosave)

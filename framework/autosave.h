@@ -38,6 +38,8 @@ struct Autosave {
     uint32_t interval_ms;
     uint32_t changed_since;     // tick the unsaved state began or was last written; 0: none
     bool active;                // a working folder and the lock: autosaves are written and offered
+    bool failing;               // the last write failed
+    char note[128];             // what the title says about the autosave: "" while all is well
 };
 
 struct AutosaveLeftover {
@@ -68,9 +70,12 @@ bool Autosave_Offer(Autosave* autosave, Window* owner, const char* caption, cons
 // were last written, and nothing else is going on (`busy`: playback, a dialog). Unmodified resets
 // the wait.
 bool Autosave_IsDue(Autosave* autosave, uint32_t now, bool modified, bool busy);
-// After the program wrote `path` (ok) or failed to: notes the document's path beside it and
-// starts the next interval.
-void Autosave_Written(Autosave* autosave, const char* original_path, bool ok, uint32_t now);
+// After the program wrote `path` (ok) or failed to (`error`: the errno, 0 when unknown): notes the
+// document's path beside it and starts the next interval. A failure is said once, not at every
+// interval: `note` becomes "autosave failed: <reason>" at the first, "autosave works again" at the
+// next write that works, and "" at the one after. Returns whether `note` changed, so the program
+// shows it (AppShell_SetTitleNote) without a box in the middle of work.
+bool Autosave_Written(Autosave* autosave, const char* original_path, bool ok, uint32_t now, int error = 0);
 // The changes are saved or given up: the autosave and its note go.
 void Autosave_Remove(Autosave* autosave);
 // Moves a declined autosave into the kept folder under its date and document name, keeping the

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 #include "framework/placement.h"
 #include "framework/text_tables.h"
@@ -124,6 +125,13 @@ void Message_Show(Window* owner, const char* text, const char* caption)
 {
     MessageRequest request{text ? text : "", caption ? caption : ""};
     Dialog_Run(owner, &kMessageDialog, MessageProc, reinterpret_cast<intptr_t>(&request));
+}
+
+void Message_ShowReason(Window* owner, const char* text, const char* reason, const char* caption)
+{
+    if (!reason || !*reason) return Message_Show(owner, text, caption);
+    std::string both = std::string(Language_Message(text ? text : "")) + "\n" + reason;
+    Message_Show(owner, both.c_str(), caption);
 }
 
 static intptr_t ConfirmProc(Window* dialog, unsigned message, uintptr_t wparam, intptr_t lparam)

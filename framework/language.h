@@ -27,5 +27,7 @@ const char* Language_Message(const char* text);
 
 // The message dialog "DLG_MESSAGE": `text` and `caption` through Language_Message; closes on Ok.
 void Message_Show(Window* owner, const char* text, const char* caption);
+// Message_Show with a second line saying why (`reason`, shown as it is; none or "": one line).
+void Message_ShowReason(Window* owner, const char* text, const char* reason, const char* caption);
 // The dialog "DLG_YESNO" with `text` (already in the chosen language): 1 for Ok, 0 for Cancel.
 int Message_Confirm(Window* owner, const char* text);

@@ -100,6 +100,15 @@ static bool WriteSongs(const fs::path& root)
     FILE* file = std::fopen((dir / "old_layout.dvarp").c_str(), "wb");
     ok = ok && file && std::fwrite(old.data(), 1, old.size(), file) == old.size();
     if (file) ok = std::fclose(file) == 0 && ok;
+
+    // 12 KB of sound at 1 Hz, with a note: the rate conversion once asked for 2 GB for it.
+    const fs::path rate1 = root / "fuzz_wav" / "rate1.wav";
+    PcmData pcm;
+    ok = ok && Pcm_Create(&pcm, 2, 1, 16, 3000) && Pcm_WriteWav(rate1.c_str(), &pcm, "") && Song_Create();
+    if (!ok) return false;
+    ok = Unit_AddPcm(rate1.c_str()) && Unit_AddEvent(Unit_Get(0), EVENTKIND_ON, 0, 480) &&
+         SongFile_Write((dir / "rate1_pcm.dvarp").c_str(), false);
+    Song_Release();
     return ok;
 }
 

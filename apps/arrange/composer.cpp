@@ -343,11 +343,13 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!Composer_StartAudio()) Message_Show(window, "initialize active tone", "error");
     Frame_Reset();
     ProjectGuard_Open(window);
-    ProjectGuard_OfferRecovery(window);
+    const bool recovered = ProjectGuard_OfferRecovery(window);
 
     if (shell->command_too_long) {
         RefuseLongPath(window);
-    } else if (shell->command_path[0]) {
+    } else if (shell->command_path[0] && !(recovered && ProjectGuard_IsRecoveredFile(shell->command_path))) {
+        // The file opened again after a crash is the recovered work: loading it from disk would
+        // put the older copy in its place.
         Project_Load(window, shell->command_path);
     }
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);

@@ -16,6 +16,7 @@
 #include "apps/arrange/rulers.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
+#include "engine/io/read_file.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"
@@ -27,6 +28,7 @@
 #include "framework/file_dialog.h"
 #include "framework/language.h"
 #include "framework/paths.h"
+#include "framework/save_target.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 
@@ -128,7 +130,8 @@ static bool ReadSong(Window* window, const char* path)
     }
     if (!loaded) {
         g_composer.project_path[0] = '\0';
-        Message_Show(window, error, "error");
+        // The reader's code, and under it why in a user's words (a song read whole has none).
+        Message_ShowReason(window, error, error == kBadTiming ? nullptr : ReadFile_Reason(), "error");
         Title_SetFile(nullptr);
         Project_ResetEditor();
         return false;
@@ -188,13 +191,17 @@ bool Project_LoadWithDialog(Window* window)
     return Project_Load(window, path);
 }
 
-// Writes the project through a temporary file, so a failure leaves any file at `path` as it was.
-static bool WriteProject(Window* window, const char* path)
+// Writes the project or the tune through a temporary file, so a failure leaves any file at `path`
+// as it was; the failed step is said with the system's reason under it.
+static bool WriteSong(Window* window, const char* path, bool as_tune)
 {
-    if (SongFile_Save(path, false)) return true;
-    Message_Show(window, SongFile_LastError(), "error");
+    if (SaveTarget_Refuse(window, path, "open file")) return false;
+    if (SongFile_Save(path, as_tune)) return true;
+    Message_ShowReason(window, SongFile_LastError(), strerror(SongFile_LastSystemError()), "error");
     return false;
 }
+
+static bool WriteProject(Window* window, const char* path) { return WriteSong(window, path, false); }
 
 bool Project_SaveAs(Window* window)
 {
@@ -215,7 +222,7 @@ bool Project_SaveAs(Window* window)
     Title_SetFile(path);
     LastFolder_Write(path, "project.path");
     Title_SetModified(false);
-    ProjectGuard_Discard();
+    ProjectGuard_Discard(true);
     ProjectGuard_Opened(path);
     return true;
 }
@@ -227,7 +234,7 @@ bool Project_Save(Window* window)
     if (!WriteProject(window, g_composer.project_path)) return false;
     LastFolder_Write(g_composer.project_path, "project.path");
     Title_SetModified(false);
-    ProjectGuard_Discard();
+    ProjectGuard_Discard(true);
     ProjectGuard_Opened(g_composer.project_path);
     return true;
 }
@@ -257,10 +264,7 @@ bool Project_OutputTune(Window* window)
     if (!FileDialog_Save(window, path, Language_Pick("Output Tune File..", "曲ファイルを出力"), "dvtune", kTuneFilter)) {
         return false;
     }
-    if (!SongFile_Save(path, true)) {
-        Message_Show(window, SongFile_LastError(), "error");
-        return false;
-    }
+    if (!WriteSong(window, path, true)) return false;
     LastFolder_Write(path, "tune.path");
     return true;
 }
@@ -300,6 +304,7 @@ bool Project_BuildWave(Window* window)
     char path[PATH_SIZE] = "";
     snprintf(path, sizeof(path), "%s", request.output_path.c_str());
     if (!FileDialog_Save(window, path, "Build WAVE..", "wav", kWaveFilter)) return false;
+    if (SaveTarget_Refuse(window, path, "build")) return false;
     request.output_path = path;
     LastFolder_Write(path, "build.path");
     // Nothing may be edited while the build reads the song.

@@ -20,6 +20,10 @@
 
 static Autosave g_autosave;
 static RecentFiles g_recent;
+// The project came back from an autosave and has not been saved since: its autosave is the only
+// copy of that work.
+static bool g_recovered = false;
+static char g_recovered_path[PATH_SIZE];
 
 static void UpdateRecentMenu()
 {
@@ -51,12 +55,22 @@ void ProjectGuard_Close()
     Autosave_Close(&g_autosave);
 }
 
-void ProjectGuard_OfferRecovery(Window* window)
+bool ProjectGuard_OfferRecovery(Window* window)
 {
     auto recover = [](const char* autosave_path, const char* original_path, void* context) {
-        return Project_Recover(static_cast<Window*>(context), autosave_path, original_path);
+        if (!Project_Recover(static_cast<Window*>(context), autosave_path, original_path)) return false;
+        snprintf(g_recovered_path, sizeof(g_recovered_path), "%s", original_path);
+        return true;
     };
-    Autosave_Offer(&g_autosave, window, Composer_GetTitle(), "an untitled song", recover, window);
+    g_recovered = Autosave_Offer(&g_autosave, window, Composer_GetTitle(), "an untitled song", recover, window);
+    return g_recovered;
+}
+
+bool ProjectGuard_IsRecoveredFile(const char* path)
+{
+    if (!g_recovered || !path || !path[0] || !g_recovered_path[0]) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(path, g_recovered_path, error) && !error;
 }
 
 void ProjectGuard_OnTimer()
@@ -64,16 +78,22 @@ void ProjectGuard_OnTimer()
     const uint32_t now = Clock_GetTicks();
     const bool busy = PlayTune_IsPlaying() || Platform_IsModal();
     if (!Autosave_IsDue(&g_autosave, now, Project_IsModified(), busy)) return;
-    Autosave_Written(&g_autosave, Project_GetPath(), SongFile_Save(g_autosave.path, false), now);
+    const bool ok = SongFile_Save(g_autosave.path, false);
+    if (Autosave_Written(&g_autosave, Project_GetPath(), ok, now, ok ? 0 : SongFile_LastSystemError())) {
+        AppShell_SetTitleNote(&g_composer.shell, g_autosave.note);
+    }
 }
 
-void ProjectGuard_Discard()
+void ProjectGuard_Discard(bool saved)
 {
-    Autosave_Remove(&g_autosave);
+    // Recovered work never saved since is kept aside rather than lost to a quick "No".
+    if (saved || !g_recovered || !Autosave_KeepAside(&g_autosave)) Autosave_Remove(&g_autosave);
+    g_recovered = false;
 }
 
 void ProjectGuard_Opened(const char* path)
 {
+    g_recovered = false;
     RecentFiles_Add(&g_recent, path);
     UpdateRecentMenu();
 }

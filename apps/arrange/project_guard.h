@@ -8,11 +8,16 @@ struct Window;
 void ProjectGuard_Open(Window* window);
 void ProjectGuard_Close();
 // An autosave left by a run that did not end cleanly: offered for recovery, or kept aside.
-void ProjectGuard_OfferRecovery(Window* window);
+// Returns whether it was recovered.
+bool ProjectGuard_OfferRecovery(Window* window);
+// Whether the project in the editor is recovered work of the file `path` (the same file, by any
+// name), not saved since.
+bool ProjectGuard_IsRecoveredFile(const char* path);
 // The autosave timer: writes the song when it is due (modified, not playing, no dialog open).
 void ProjectGuard_OnTimer();
-// The changes are saved or given up on purpose: the autosave goes.
-void ProjectGuard_Discard();
+// The changes are saved or given up on purpose: the autosave goes; recovered work not saved
+// since is kept aside instead, so no question answered in passing can lose it (unless `saved`).
+void ProjectGuard_Discard(bool saved = false);
 // `path` was opened or saved: first in the recent list.
 void ProjectGuard_Opened(const char* path);
 // Recent Projects item `index` (0 newest): loads it through Project_Load; a file that is gone is

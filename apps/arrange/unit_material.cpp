@@ -1,5 +1,6 @@
 #include "apps/arrange/unit_material.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "apps/arrange/unit_menu.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/safe_save.h"
+#include "engine/io/read_file.h"
 #include "engine/materials/wav.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/unit.h"
@@ -19,6 +21,7 @@
 #include "framework/input.h"
 #include "framework/language.h"
 #include "framework/paths.h"
+#include "framework/save_target.h"
 
 constexpr const char* MATERIAL_RECORD = "material.path";
 constexpr const char* MATERIAL_FOLDER = "my_material";
@@ -76,8 +79,9 @@ bool UnitMaterial_Add(Window* window)
     }
     BrowserRequest request{};
     if (!ChooseMaterial(window, ADD_FLAGS, &request)) return false;
+    ReadFile_ClearReason();
     if (!AddFromFile(request.path)) {
-        Message_Show(window, "add unit", "error");
+        Message_ShowReason(window, "add unit", ReadFile_Reason(), "error");
         return false;
     }
     const int index = Units_Count() - 1;
@@ -97,17 +101,6 @@ bool UnitMaterial_Add(Window* window)
     return true;
 }
 
-// A replace that failed: the unit goes with its events, as a unit never stays without material.
-static void DropUnit(Window* window, int index)
-{
-    Unit_Remove(index);
-    History_Clear();
-    Unit_Select(0, true);
-    UnitList_CentreOnCurrent();
-    Message_Show(window, "reload voice", "error");
-    Title_SetModified(true);
-}
-
 bool UnitMaterial_Replace(Window* window, int index)
 {
     if (!Composer_CheckNotPlaying(window)) return false;
@@ -124,8 +117,10 @@ bool UnitMaterial_Replace(Window* window, int index)
     const bool beat_fit = unit->material_kind == MATERIAL_PCM && old.voice_count > 0 &&
                           (old.voices[0].play_flags & PLAY_BEAT_FIT);
     const int32_t basic_key = old.basic_key;
+    // The file is read aside: on failure the unit keeps its material, its events and the history.
+    ReadFile_ClearReason();
     if (!Unit_LoadMaterial(unit, request.path, nullptr)) {
-        DropUnit(window, index);
+        Message_ShowReason(window, "reload voice", ReadFile_Reason(), "error");
         return true;
     }
     VoiceMaterial& m = unit->material;
@@ -224,8 +219,14 @@ bool UnitMaterial_Export(Window* window, int index)
                          kind->filter)) {
         return false;
     }
+    if (SaveTarget_Refuse(window, path, "export")) return false;
+    if (unit->material.voice_count <= 0) {
+        Message_ShowReason(window, "export", "the unit has no material", "error");
+        return false;
+    }
+    errno = 0;
     if (!WriteMaterial(unit, path)) {
-        Message_Show(window, "export", "error");
+        Message_ShowReason(window, "export", strerror(errno ? errno : EIO), "error");
         return false;
     }
     LastFolder_Write(path, MATERIAL_RECORD);

@@ -18,7 +18,7 @@ bool UnitMaterial_Add(Window* window);
 // Replaces the material of the unit at `index` with a file of any of the three kinds: the basic
 // key, `correct`, group, events and name stay (the name follows the file with "Rename"), and a
 // PCM unit with "Beat Fit" keeps it when the new material is PCM too. A file that cannot be read
-// removes the unit and clears the undo history ("reload voice"). Refused while a song plays.
+// changes nothing ("reload voice" and why). Refused while a song plays.
 // True also when the browser was cancelled; false when refused or when there is no such unit.
 bool UnitMaterial_Replace(Window* window, int index);
 // Removes the unit at `index` with its events after "Remove : '%s'" is confirmed, and clears the

@@ -102,13 +102,22 @@ static bool LoadAndPlay(const char* path)
     return true;
 }
 
-// A path from the command line, a second start or a drop: the box says only "error"; the file and
-// the library's reason go to standard error for whoever started the player.
+// A path from the command line, a second start or a drop: the box says "error" and, under it, the
+// cause the library gives on its last line; the file and the library's whole text go to standard
+// error for whoever started the player.
 static void OpenHandedPath(const char* path)
 {
     if (LoadAndPlay(path)) return;
-    fprintf(stderr, "dvPlayer: cannot load '%s': %s\n", path, Dorvak()->Tune_GetLastError());
-    MessageBox_Show(g_player.shell.window, "error", Caption(), MESSAGEBOX_OK);
+    const char* reason = Dorvak()->Tune_GetLastError();
+    reason = reason ? reason : "";
+    std::string one_line = reason;
+    for (size_t at = one_line.find('\n'); at != std::string::npos; at = one_line.find('\n', at)) {
+        one_line.replace(at, 1, ": ");
+    }
+    fprintf(stderr, "dvPlayer: cannot load '%s': %s\n", path, one_line.c_str());
+    const char* last_line = strrchr(reason, '\n');
+    std::string text = std::string("error\n") + (last_line ? last_line + 1 : reason);
+    MessageBox_Show(g_player.shell.window, *reason ? text.c_str() : "error", Caption(), MESSAGEBOX_OK);
 }
 
 void Player_ChooseFile()

@@ -53,6 +53,8 @@ bool VoiceFile_Load(const char* path);
 // Writes the editor form as a .dvvoice file through a temporary file; on failure the file at
 // `path` is as it was. Unit 0 is not changed.
 bool VoiceFile_Write(const char* path);
+// Why the last VoiceFile_Write failed: an errno (0 after one that worked).
+int VoiceFile_LastWriteError();
 // The menu's load (material browser) and save (save dialog unless `save_as` is 0 and there is a
 // current file), with their messages. The save returns whether the file was written.
 void VoiceFile_LoadWithDialog(Window* window);

@@ -14,9 +14,11 @@
 #include "apps/voice/voice_local.h"
 #include "engine/base/safe_save.h"
 #include "engine/io/data_stream.h"
+#include "engine/io/read_file.h"
 #include "framework/dialogs_browser.h"
 #include "framework/file_dialog.h"
 #include "framework/language.h"
+#include "framework/save_target.h"
 
 constexpr int32_t SPARE_UNIT = 1;
 
@@ -68,6 +70,9 @@ static void CopyIntoEditor(const Voice& from, Voice* to, int32_t index)
     to->env_points[VOICE_RELEASE_SLOT] = from.env_points[from.env_attack_count];
 }
 
+// Why the last load failed, in a user's words.
+static const char* g_load_reason = nullptr;
+
 bool VoiceFile_Load(const char* path)
 {
     UnitRecord* unit = VoiceEdit_GetUnit();
@@ -77,12 +82,16 @@ bool VoiceFile_Load(const char* path)
     spare->correct = 1.0f;
     DataStream stream;
     bool newer = false;
+    ReadFile_ClearReason();
+    g_load_reason = nullptr;
     bool ok = DataStream_Open(path, nullptr, &stream) && Unit_ReadMaterial(spare, MATERIAL_VOICE, &stream, &newer) &&
               !newer;
     DataStream_Close(&stream);
+    if (!ok) g_load_reason = newer ? "it holds values only a newer version knows" : ReadFile_Reason();
     const VoiceMaterial& file = spare->material;
     ok = ok && file.voice_count <= 2;
     for (int32_t i = 0; ok && i < file.voice_count; i++) ok = Editable(file.voices[i]);
+    if (!ok && !g_load_reason) g_load_reason = "a voice this editor cannot show (more than two, or another shape)";
     // Unit 0 changes only for a file that is taken whole.
     if (ok) {
         unit->material.basic_key = file.basic_key;
@@ -140,6 +149,8 @@ static bool WriteMaterial(const char* temp_path, void* context)
 
 static int g_last_save_error = 0;
 
+int VoiceFile_LastWriteError() { return g_last_save_error; }
+
 bool VoiceFile_Write(const char* path)
 {
     g_last_save_error = 0;
@@ -183,7 +194,7 @@ void VoiceFile_Open(Window* window, const char* path)
         Title_SetFile(path);
     } else {
         // The voice being edited is as it was, and so are its file and title.
-        Message_Show(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), "error");
+        Message_ShowReason(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), g_load_reason, "error");
     }
     VoiceEdit_RefreshAll();
 }
@@ -214,6 +225,7 @@ bool VoiceFile_Save(Window* window, int save_as)
     } else {
         memcpy(path, g_voice.voice_path, sizeof(path));
     }
+    if (SaveTarget_Refuse(window, path, Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"))) return false;
     if (VoiceFile_Write(path)) {
         LastFolder_Write(path, "dvvoice.path");
         memcpy(g_voice.voice_path, path, sizeof(path));

@@ -127,5 +127,9 @@ void VoiceGuard_OnTimer()
 {
     uint32_t now = Clock_GetTicks();
     if (!Autosave_IsDue(&g_autosave, now, VoiceGuard_IsModified(), Platform_IsModal())) return;
-    Autosave_Written(&g_autosave, g_voice.voice_path, VoiceFile_Write(g_autosave.path), now);
+    const bool ok = VoiceFile_Write(g_autosave.path);
+    // Said in the title, once, and again when it works again: no box in the middle of work.
+    if (Autosave_Written(&g_autosave, g_voice.voice_path, ok, now, VoiceFile_LastWriteError())) {
+        AppShell_SetTitleNote(&g_voice.shell, g_autosave.note);
+    }
 }

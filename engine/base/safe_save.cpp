@@ -37,10 +37,41 @@ static std::string CreateTemporaryBeside(const std::string& path)
     return {};
 }
 
+std::string SafeSave_Target(const char* path)
+{
+    fs::path target(path ? path : "");
+    // Each link is followed by hand, so that a link to a file not made yet names that file.
+    for (int hop = 0; hop < 40; hop++) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target.string();
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) return target.string();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+bool SafeSave_IsDeviceOrPipe(const char* path)
+{
+    std::error_code ec;
+    fs::file_status status = fs::status(SafeSave_Target(path), ec);
+    return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 bool SafeSave_Write(const char* path, SafeSave_Writer writer, void* context)
 {
     if (!path || !*path || !writer) {
         errno = EINVAL;
+        return false;
+    }
+    // Through a link the file it names is replaced, the link stays; a device or a pipe cannot be
+    // replaced by a file, so it is written as it is.
+    const std::string target = SafeSave_Target(path);
+    path = target.c_str();
+    if (SafeSave_IsDeviceOrPipe(path)) {
+        errno = 0;
+        if (writer(path, context)) return true;
+        if (errno == 0) errno = EIO;
         return false;
     }
     std::string temp = CreateTemporaryBeside(path);

@@ -26,7 +26,8 @@ bool SongFile_Save(const char* path, bool as_tune);
 bool SongFile_Read(const char* name, const char* resource_type, bool as_project);
 // The same from an open stream positioned at the version string (the stream stays open).
 bool SongFile_ReadStream(DataStream* stream, bool as_project);
-// The message of the last failed write or read (never cleared on success).
+// The message of the last failed write or read (never cleared on success). Why a read failed, in
+// a user's words, is ReadFile_Reason (engine/io/read_file.h).
 const char* SongFile_LastError();
 // The system's reason beside that message: errno of the file operation that failed ("write dvv"
 // on a full disk: ENOSPC), or 0 when the failure was not the system's (a damaged file, say).

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "engine/io/read_file.h"
 #include "engine/io/varint.h"
 #include "engine/materials/voice.h"
 #include "engine/song/delay.h"
@@ -104,12 +105,20 @@ static ChunkResult ReadMaster(DataStream* stream)
     return ChunkResult::ok;
 }
 
-// A text chunk; the bytes are checked against what the stream holds before anything is kept.
-static ChunkResult ReadText(DataStream* stream, bool (*set)(const char*))
+// A text chunk; its size is checked against the text's bound and what the stream holds before
+// anything is allocated.
+static ChunkResult ReadText(DataStream* stream, bool (*set)(const char*), size_t max_bytes)
 {
     int32_t size;
     READ(DataStream_ReadInt32(&size, stream));
-    if (size < 0 || size > DataStream_Remaining(stream)) return ChunkResult::failed;
+    if (size < 0 || static_cast<size_t>(size) > max_bytes) {
+        ReadFile_SetReason(READ_PROBLEM_TEXT_TOO_LONG);
+        return ChunkResult::failed;
+    }
+    if (size > DataStream_Remaining(stream)) {
+        ReadFile_SetReason(READ_PROBLEM_ENDS_EARLY);
+        return ChunkResult::failed;
+    }
     std::string text(static_cast<size_t>(size), '\0');
     READ(DataStream_Read(text.data(), 1, size, stream));
     READ(set(text.c_str()));
@@ -188,7 +197,10 @@ ChunkResult SongFile_ReadPcmChunk(DataStream* stream)
     READ(unit && unit->material_kind == MATERIAL_PCM);
     // Checked before the frame count divides by them, and before anything is allocated.
     if (channels == 0 || bits < 8 || (bits != 8 && bits != 16)) return ChunkResult::failed;
-    if (data_bytes < 0 || data_bytes > DataStream_Remaining(stream)) return ChunkResult::failed;
+    if (data_bytes < 0 || data_bytes > DataStream_Remaining(stream)) {
+        ReadFile_SetReason(READ_PROBLEM_ENDS_EARLY);
+        return ChunkResult::failed;
+    }
 
     READ(Unit_InitOneVoice(unit, MATERIAL_PCM));
     Voice* voice = &unit->material.voices[0];
@@ -266,7 +278,10 @@ ChunkResult SongFile_ReadEventChunk(DataStream* stream, bool old_layout)
         int32_t delta, value;
         READ(ReadVar(&delta, stream) && ReadVar(&value, stream));
         clock += static_cast<uint32_t>(delta);
-        if (!Unit_AddEvent(unit, kind, static_cast<int32_t>(clock), value)) return ChunkResult::newer;
+        if (!Unit_AddEvent(unit, kind, static_cast<int32_t>(clock), value)) {
+            ReadFile_SetReason(READ_PROBLEM_TOO_MANY_EVENTS);
+            return ChunkResult::newer;
+        }
         // The older layout counted each delta from the end of the previous note or glide.
         if (old_layout && Event_IsDurationKind(kind)) clock += static_cast<uint32_t>(value);
     }
@@ -281,8 +296,8 @@ struct ChunkReader {
 };
 }  // namespace
 
-static ChunkResult ReadName(DataStream* s) { return ReadText(s, Song_SetName); }
-static ChunkResult ReadComment(DataStream* s) { return ReadText(s, Song_SetComment); }
+static ChunkResult ReadName(DataStream* s) { return ReadText(s, Song_SetName, SONG_NAME_MAX_BYTES); }
+static ChunkResult ReadComment(DataStream* s) { return ReadText(s, Song_SetComment, SONG_COMMENT_MAX_BYTES); }
 static ChunkResult ReadEvents(DataStream* s) { return SongFile_ReadEventChunk(s, false); }
 static ChunkResult ReadOldEvents(DataStream* s) { return SongFile_ReadEventChunk(s, true); }
 
@@ -342,6 +357,7 @@ static bool ReadSong(DataStream* stream, bool as_project)
         ChunkResult result = reader->read(stream);
         if (result != ChunkResult::ok) {
             newer = result == ChunkResult::newer;
+            if (newer && ReadFile_GetProblem() == READ_PROBLEM_NONE) ReadFile_SetReason(READ_PROBLEM_NEWER);
             SongFile_SetError(newer ? "it's new format" : reader->message);
             return false;
         }
@@ -361,6 +377,7 @@ static bool ReadSong(DataStream* stream, bool as_project)
 
 bool SongFile_ReadStream(DataStream* stream, bool as_project)
 {
+    ReadFile_ClearReason();
     Song_Reset();
     if (ReadSong(stream, as_project)) return true;
     Song_Reset();
@@ -370,6 +387,7 @@ bool SongFile_ReadStream(DataStream* stream, bool as_project)
 bool SongFile_Read(const char* name, const char* resource_type, bool as_project)
 {
     Song_Reset();
+    ReadFile_ClearReason();
     DataStream stream;
     if (!name || !DataStream_Open(name, resource_type, &stream)) {
         SongFile_SetError("open read.");

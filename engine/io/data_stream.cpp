@@ -1,10 +1,10 @@
 #include "engine/io/data_stream.h"
 
 #include "engine/base/resource.h"
+#include "engine/io/read_file.h"
 
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 bool DataStream_Open(const char* name, const char* resource_type, DataStream* stream)
 {
@@ -16,18 +16,19 @@ bool DataStream_Open(const char* name, const char* resource_type, DataStream* st
         if (!block.data || block.size == 0) return false;
         return DataStream_OpenMemory(block.data, static_cast<int64_t>(block.size), stream);
     }
-    // Only regular files: a folder or a device opens but has no size that bounds the reads.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error)) return false;
-    FILE* file = std::fopen(name, "rb");
+    // Only regular files: a folder or a device has no size that bounds the reads, and a pipe
+    // would block.
+    FILE* file = ReadFile_Open(name);
     if (!file) return false;
     // The size bounds what readers may allocate, so it is taken once, here.
     if (std::fseek(file, 0, SEEK_END) != 0) {
+        ReadFile_SetReason(READ_PROBLEM_SYSTEM, errno);
         std::fclose(file);
         return false;
     }
     long size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        ReadFile_SetReason(READ_PROBLEM_SYSTEM, errno);
         std::fclose(file);
         return false;
     }
@@ -52,8 +53,13 @@ bool DataStream_Read(void* buffer, int32_t size, int32_t count, DataStream* stre
     if (size == 0 || count == 0) return true;
     if (stream->from_file) {
         if (!stream->file) return false;
-        return std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count),
-                          stream->file) == static_cast<size_t>(count);
+        if (std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->file) ==
+            static_cast<size_t>(count)) {
+            return true;
+        }
+        if (std::ferror(stream->file)) ReadFile_SetReason(READ_PROBLEM_SYSTEM, errno);
+        else ReadFile_SetReason(READ_PROBLEM_ENDS_EARLY);
+        return false;
     }
     if (!stream->block) return false;
     // Whole elements that fit are copied in one go; the first that does not fit fails the read
@@ -63,7 +69,9 @@ bool DataStream_Read(void* buffer, int32_t size, int32_t count, DataStream* stre
     size_t bytes = static_cast<size_t>(take) * static_cast<size_t>(size);
     if (bytes != 0) std::memcpy(buffer, stream->block + stream->position, bytes);
     stream->position += static_cast<int32_t>(bytes);
-    return take == count;
+    if (take == count) return true;
+    ReadFile_SetReason(READ_PROBLEM_ENDS_EARLY);
+    return false;
 }
 
 void DataStream_Close(DataStream* stream)

@@ -20,7 +20,8 @@ struct DataStream {
 
 // Opens the stream. With `resource_type` set, reads the embedded resource `name` of that type
 // (engine/base/resource.h); a missing or empty resource fails. Without it, `name` is a file path
-// opened for binary reading. The stream is zeroed first; a failed open needs no close.
+// opened for binary reading when it is a regular file (engine/io/read_file.h notes why another
+// is refused, and why a read ran short). The stream is zeroed first; a failed open needs no close.
 bool DataStream_Open(const char* name, const char* resource_type, DataStream* stream);
 // Reads `size` bytes the caller holds (not copied; they must outlive the stream). Fails for a
 // null block, a negative size or more than 2 GB.

@@ -1,5 +1,6 @@
 #include "engine/materials/pcm.h"
 
+#include "engine/base/memory_limit.h"
 #include "engine/materials/owned_array.h"
 
 #include <cstring>
@@ -177,8 +178,11 @@ bool Pcm_ConvertRate(PcmData* pcm, int32_t sample_rate)
     const int64_t new_frames = (lead + body + trail) / width;
     const int64_t old_frames = Pcm_ByteSize(pcm) / width;
 
+    // A rate in the file is not checked against sense (1 Hz is accepted): the result may grow by
+    // a fixed factor over the data the file carried, plus one engine block, and no further.
+    const int64_t allowed = PCM_RATE_GROWTH_MAX * Pcm_ByteSize(pcm) + ENGINE_BLOCK_MAX;
     std::unique_ptr<uint8_t[]> out;
-    if (new_frames * width <= INT32_MAX) out = OwnedArray_New<uint8_t>(new_frames * width);
+    if (new_frames * width <= INT32_MAX && new_frames * width <= allowed) out = OwnedArray_New<uint8_t>(new_frames * width);
     if (!out) {
         EmptyRecord(pcm);
         return false;

@@ -41,8 +41,12 @@ bool Pcm_Copy(PcmData* dst, const PcmData* src);
 bool Pcm_ConvertChannels(PcmData* pcm, int32_t channels);
 bool Pcm_ConvertBits(PcmData* pcm, int32_t bits);
 // Nearest-earlier-frame resampling, each section rounded up on its own. Fails for a rate that is
-// not positive (record unchanged); when memory runs out the record is emptied (data null, counts
-// 0). New frames past the last old frame are silence.
+// not positive (record unchanged); when memory runs out, or the result would exceed
+// PCM_RATE_GROWTH_MAX times the data plus one engine block (a rate of 1 Hz in a file), the record
+// is emptied (data null, counts 0). New frames past the last old frame are silence.
 bool Pcm_ConvertRate(PcmData* pcm, int32_t sample_rate);
+// The most a rate conversion may multiply the data by beyond ENGINE_BLOCK_MAX: 8 covers 8 kHz
+// material played at 48 kHz of any length.
+constexpr int64_t PCM_RATE_GROWTH_MAX = 8;
 // Channels, then bits, then rate; stops at the first failure.
 bool Pcm_Convert(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits);

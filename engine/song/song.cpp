@@ -6,6 +6,7 @@
 #include "engine/song/overdrive.h"
 #include "engine/song/unit.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,17 +14,17 @@
 static std::unique_ptr<std::string> song_name = std::make_unique<std::string>("no name");
 static std::unique_ptr<std::string> song_comment;
 
-static bool SetText(std::unique_ptr<std::string>& field, const char* text)
+static bool SetText(std::unique_ptr<std::string>& field, const char* text, size_t max_bytes)
 {
-    if (!text) return false;
+    if (!text || std::strlen(text) > max_bytes) return false;
     field.reset();
     if (*text == '\0') return true;
     field.reset(new (std::nothrow) std::string(text));
     return field != nullptr;
 }
 
-bool Song_SetName(const char* text) { return SetText(song_name, text); }
-bool Song_SetComment(const char* text) { return SetText(song_comment, text); }
+bool Song_SetName(const char* text) { return SetText(song_name, text, SONG_NAME_MAX_BYTES); }
+bool Song_SetComment(const char* text) { return SetText(song_comment, text, SONG_COMMENT_MAX_BYTES); }
 const char* Song_GetName() { return song_name ? song_name->c_str() : nullptr; }
 const char* Song_GetComment() { return song_comment ? song_comment->c_str() : nullptr; }
 

@@ -3,7 +3,14 @@
 // only; playback reads the texts and tables while the programs refuse edits.
 #pragma once
 
-// Replace the stored text with a copy. Null fails and changes nothing; an empty text clears it.
+#include <cstddef>
+
+// The longest texts a song holds, in bytes: the bound the file reader checks before it allocates.
+constexpr size_t SONG_NAME_MAX_BYTES = 1024;
+constexpr size_t SONG_COMMENT_MAX_BYTES = 1 << 20;
+
+// Replace the stored text with a copy. Null, or a text longer than its bound, fails and changes
+// nothing; an empty text clears it.
 bool Song_SetName(const char* text);
 bool Song_SetComment(const char* text);
 // The stored text, or null when none is stored. Valid until the next set or reset.

@@ -24,6 +24,7 @@
 #include "engine/audio/audio_out.h"
 #include "engine/base/resource.h"
 #include "engine/files/song_file.h"
+#include "engine/io/read_file.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_loop.h"
 #include "engine/sampler/sample_tune.h"
@@ -247,7 +248,8 @@ static bool IsProject(const char* resource_type, const char* path)
         if (!Resource_Find(path, resource_type, &block) || block.size < sizeof head) return false;
         std::memcpy(head, block.data, sizeof head);
     } else {
-        FILE* file = std::fopen(path, "rb");
+        // Only a regular file: a pipe would block here for good.
+        FILE* file = ReadFile_Open(path);
         if (!file) return false;
         size_t got = std::fread(head, 1, sizeof head, file);
         std::fclose(file);
@@ -268,7 +270,11 @@ int32_t dorvak_Tune_Load(void* module, const char* resource_type, const char* pa
     comment.clear();
     has_comment = false;
     if (!path) return Fail("no file");
-    if (!SongFile_Read(path, resource_type, IsProject(resource_type, path))) return Fail(SongFile_LastError());
+    ReadFile_ClearReason();
+    if (!SongFile_Read(path, resource_type, IsProject(resource_type, path))) {
+        // The reader's code, and on a second line why in a user's words.
+        return Fail((std::string(SongFile_LastError()) + "\n" + ReadFile_Reason()).c_str());
+    }
     last_error.clear();
     if (!PrepareSong()) {
         Song_Reset();

@@ -79,7 +79,9 @@ DORVAK_API void dorvak_Release(void);
  *   resource_type   null to read `path` as a file; otherwise `path` names a block of this type
  *                   added with dorvak_Resource_Add
  *   path            the file path or resource name
- * On failure no tune is loaded and dorvak_Tune_GetLastError() says why. On success the last-error
+ * On failure no tune is loaded and dorvak_Tune_GetLastError() says why: the reader's short code
+ * ("read file.", "open read.") and, on a second line, the cause in a user's words ("the file ends
+ * early", "No such file or directory", "not a regular file ..."). On success the last-error
  * text is empty, or "ready delay tone" when a delay of the tune could not be prepared (it would be
  * longer than the engine allows, or memory ran out): the tune plays with that delay silent.
  * Needs dorvak_Ready. */

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -149,11 +151,64 @@ TEST_F(ComposerTest, SecondStartHandsItsPathOverAndEndsWithZero)
         while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The file opens once the later start has its answer.
+        start = Clock_GetTicks();
+        while (Title() != c.title && Clock_GetTicks() - start < 2000) Pump(10);
         EXPECT_EQ(Title(), c.title);
         EXPECT_GT(Units_Count(), 0);
         ASSERT_EQ(messages.size(), c.messages);
     }
     EXPECT_EQ(messages.back().text, PATH_TOO_LONG_MESSAGE);
+}
+
+// The running composer answers a later start as soon as it has the path: a box about the file
+// (here: it ends early) does not keep the later start waiting until the box is closed.
+TEST_F(ComposerTest, ASecondStartEndsAtOnceWhileItsFileShowsAnErrorBox)
+{
+    Start();
+    const std::string broken = home.File("broken.dvarp");
+    std::ofstream(broken) << "DVARRANGE-050608";
+    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path(), line = "\"" + broken + "\"";
+    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    bool ended = false, box_shown = false;
+    TestHook_SetDialogHandler([&](Window* dialog, const char* name) {
+        box_shown = true;
+        char text[512] = "";
+        Dialog_GetItemText(dialog, 1000, text, sizeof(text));
+        messages.push_back({text, name});
+        // The box stays open until the later start has ended (5 s at most).
+        uint32_t start = Clock_GetTicks();
+        while (!ended && Clock_GetTicks() - start < 5000) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            Pump(10);
+        }
+        TestHook_Click(dialog, IDOK);
+    });
+    uint32_t start = Clock_GetTicks();
+    while (!box_shown && Clock_GetTicks() - start < 15000) Pump(10);
+    EXPECT_TRUE(ended) << "the later start waited for the box";
+    if (!ended) waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(messages, (std::vector<Shown>{{"read file.\nthe file ends early", "DLG_MESSAGE"}}));
+}
+
+// A pipe or a device chosen as the file to save to is refused with a message: it is never made a
+// regular file, and no save waits for a reader of the pipe.
+TEST_F(ComposerTest, ASaveToAPipeIsRefusedAndSaysWhy)
+{
+    Start(DemoCopy());
+    Title_SetModified(true);
+    const std::string fifo = home.File("pipe.dvarp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChooseFile(fifo);
+    Command(CMD_SAVE_AS);
+    EXPECT_EQ(messages, (std::vector<Shown>{{"open file\nnot a regular file (a device or a pipe)", "error"}}));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(Title(), "dorvak Arrange [demo.dvarp]*");
 }
 
 TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)
@@ -221,6 +276,10 @@ TEST_F(ComposerTest, AFailedSaveKeepsTheWindowTheSongAndTheOldFile)
     }
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].caption, "error");
+    // The step that failed, and under it the system's reason (root is held back by the size limit
+    // alone).
+    const std::string reason = messages[0].text.substr(messages[0].text.find('\n') + 1);
+    EXPECT_TRUE(reason == strerror(EFBIG) || reason == strerror(EACCES)) << messages[0].text;
     EXPECT_EQ(boxes, (std::vector<Shown>{{"may i save?", "dorvak Arrange"}}));
     ASSERT_EQ(Composer_GetWindow(), window);
     EXPECT_TRUE(Window_IsVisible(window));

@@ -118,6 +118,88 @@ TEST_F(ComposerTest, AKilledComposersSongIsRecoveredOrKeptAside)
     unsetenv("DORVAK_AUTOSAVE_SECONDS");
 }
 
+// After a crash the project is opened again from the file manager (its path on the command line)
+// and its recovery accepted: the recovered work stays and the older file is not read over it. A
+// different file on the command line asks "may i save?" first; No loads that file and keeps the
+// recovered work aside, never deletes it.
+TEST_F(ComposerTest, RecoveredWorkSurvivesTheFileOnTheCommandLine)
+{
+    setenv("DORVAK_AUTOSAVE_SECONDS", "1", 1);
+    const std::string project = DemoCopy("my song.dvarp");
+    const std::string other = DemoCopy("other.dvarp");
+    const std::string autosave = home.File("dva_temp/autosave.dvarp");
+    const std::string kept = home.File("dva_temp/autosave_kept");
+    for (const std::string& opened : {project, other}) {
+        SCOPED_TRACE(opened);
+        std::filesystem::remove(autosave);
+        std::filesystem::remove_all(kept);
+        const std::string edited = home.File("edited.dvarp");
+        std::string self = "/proc/self/exe", flag = "--child", folder = module.path(), line = project, out = edited;
+        char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), out.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+
+        // Yes to the recovery, No to "may i save?".
+        TestHook_SetMessageBoxHandler([this](const char* text, const char* caption, MessageBoxType) {
+            boxes.push_back({text, caption});
+            return std::string(text).rfind("Recover", 0) == 0 ? IDYES : IDNO;
+        });
+        Start(opened);
+        const std::string now = home.File("now.dvarp");
+        ASSERT_TRUE(SongFile_Save(now.c_str(), false));
+        if (opened == project) {
+            ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
+            EXPECT_EQ(Title(), "dorvak Arrange [my song.dvarp]*");
+            EXPECT_EQ(Bytes(now), Bytes(edited));
+            EXPECT_TRUE(std::filesystem::exists(autosave));
+        } else {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, "may i save?");
+            EXPECT_EQ(Title(), "dorvak Arrange [other.dvarp]");
+            EXPECT_FALSE(std::filesystem::exists(autosave));
+            int found = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(kept)) found += Bytes(entry.path()) == Bytes(edited);
+            EXPECT_EQ(found, 1);
+        }
+        answer = IDNO;
+        Composer_Shutdown();
+        boxes.clear();
+    }
+    unsetenv("DORVAK_AUTOSAVE_SECONDS");
+}
+
+// A full disk or a folder that cannot be written: the failure is said once in the title, not in a
+// box in the middle of work, and the title says again when the autosave works again.
+TEST_F(ComposerTest, AFailingAutosaveIsSaidOnceInTheTitleAndAgainWhenItWorks)
+{
+    setenv("DORVAK_AUTOSAVE_SECONDS", "1", 1);
+    Start(DemoCopy());
+    const std::string autosave = home.File("dva_temp/autosave.dvarp");
+    // A folder where the file should go: the write cannot end (also as root).
+    std::filesystem::create_directory(autosave);
+    WriteNote(window);
+    auto wait_title = [this](const std::string& title) {
+        uint32_t start = Clock_GetTicks();
+        while (Title() != title && Clock_GetTicks() - start < 5000) Platform_ProcessEvents(20);
+        return Title();
+    };
+    EXPECT_EQ(wait_title("dorvak Arrange [demo.dvarp] (autosave failed: Is a directory)*"),
+              "dorvak Arrange [demo.dvarp] (autosave failed: Is a directory)*");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(boxes.empty());
+    std::filesystem::remove(autosave);
+    EXPECT_EQ(wait_title("dorvak Arrange [demo.dvarp] (autosave works again)*"),
+              "dorvak Arrange [demo.dvarp] (autosave works again)*");
+    EXPECT_TRUE(std::filesystem::is_regular_file(autosave));
+    EXPECT_EQ(wait_title("dorvak Arrange [demo.dvarp]*"), "dorvak Arrange [demo.dvarp]*");
+    answer = IDNO;
+    TestHook_Close(window);
+    unsetenv("DORVAK_AUTOSAVE_SECONDS");
+}
+
 TEST_F(ComposerTest, TheAutosaveWaitsForChangesAndGoesWithAnAcceptedClose)
 {
     setenv("DORVAK_AUTOSAVE_SECONDS", "1", 1);

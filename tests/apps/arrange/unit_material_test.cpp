@@ -17,6 +17,7 @@
 #include "apps/arrange/unit_menu.h"
 #include "engine/materials/wav.h"
 #include "engine/sampler/play_tune.h"
+#include "engine/sampler/tone_build.h"
 #include "engine/song/unit.h"
 #include "framework/paths.h"
 #include "framework/scroll_bar.h"
@@ -199,7 +200,7 @@ TEST_F(UnitMaterialTest, PlusAddsEachKindNamedByFileOrIdentityAsTheOnlySelectedU
     Browse("damaged.wav", false, true);
     ClickAdd();
     EXPECT_EQ(Units_Count(), 4);
-    EXPECT_EQ(messages, (std::vector<Shown>{{"add unit", "error"}}));
+    EXPECT_EQ(messages, (std::vector<Shown>{{"add unit\nthe file ends early", "error"}}));
 }
 
 TEST_F(UnitMaterialTest, TheThirtySecondUnitIsScrolledIntoViewTheThirtyThirdIsFullWithoutABrowser)
@@ -300,23 +301,30 @@ TEST_F(UnitMaterialTest, ChangeKeepsKeyCorrectEventsAndBeatFitOfAPcmUnit)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(UnitMaterialTest, AFailedChangeRemovesTheUnitAndEmptiesTheHistory)
+// The file is read aside: a failure leaves the unit, its events, its material and the history,
+// and says why.
+TEST_F(UnitMaterialTest, AFailedChangeKeepsTheUnitItsEventsAndTheHistoryAndSaysWhy)
 {
     Start();
     AddUnit("lead.dvvoice");
     UnitRecord* bass = AddUnit("bass.dvvoice");
     ASSERT_NE(bass, nullptr);
     WriteNote(bass);
+    ASSERT_TRUE(Unit_PrepareTones(1, 2, 44100, 16));
     const int32_t used = Units_CountUsedEvents();
     Title_SetModified(false);
     Browse("damaged.wav", false, true);
     UnitMenu(1, UNIT_MENU_CHANGE);
-    EXPECT_EQ(Units_Count(), 1);
-    EXPECT_EQ(Units_CountUsedEvents(), used - 1);
-    EXPECT_EQ(History_UndoCount(), 0);
-    EXPECT_EQ(Unit_GetCurrent(), 0);
-    EXPECT_EQ(Title().back(), '*');
-    EXPECT_EQ(messages, (std::vector<Shown>{{"reload voice", "error"}}));
+    ASSERT_EQ(Units_Count(), 2);
+    EXPECT_EQ(Unit_Get(1), bass);
+    EXPECT_EQ(bass->material_kind, MATERIAL_VOICE);
+    EXPECT_TRUE(Prepared(bass));
+    EXPECT_EQ(Units_CountUsedEvents(), used);
+    EXPECT_NE(Title().back(), '*');
+    EXPECT_EQ(messages, (std::vector<Shown>{{"reload voice\nthe file ends early", "error"}}));
+    EXPECT_EQ(History_UndoCount(), 1);
+    ASSERT_TRUE(History_Undo());
+    EXPECT_EQ(bass->lists[EVENTKIND_ON].head, nullptr);
 }
 
 TEST_F(UnitMaterialTest, RemoveAsksFirstThenEmptiesTheHistory)
@@ -435,7 +443,7 @@ TEST_F(UnitMaterialTest, ExportProposesTheNameMadeSafeAndKeepsTheOldFileOnFailur
     ChooseFile(home.File("old.dvnoise"));
     UnitMenu(0, UNIT_MENU_EXPORT);
     EXPECT_EQ(home.Read("old.dvnoise"), "earlier");
-    EXPECT_EQ(messages, (std::vector<Shown>{{"export", "error"}}));
+    EXPECT_EQ(messages, (std::vector<Shown>{{"export\nthe unit has no material", "error"}}));
 }
 
 TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAndAnEchoAreSavedLoadedAndBuilt)

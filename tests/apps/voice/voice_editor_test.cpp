@@ -87,7 +87,7 @@ TEST_F(VoiceTest, JapaneseModeTranslatesTitleAndMenu)
     shown.clear();
     files.Write("bad.dvvoice", "not a voice");
     TestHook_Drop(window, {files.File("bad.dvvoice")});
-    EXPECT_EQ(shown, (std::vector<Shown>{{"音源の読み込みに失敗しました", "エラー"}}));
+    EXPECT_EQ(shown, (std::vector<Shown>{{"音源の読み込みに失敗しました\nthe file ends early", "エラー"}}));
 }
 
 TEST_F(VoiceTest, CopyAToBAfterConfirmationAndVoiceSwitchShowsB)

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -194,7 +195,11 @@ TEST_F(VoiceTest, RefusedFilesLeaveTheVoiceBeingEditedAsItWas)
         WriteMaterial(path, c.change);
         shown.clear();
         TestHook_Drop(window, {path});
-        EXPECT_EQ(shown, (std::vector<Shown>{{"Inport *.dvvoice", "error"}})) << c.name;
+        // The message, and under it why (the reader's reason, or that this editor cannot show it).
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].text.rfind("Inport *.dvvoice\n", 0), 0u) << shown[0].text;
+        EXPECT_GT(shown[0].text.size(), strlen("Inport *.dvvoice\n")) << c.name;
+        EXPECT_EQ(shown[0].caption, "error");
         EXPECT_EQ(EditorState(), before) << c.name;
         EXPECT_EQ(Title(), "dorvak Voice [good.dvvoice]") << c.name;
         EXPECT_EQ(std::string(VoiceEdit_GetPath()), good) << c.name;
@@ -209,8 +214,17 @@ TEST_F(VoiceTest, RefusedFilesLeaveTheVoiceBeingEditedAsItWas)
     const int32_t future = VOICE_VERSION + 1;
     newer.replace(at, 4, std::string(reinterpret_cast<const char*>(&future), 4));
     files.Write("newer.dvvoice", newer);
-    for (const char* name : {"short.dvvoice", "newer.dvvoice", "missing.dvvoice"}) {
-        EXPECT_FALSE(VoiceFile_Load(files.File(name).c_str())) << name;
+    // Each says why under the message.
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {{"short.dvvoice", "the file ends early"},
+                   {"newer.dvvoice", "it holds values only a newer version knows"},
+                   {"missing.dvvoice", "No such file or directory"}};
+    for (const auto& [name, reason] : refused) {
+        shown.clear();
+        TestHook_Drop(window, {files.File(name)});
+        EXPECT_EQ(shown, (std::vector<Shown>{{std::string("Inport *.dvvoice\n") + reason, "error"}})) << name;
         EXPECT_EQ(EditorState(), before) << name;
     }
 }

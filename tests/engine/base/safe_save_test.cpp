@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +96,50 @@ TEST_F(SafeSaveTest, NewFileIsCreatedAndMissingFolderFails)
     fs::path nowhere = dir / "missing" / "new.wav";
     EXPECT_FALSE(SafeSave_Write(nowhere.c_str(), WriteText, &request));
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// Through a link (relative, and a chain of two) the file it names is replaced in its own folder
+// and the links stay links; a link to a file not made yet makes that file.
+TEST_F(SafeSaveTest, ALinkIsSavedThroughToTheFileItNames)
+{
+    fs::create_directories(dir / "real");
+    const fs::path real = dir / "real" / "song.dvarp";
+    { std::ofstream(real) << "old"; }
+    fs::create_symlink("real/song.dvarp", dir / "link.dvarp");
+    fs::create_symlink(dir / "link.dvarp", dir / "link2.dvarp");
+    fs::create_symlink("real/new.dvarp", dir / "dangling.dvarp");
+    for (const char* name : {"link.dvarp", "link2.dvarp", "dangling.dvarp"}) {
+        WriteRequest request{std::string("through ") + name, false};
+        ASSERT_TRUE(SafeSave_Write((dir / name).c_str(), WriteText, &request)) << name;
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+        EXPECT_EQ(ReadAll(dir / name), request.text);
+    }
+    EXPECT_EQ(ReadAll(real), "through link2.dvarp");
+    EXPECT_EQ(ReadAll(dir / "real" / "new.dvarp"), "through dangling.dvarp");
+    EXPECT_EQ(FilesInDir(), 4u);
+}
+
+// A pipe or a device is written as it is: a reader of the pipe gets the bytes, and neither
+// becomes a regular file.
+TEST_F(SafeSaveTest, APipeOrADeviceIsWrittenDirectlyNeverReplaced)
+{
+    const fs::path fifo = dir / "out.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(SafeSave_IsDeviceOrPipe(fifo.c_str()));
+    std::string got;
+    std::thread reader([&] { got = ReadAll(fifo); });
+    WriteRequest request{"to the reader", false};
+    EXPECT_TRUE(SafeSave_Write(fifo.c_str(), WriteText, &request));
+    reader.join();
+    EXPECT_EQ(got, "to the reader");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // Only root may make a device: a null device of our own, as a save to /dev/null meets it.
+    const fs::path null = dir / "null";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;
+    EXPECT_TRUE(SafeSave_Write(null.c_str(), WriteText, &request));
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_EQ(FilesInDir(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/files/song_file.h"
 
+#include "engine/io/read_file.h"
 #include "engine/io/varint.h"
 #include "engine/materials/owned_array.h"
 #include "engine/song/delay.h"
@@ -11,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -330,6 +335,7 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
         const char* what;
         Image image;
         const char* message;
+        const char* reason = nullptr;  // the words beside the message, where they are particular
     };
     std::vector<Case> cases;
     cases.push_back({"clock 960", Image().Raw("DVARRANGE-050608").Master(960).End(), "special"});
@@ -345,7 +351,7 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
     cases.push_back({"unknown code", Image().Raw("DVARRANGE-050608").Master().Chunk("abcdefgh"), "unknown[abcdefgh]"});
     cases.push_back({"anti", Image().Raw("DVARRANGE-050608").Chunk("antiOPER"), "anti operation."});
     cases.push_back({"short version", Image().Raw("DVARRANGE"), "read."});
-    cases.push_back({"truncated", Image().Raw("DVARRANGE-050608").Master(), "read file."});
+    cases.push_back({"truncated", Image().Raw("DVARRANGE-050608").Master(), "read file.", "the file ends early"});
     cases.push_back({"pcm without channels",
                      with_unit().I16(0).I16(0x4500).I32(0).I16(0).I16(16).I32(44100).F32(1).I32(4).I32(0)
                          .Chunk("matePCM ").End(),
@@ -357,7 +363,7 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
     cases.push_back({"pcm claiming 4 GB",
                      with_unit().I16(0).I16(0x4500).I32(0).I16(2).I16(16).I32(44100).F32(1).I32(0x7FFFFFF0)
                          .Chunk("matePCM ").End(),
-                     "read pcm."});
+                     "read pcm.", "the file ends early"});
     cases.push_back({"pcm flag 8",
                      with_unit().I16(0).I16(0x4500).I32(8).I16(1).I16(8).I32(44100).F32(1).I32(0)
                          .Chunk("matePCM ").End(),
@@ -367,9 +373,16 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
                          .I32(0).I16(1).I16(8).I32(44100).F32(1).I32(0).Chunk("matePCM ").End(),
                      "read pcm."});
     cases.push_back({"name claiming 2 GB", Image().Raw("DVARRANGE-050608").Raw("textNAME").Raw("\xf0\xff\xff\x7f"),
-                     "read name."});
+                     "read name.", "a name or comment longer than the format allows"});
+    {
+        // One byte past the name's bound, with the bytes there: refused all the same.
+        Image i = Image().Raw("DVARRANGE-050608").Text(std::string(SONG_NAME_MAX_BYTES + 1, 'n'),
+                                                       SONG_NAME_MAX_BYTES + 1);
+        cases.push_back({"name one byte too long", i.Chunk("textNAME").End(), "read name.",
+                         "a name or comment longer than the format allows"});
+    }
     cases.push_back({"unit kind 4", Image().Raw("DVARRANGE-050608").I16(4).I16(0).Chunk("dvrkUNIT").End(),
-                     "it's new format"});
+                     "it's new format", "it holds values only a newer version knows"});
     cases.push_back({"unit name of 19 bytes",
                      with_unit().I16(0).I16(0).Text("abc", 15).Chunk("assiUNIT").End(), "it's new format"});
     cases.push_back({"master kind 12",
@@ -383,11 +396,31 @@ TEST_F(SongFileTest, BadFilesFailWithTheirMessageAndLeaveAnEmptySong)
         Song_SetName("before");
         EXPECT_FALSE(ReadImage(c.image.bytes, true)) << c.what;
         EXPECT_STREQ(SongFile_LastError(), c.message) << c.what;
+        if (c.reason) {
+            EXPECT_STREQ(ReadFile_Reason(), c.reason) << c.what;
+        }
         ExpectEmptySong();
     }
 
     EXPECT_FALSE(SongFile_Read(TempPath("missing.dvarp").c_str(), nullptr, true));
     EXPECT_STREQ(SongFile_LastError(), "open read.");
+    EXPECT_STREQ(ReadFile_Reason(), strerror(ENOENT));
+}
+
+// A name chunk claiming 2 GB in a file that really is that long (sparse, so it costs no disk):
+// refused by the format's bound before anything is allocated or read.
+TEST_F(SongFileTest, AHugeTextInAHugeFileIsRefusedBeforeItIsRead)
+{
+    const std::string path = TempPath("huge_name.dvarp");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write("DVARRANGE-050608textNAME\xf0\xff\xff\x7f", 28);
+    }
+    ASSERT_EQ(truncate(path.c_str(), int64_t{0x7FFFFFF0} + 28), 0);
+    EXPECT_FALSE(SongFile_Read(path.c_str(), nullptr, true));
+    EXPECT_STREQ(SongFile_LastError(), "read name.");
+    EXPECT_EQ(ReadFile_GetProblem(), READ_PROBLEM_TEXT_TOO_LONG);
+    std::remove(path.c_str());
 }
 
 TEST_F(SongFileTest, OldProjectLayoutLoads)

@@ -1,9 +1,15 @@
 #include "engine/io/data_stream.h"
 
 #include "engine/base/resource.h"
+#include "engine/io/read_file.h"
 #include "tests/engine/io/io_test_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TEST(DataStream, MemoryReadOfExactlyTheRestSucceedsOneMoreFails)
 {
@@ -86,4 +92,41 @@ TEST(DataStream, FileModeKnowsItsSizeAndFailsShortReads)
     EXPECT_EQ(stream.file, nullptr);
     EXPECT_FALSE(DataStream_Open(::testing::TempDir().c_str(), nullptr, &stream)) << "a folder";
     EXPECT_FALSE(DataStream_Open("/dev/zero", nullptr, &stream)) << "a device";
+}
+
+// What a user is told beside a read that failed; a pipe is refused at once (opening it would wait
+// for a writer for good).
+TEST(DataStream, AFailedOpenOrReadNotesWhy)
+{
+    const std::string path = TempPath("why.bin");
+    WriteFile(path, {1, 2, 3});
+    const std::string fifo = TempPath("why.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int read;  // bytes asked for once open; 0: the open fails
+        const char* reason;
+    } cases[] = {
+        {path + ".missing", 0, strerror(ENOENT)},
+        {fifo, 0, "not a regular file (a folder, a device or a pipe)"},
+        {::testing::TempDir(), 0, "not a regular file (a folder, a device or a pipe)"},
+        {"/dev/null", 0, "not a regular file (a folder, a device or a pipe)"},
+        {path, 4, "the file ends early"},
+    };
+    for (const auto& c : cases) {
+        ReadFile_ClearReason();
+        DataStream stream;
+        const bool opened = DataStream_Open(c.path.c_str(), nullptr, &stream);
+        EXPECT_EQ(opened, c.read > 0) << c.path;
+        unsigned char out[8];
+        if (opened) {
+            EXPECT_FALSE(DataStream_Read(out, c.read, 1, &stream)) << c.path;
+        }
+        DataStream_Close(&stream);
+        EXPECT_STREQ(ReadFile_Reason(), c.reason) << c.path;
+    }
+    ReadFile_ClearReason();
+    EXPECT_STREQ(ReadFile_Reason(), "the file is damaged or not of this kind");
+    std::remove(fifo.c_str());
 }

@@ -142,6 +142,33 @@ TEST(Pcm, ConversionsNeedDataAndSaneRates)
     EXPECT_EQ(Bytes8(pcm), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// A rate read from a file bounds nothing by itself: a few kilobytes at 1 Hz would ask for half a
+// gigabyte. The result may grow by a fixed factor plus one engine block; real material of any
+// length still converts.
+TEST(Pcm, RateConversionGrowsTheDataByABoundedFactorOnly)
+{
+    const struct {
+        int32_t rate, bytes, to;
+        bool converts;
+    } cases[] = {
+        {1, 12000, 44100, false},        // 529 MB from 12 KB
+        {1000, 10 << 20, 44100, false},  // 44 times 10 MB
+        {1, 1000, 44100, true},          // 44 MB: within one engine block
+        {8000, 4800000, 48000, true},    // ten minutes at 8 kHz, six times
+    };
+    for (const auto& c : cases) {
+        PcmData pcm;
+        ASSERT_TRUE(Pcm_Create(&pcm, 1, c.rate, 8, c.bytes));
+        EXPECT_EQ(Pcm_ConvertRate(&pcm, c.to), c.converts) << c.rate << " Hz, " << c.bytes << " bytes";
+        if (c.converts) {
+            EXPECT_EQ(pcm.body_samples, static_cast<int32_t>((int64_t{c.bytes} * c.to + c.rate - 1) / c.rate));
+        } else {
+            EXPECT_EQ(pcm.data, nullptr);
+            EXPECT_EQ(pcm.body_samples, 0);
+        }
+    }
+}
+
 TEST(Pcm, ConvertRunsChannelsBitsThenRate)
 {
     PcmData pcm = Make16(2, 44100, {1000, 3000, -512, 0, 256, 256, 0, 0});

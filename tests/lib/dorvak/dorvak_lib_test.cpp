@@ -7,6 +7,8 @@
 #include "engine/song/delay.h"
 #include "tests/engine/audio/audio_test_util.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +121,20 @@ TEST_F(DorvakLibTest, LoadsTunesAndProjectsAndSaysWhyNot)
 {
     EXPECT_EQ(dorvak_Tune_Load(nullptr, nullptr, Path("song.dvtune").c_str()), 0) << "loaded before ready";
     ASSERT_EQ(dorvak_Ready(nullptr, 2, 44100, 16, 0.0f, 1, nullptr), 1);
-    for (const char* name : {"missing.dvtune", "junk.dvtune"}) {
+    // A pipe is refused before it is opened: opening it would wait for a writer for good.
+    std::filesystem::remove(Path("pipe.dvtune"));
+    ASSERT_EQ(mkfifo(Path("pipe.dvtune").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* error;  // the reader's code, and under it why
+    } failures[] = {{"missing.dvtune", "open read.\nNo such file or directory"},
+                    {"pipe.dvtune", "open read.\nnot a regular file (a folder, a device or a pipe)"},
+                    {"junk.dvtune", nullptr}};
+    for (const auto& [name, error] : failures) {
         EXPECT_EQ(dorvak_Tune_Load(nullptr, nullptr, Path(name).c_str()), 0) << name;
+        if (error) {
+            EXPECT_STREQ(dorvak_Tune_GetLastError(), error);
+        }
         EXPECT_STRNE(dorvak_Tune_GetLastError(), "") << name;
         EXPECT_STREQ(dorvak_Tune_GetName(), "");
         EXPECT_EQ(dorvak_Tune_GetComment(), nullptr);
