@@ -159,6 +159,8 @@ bool Autosave_Written(Autosave* autosave, const char* original_path, bool ok, ui
 void Autosave_Remove(Autosave* autosave)
 {
     autosave->changed_since = 0;
+    // "works again" has been said; a failure stays said until a write works.
+    if (!autosave->failing) autosave->note[0] = '\0';
     if (!autosave->active) return;
     remove(autosave->path);
     remove(autosave->info_path);

@@ -76,7 +76,8 @@ bool Autosave_IsDue(Autosave* autosave, uint32_t now, bool modified, bool busy);
 // next write that works, and "" at the one after. Returns whether `note` changed, so the program
 // shows it (AppShell_SetTitleNote) without a box in the middle of work.
 bool Autosave_Written(Autosave* autosave, const char* original_path, bool ok, uint32_t now, int error = 0);
-// The changes are saved or given up: the autosave and its note go.
+// The changes are saved or given up: the autosave and its note go (and "autosave works again"
+// from the title's note).
 void Autosave_Remove(Autosave* autosave);
 // Moves a declined autosave into the kept folder under its date and document name, keeping the
 // newest AUTOSAVE_KEEP there. False (the file stays where it is) when it cannot be moved.

@@ -89,6 +89,7 @@ void ProjectGuard_Discard(bool saved)
     // Recovered work never saved since is kept aside rather than lost to a quick "No".
     if (saved || !g_recovered || !Autosave_KeepAside(&g_autosave)) Autosave_Remove(&g_autosave);
     g_recovered = false;
+    AppShell_SetTitleNote(&g_composer.shell, g_autosave.note);
 }
 
 void ProjectGuard_Opened(const char* path)

@@ -242,6 +242,9 @@ TEST_F(VoiceTest, ASecondStartHandsItsFileToTheRunningEditor)
     while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The later start is answered once the path is read; the file opens right after.
+    start = Clock_GetTicks();
+    while (Title() != "dorvak Voice [handed over.dvvoice]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Title(), "dorvak Voice [handed over.dvvoice]");
     EXPECT_STREQ(VoiceEdit_GetPath(), path.c_str());
 }
