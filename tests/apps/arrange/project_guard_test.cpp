@@ -64,7 +64,11 @@ int ComposerCrashChild(int argc, char** argv)
     if (argc != 5) return 2;
     TestHook_SetMessageBoxHandler([](const char*, const char*, MessageBoxType) { return IDOK; });
     if (Composer_Start(argv[2], argv[3]) != COMPOSER_RUNNING) return 3;
-    WriteNote(Composer_GetWindow());
+    // On a busy machine the first gesture can come before the window has laid out its panels.
+    for (int attempt = 0; attempt < 5 && !Project_IsModified(); attempt++) {
+        Platform_ProcessEvents(100);
+        WriteNote(Composer_GetWindow());
+    }
     if (!Project_IsModified() || !SongFile_Save(argv[4], false)) return 4;
     if (!WaitFor(std::string(getenv("DORVAK_HOME")) + "/dva_temp/autosave.dvarp", 20000)) return 5;
     raise(SIGKILL);
