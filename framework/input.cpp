@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/held_input.h"
 #include "platform/window.h"
 
 static uint8_t g_keys_held[INPUT_KEY_COUNT];
@@ -12,6 +13,10 @@ static unsigned g_buttons_held = 0;
 static unsigned g_buttons_before = 0;
 static unsigned g_buttons_pressed = 0;
 static bool g_capturing = false;
+// A cancel shows the buttons that were held as both held for one frame (what the pointer's
+// operations read as "cancelled"), then as released.
+enum { CANCEL_NONE, CANCEL_PENDING, CANCEL_SHOWN };
+static int g_cancel = CANCEL_NONE;
 static int g_wheel_count = 0;
 static int g_wheel_before = 0;
 static int g_wheel_direction = 0;
@@ -21,16 +26,53 @@ static int g_frame_count = 0;
 static int g_frame_result = 0;
 static bool g_frame_reset = true;
 
+static void EndCapture()
+{
+    if (g_capturing) {
+        Window_ReleaseCapture();
+        g_capturing = false;
+    }
+}
+
 void Input_Reset()
 {
-    memset(g_keys_held, 0, sizeof(g_keys_held));
-    memset(g_keys_before, 0, sizeof(g_keys_before));
+    // What the hands still hold stays held, without a new press: the activation that calls this
+    // can arrive after the press that caused it.
+    for (int i = 0; i < INPUT_KEY_COUNT; i++) g_keys_held[i] = g_keys_held[i] && HeldInput_Key(static_cast<unsigned>(i));
+    memcpy(g_keys_before, g_keys_held, sizeof(g_keys_held));
     memset(g_keys_pressed, 0, sizeof(g_keys_pressed));
-    g_buttons_held = g_buttons_before = g_buttons_pressed = 0;
+    unsigned kept = 0;
+    if (g_cancel == CANCEL_NONE) {
+        if ((g_buttons_held & INPUT_BUTTON_LEFT) && HeldInput_Button(false)) kept |= INPUT_BUTTON_LEFT;
+        if ((g_buttons_held & INPUT_BUTTON_RIGHT) && HeldInput_Button(true)) kept |= INPUT_BUTTON_RIGHT;
+    }
+    g_buttons_held = g_buttons_before = kept;
+    g_buttons_pressed = 0;
+    g_cancel = CANCEL_NONE;
+    if (!kept) EndCapture();
+}
+
+static void Cancel()
+{
+    memset(g_keys_held, 0, sizeof(g_keys_held));
+    if (g_buttons_held) {
+        g_buttons_held = INPUT_BUTTON_LEFT | INPUT_BUTTON_RIGHT;
+        g_cancel = CANCEL_PENDING;
+    }
+}
+
+// A button message after a cancel was shown starts from nothing held.
+static void EndCancel()
+{
+    if (g_cancel != CANCEL_SHOWN) return;
+    g_buttons_held = g_buttons_before = 0;
+    g_cancel = CANCEL_NONE;
+    EndCapture();
 }
 
 static void ButtonDown(Window* window, unsigned bit)
 {
+    EndCancel();
     g_buttons_held |= bit;
     if (!g_capturing) {
         Window_SetCapture(window);
@@ -40,11 +82,9 @@ static void ButtonDown(Window* window, unsigned bit)
 
 static void ButtonUp(unsigned bit, unsigned other)
 {
+    EndCancel();
     g_buttons_held &= ~bit;
-    if (!(g_buttons_held & other) && g_capturing) {
-        Window_ReleaseCapture();
-        g_capturing = false;
-    }
+    if (!(g_buttons_held & other)) EndCapture();
 }
 
 void Input_OnMessage(Window* window, unsigned message, uintptr_t wparam)
@@ -60,6 +100,7 @@ void Input_OnMessage(Window* window, unsigned message, uintptr_t wparam)
     case MSG_RBUTTONDOWN: ButtonDown(window, INPUT_BUTTON_RIGHT); break;
     case MSG_LBUTTONUP: ButtonUp(INPUT_BUTTON_LEFT, INPUT_BUTTON_RIGHT); break;
     case MSG_RBUTTONUP: ButtonUp(INPUT_BUTTON_RIGHT, INPUT_BUTTON_LEFT); break;
+    case MSG_CANCELMODE: Cancel(); break;
     default: break;
     }
 }
@@ -77,7 +118,12 @@ void Input_Update()
         g_keys_pressed[i] = g_keys_held[i] && !g_keys_before[i];
         g_keys_before[i] = g_keys_held[i];
     }
+    EndCancel();
     g_buttons_pressed = g_buttons_held & ~g_buttons_before;
+    if (g_cancel == CANCEL_PENDING) {
+        g_buttons_pressed = 0;
+        g_cancel = CANCEL_SHOWN;
+    }
     g_buttons_before = g_buttons_held;
     g_wheel_direction = g_wheel_count < g_wheel_before ? -1 : g_wheel_count > g_wheel_before ? 1 : 0;
     g_wheel_before = g_wheel_count;

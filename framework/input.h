@@ -11,11 +11,15 @@ constexpr int INPUT_KEY_COUNT = 256;
 constexpr unsigned INPUT_BUTTON_LEFT = 1u << 0;
 constexpr unsigned INPUT_BUTTON_RIGHT = 1u << 4;
 
-// Clears every key and button (not the wheel).
+// Clears every key and button (not the wheel) that the window system does not report physically
+// held now; those that are stay held without counting as pressed again (an activation or a
+// dialog's end that arrives after the press that caused it must not cut that press short).
 void Input_Reset();
 // Key down/up set/clear the key `wparam`; button down sets its bit and captures the mouse for
 // `window` if it is not captured yet; button up clears it and ends the capture once neither
-// button is held. Other messages are ignored.
+// button is held. MSG_CANCELMODE releases every key; held buttons read as both held (the
+// pointer's cancel) at the next update, without a press, and as released at the one after.
+// Other messages are ignored.
 void Input_OnMessage(Window* window, unsigned message, uintptr_t wparam);
 // +1 for a positive signed high word of `wparam`, −1 for a negative one.
 void Input_OnWheel(uintptr_t wparam);

@@ -25,7 +25,13 @@ enum : unsigned {
     MSG_ACTIVATE = 0x0006,     // wparam low word WA_*; high word 1 when minimised
     MSG_PAINT = 0x000F,        // draw and present now
     MSG_CLOSE = 0x0010,        // close request (title bar button, Alt+F4)
+    MSG_CANCELMODE = 0x001F,   // the window lost the keyboard or the pointer (a menu, a dialog,
+                               // another window took it, or it was hidden or minimised) while
+                               // keys or buttons were down: they count as released, and what
+                               // they were doing ends without effect
     MSG_KEYDOWN = 0x0100,      // wparam virtual-key code; lparam bit 30 set for auto-repeat
+                               // (the key is still down: a held key sends no MSG_KEYUP until
+                               // it is physically let go, whatever the window system repeats)
     MSG_KEYUP = 0x0101,        // wparam virtual-key code
     MSG_COMMAND = 0x0111,      // wparam low word command or control id, high word notification
     MSG_TIMER = 0x0113,        // wparam timer id

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libsdl2-dev
+  qt6-base-dev libsdl2-dev libxcb1-dev
   fonts-dejavu-core fonts-ipafont-gothic
   clang alsa-utils
   libsndfile1-dev python3-mido openttd-openmsx

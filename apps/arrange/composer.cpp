@@ -219,6 +219,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         return 0;
     case MSG_KEYDOWN:
     case MSG_KEYUP:
+    case MSG_CANCELMODE:
     case MSG_LBUTTONDOWN:
     case MSG_LBUTTONUP:
     case MSG_RBUTTONDOWN:

@@ -206,6 +206,7 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
         [[fallthrough]];
     case MSG_KEYDOWN:
     case MSG_KEYUP:
+    case MSG_CANCELMODE:
         Input_OnMessage(window, message, wparam);
         PlayerView_Frame();
         return 0;

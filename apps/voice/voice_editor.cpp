@@ -405,6 +405,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
     case MSG_RBUTTONUP:
     case MSG_KEYDOWN:
     case MSG_KEYUP:
+    case MSG_CANCELMODE:
         Input_OnMessage(window, message, wparam);
         VoiceFrame_RunInput(window);
         return 0;

@@ -155,7 +155,9 @@ static QWidget* MakeControl(Window* dialog, const ControlTemplate& c, int last_i
         auto* list = new QListWidget(parent);
         list->setIconSize(QSize(16, 16));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id] { Dialog_DeliverCommand(dialog, id, NOTIFY_SELCHANGE); });
+        // Told once the selection itself changed: a click makes the clicked row current before it
+        // selects it, the arrow keys select first, and the procedure asks for the selection.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, [dialog, id] { Dialog_DeliverCommand(dialog, id, NOTIFY_SELCHANGE); });
         QObject::connect(list, &QListWidget::itemActivated, [dialog, id] { Dialog_DeliverCommand(dialog, id, NOTIFY_ACTIVATE); });
         return list;
     }
@@ -253,14 +255,34 @@ bool Dialog_HasItem(const Window* dialog, int id)
     return Find(dialog, id) != nullptr;
 }
 
+// A static text taller than its place (a message's second line, a long reason) grows downwards;
+// the controls below it and the dialog grow with it, so the whole text shows.
+static void FitLabel(Window* dialog, QLabel* label)
+{
+    const int needed = label->heightForWidth(label->width());
+    const int grow = needed - label->height();
+    if (grow <= 0) return;
+    const int bottom = label->y() + label->height();
+    QWidget* widget = dialog->widget;
+    for (QWidget* w : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == label) continue;
+        if (w->y() >= bottom) w->move(w->x(), w->y() + grow);
+        else if (w->y() <= label->y() && w->y() + w->height() >= bottom) w->resize(w->width(), w->height() + grow);
+    }
+    label->resize(label->width(), needed);
+    widget->setFixedSize(widget->width(), widget->height() + grow);
+}
+
 bool Dialog_SetItemText(Window* dialog, int id, const char* text)
 {
     ControlEntry* c = Find(dialog, id);
     if (!c) return false;
     QString s = ToQString(text);
     QWidget* w = c->widget;
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(s);
-    else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(s);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(s);
+        FitLabel(dialog, label);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(s);
     else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(s);
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(s);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setPlainText(s);
@@ -428,8 +450,8 @@ int Dialog_ListGetSelection(const Window* dialog, int id)
     if (!c) return -1;
     if (auto* combo = qobject_cast<QComboBox*>(c->widget)) return combo->currentIndex();
     if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
-        QListWidgetItem* item = list->currentItem();
-        return item && item->isSelected() ? list->currentRow() : -1;
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.first());
     }
     return -1;
 }

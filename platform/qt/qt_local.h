@@ -57,6 +57,12 @@ public:
     explicit ClientArea(Window* window);
     Window* window;
     bool accept_drops = false;
+    // Keys (virtual key → key code) and buttons (MSG_LBUTTONDOWN, MSG_RBUTTONDOWN) the program
+    // was told went down and not yet that they came up.
+    std::map<unsigned, unsigned> keys_down;
+    unsigned buttons_down = 0;
+    // The program is told that whatever is held counts as released (MSG_CANCELMODE).
+    void CancelHeld();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +77,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab reaches the program
 };
 
@@ -83,6 +91,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 };
+
+// Records the key code virtual key `vk` went down with, for HeldInput_Key.
+void HeldInput_NoteKeyCode(unsigned vk, unsigned key_code);
+// Whether the window system reports key code `key_code` held now (false where it cannot tell).
+bool HeldInput_KeyCode(unsigned key_code);
 
 // Screen pixels per program pixel (1 or 2), fixed by Platform_Init. The programs see a screen
 // of program pixels: every position and size the window functions take or give is in them.

@@ -69,6 +69,7 @@ protected:
         if (event->type() == QEvent::ActivationChange) {
             Client_DeliverActivate(window, isActiveWindow());
         } else if (event->type() == QEvent::WindowStateChange && window && window->client) {
+            if (isMinimized()) window->client->CancelHeld();
             unsigned kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             QSize s = window->client->size();
             Window_Send(window, MSG_SIZE, kind, MakeLong(Qt_ToProgram(s.width()), Qt_ToProgram(s.height())));
@@ -106,26 +107,55 @@ void ClientArea::paintEvent(QPaintEvent*)
     if (shown.height() < height()) painter.fillRect(0, shown.height(), width(), height() - shown.height(), Qt::black);
 }
 
-static void DeliverKey(Window* window, QKeyEvent* event, bool down)
+static unsigned VirtualKey(QKeyEvent* event)
 {
     unsigned vk = VirtualKeyFromQt(event->key());
     if ((event->modifiers() & Qt::KeypadModifier) && vk >= '0' && vk <= '9') vk = VK_NUMPAD0 + (vk - '0');
-    if (vk == 0) return;
-    intptr_t lparam = event->isAutoRepeat() ? (1 << 30) : 0;
-    Window_Send(window, down ? MSG_KEYDOWN : MSG_KEYUP, vk, lparam);
+    return vk;
 }
 
 void ClientArea::keyPressEvent(QKeyEvent* event)
 {
-    DeliverKey(window, event, true);
+    const unsigned vk = VirtualKey(event);
+    if (vk == 0) return;
+    // A press of a key already down is the window system's repeat, flagged or not.
+    const bool repeat = event->isAutoRepeat() || keys_down.count(vk) != 0;
+    keys_down[vk] = event->nativeScanCode();
+    HeldInput_NoteKeyCode(vk, event->nativeScanCode());
+    Window_Send(window, MSG_KEYDOWN, vk, repeat ? (1 << 30) : 0);
 }
 
 void ClientArea::keyReleaseEvent(QKeyEvent* event)
 {
-    // Auto-repeat arrives as release/press pairs; only the presses are kept, so a held key stays
-    // held between them as it does with repeated key-down messages.
-    if (event->isAutoRepeat()) return;
-    DeliverKey(window, event, false);
+    const unsigned vk = VirtualKey(event);
+    if (vk == 0) return;
+    // Auto-repeat arrives as release/press pairs. The toolkit flags a pair only when it sees both
+    // at once; a release whose key the server still holds down is one of them too. Only the
+    // presses are kept, so a held key stays held between them as with repeated key-down messages.
+    if (event->isAutoRepeat() || HeldInput_KeyCode(event->nativeScanCode())) return;
+    keys_down.erase(vk);
+    Window_Send(window, MSG_KEYUP, vk, 0);
+}
+
+void ClientArea::CancelHeld()
+{
+    if (!window || (keys_down.empty() && buttons_down == 0)) return;
+    keys_down.clear();
+    buttons_down = 0;
+    Window_Send(window, MSG_CANCELMODE, 0, 0);
+}
+
+// A menu, a dialog or another window took the keyboard: what it took with it is never released here.
+void ClientArea::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    CancelHeld();
+}
+
+void ClientArea::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    CancelHeld();
 }
 
 // Program pixels from the toolkit's screen-pixel position.
@@ -140,29 +170,31 @@ static intptr_t PointParam(QMouseEvent* event)
     return static_cast<intptr_t>(MakeLong(p.x(), p.y()));
 }
 
-static void DeliverButton(Window* window, QMouseEvent* event, bool down)
+static void DeliverButton(Window* window, unsigned* buttons_down, QMouseEvent* event, bool down)
 {
-    unsigned message;
-    if (event->button() == Qt::LeftButton) message = down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP;
-    else if (event->button() == Qt::RightButton) message = down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP;
-    else return;
+    const bool left = event->button() == Qt::LeftButton;
+    if (!left && event->button() != Qt::RightButton) return;
+    const unsigned message = left ? (down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP) : (down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP);
+    const unsigned bit = left ? 1 : 2;
+    if (down) *buttons_down |= bit;
+    else *buttons_down &= ~bit;
     Window_Send(window, message, 0, PointParam(event));
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event)
 {
-    DeliverButton(window, event, true);
+    DeliverButton(window, &buttons_down, event, true);
 }
 
 // Double clicks are not asked for: the second press is an ordinary press.
 void ClientArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    DeliverButton(window, event, true);
+    DeliverButton(window, &buttons_down, event, true);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event)
 {
-    DeliverButton(window, event, false);
+    DeliverButton(window, &buttons_down, event, false);
 }
 
 void ClientArea::mouseMoveEvent(QMouseEvent* event)
@@ -230,6 +262,7 @@ size_t DroppedFiles_Get(const DroppedFiles* drop, size_t index, char* path, size
 void Client_DeliverActivate(Window* window, bool active)
 {
     if (!window) return;
+    if (!active && window->client) window->client->CancelHeld();
     unsigned state = active ? WA_ACTIVE : WA_INACTIVE;
     unsigned minimized = window->widget->isMinimized() ? 1 : 0;
     Window_Send(window, MSG_ACTIVATE, MakeLong(static_cast<int>(state), static_cast<int>(minimized)), 0);

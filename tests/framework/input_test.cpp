@@ -63,6 +63,34 @@ TEST_F(InputTest, CaptureLastsWhileEitherButtonIsHeld)
     EXPECT_EQ(Window_GetCapture(), nullptr);
 }
 
+// The window lost the keyboard and the pointer mid-drag: keys are released at once; the buttons
+// read as both held (the cancel) for one frame without a press, then as released, and a new
+// press after that counts.
+TEST_F(InputTest, CancelReleasesKeysAndShowsHeldButtonsAsTheBothButtonCancelOnce)
+{
+    Input_OnMessage(nullptr, MSG_KEYDOWN, 'Z');
+    Input_OnMessage(nullptr, MSG_LBUTTONDOWN, 0);
+    Input_Update();
+    Input_OnMessage(nullptr, MSG_CANCELMODE, 0);
+    Input_Update();
+    EXPECT_FALSE(Input_KeyHeld('Z'));
+    EXPECT_TRUE(Input_LeftHeld() && Input_RightHeld());
+    EXPECT_FALSE(Input_LeftPressed() || Input_RightPressed());
+    Input_Update();
+    EXPECT_FALSE(Input_LeftHeld() || Input_RightHeld());
+    EXPECT_FALSE(Input_IsCapturing());
+    Input_OnMessage(nullptr, MSG_RBUTTONDOWN, 0);
+    Input_Update();
+    EXPECT_TRUE(Input_RightPressed());
+    EXPECT_FALSE(Input_LeftHeld());
+    // With nothing held a cancel shows nothing.
+    Input_OnMessage(nullptr, MSG_RBUTTONUP, 0);
+    Input_Update();
+    Input_OnMessage(nullptr, MSG_CANCELMODE, 0);
+    Input_Update();
+    EXPECT_FALSE(Input_LeftHeld() || Input_RightHeld());
+}
+
 TEST_F(InputTest, WheelDirectionIsTheSignOfTheChange)
 {
     for (int i = 0; i < 3; i++) Input_OnWheel(MakeLong(0, 120));

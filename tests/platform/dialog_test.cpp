@@ -218,3 +218,28 @@ TEST_F(DialogTest, MessageBoxAndFileDialogAnswersComeFromTheHooks)
     EXPECT_TRUE(FileBox_Run(&request));
     EXPECT_STREQ(path, "/tmp/chosen.dvarp");
 }
+
+// A message longer than its one-line place: the text grows and takes the dialog with it.
+TEST_F(DialogTest, AStaticTextTallerThanItsPlaceGrowsTheDialog)
+{
+    static const ControlTemplate kMessage[] = {
+        {CONTROL_STATIC, ID_TITLE, "---", 8, 12, 172, 12, CONTROL_CENTER},
+        {CONTROL_BUTTON, IDOK, "Ok", 68, 34, 52, 15, CONTROL_DEFAULT},
+    };
+    static const DialogTemplate kMessageTemplate = {"DLG_MESSAGE", "", 187, 59, kMessage, 2};
+    int short_height = 0, long_height = 0;
+    TestHook_SetDialogHandler([&](Window* dialog, const char*) {
+        const Rect before = Window_GetRect(dialog);
+        Dialog_SetItemText(dialog, ID_TITLE, "One line.");
+        short_height = Window_GetRect(dialog).bottom - Window_GetRect(dialog).top;
+        EXPECT_EQ(short_height, before.bottom - before.top);
+        Dialog_SetItemText(dialog, ID_TITLE, "Could not save the voice.\nThe folder does not exist.\nA third line.");
+        long_height = Window_GetRect(dialog).bottom - Window_GetRect(dialog).top;
+        TestHook_Click(dialog, IDOK);
+    });
+    Dialog_Run(nullptr, &kMessageTemplate, [](Window* dialog, unsigned message, uintptr_t wparam, intptr_t) -> intptr_t {
+        if (message == MSG_COMMAND && LowWord(wparam) == IDOK) Dialog_End(dialog, IDOK);
+        return message == MSG_INITDIALOG || message == MSG_COMMAND;
+    }, 0);
+    EXPECT_GT(long_height, short_height);
+}

@@ -89,6 +89,44 @@ TEST_F(WindowTest, AutoRepeatKeepsTheKeyDown)
     EXPECT_EQ(g_received[2].message, static_cast<unsigned>(MSG_KEYUP));
 }
 
+// Desktops repeat a held key as release/press pairs the toolkit does not always flag: a press of
+// a key already down is a repeat all the same.
+TEST_F(WindowTest, APressOfAKeyAlreadyDownIsARepeat)
+{
+    TestHook_Key(window, 'A', true);
+    TestHook_Key(window, 'A', true);
+    TestHook_Key(window, 'A', false);
+    TestHook_Key(window, 'A', true);
+    ASSERT_EQ(g_received.size(), 4u);
+    EXPECT_EQ(g_received[0].lparam & (1 << 30), 0);
+    EXPECT_NE(g_received[1].lparam & (1 << 30), 0);
+    EXPECT_EQ(g_received[3].lparam & (1 << 30), 0);
+}
+
+// A window that loses the keyboard with keys or buttons down is told so once; with nothing held
+// it is not.
+TEST_F(WindowTest, LosingTheActivationWithSomethingHeldCancelsIt)
+{
+    auto cancels = [] {
+        int n = 0;
+        for (const Received& r : g_received) n += r.message == MSG_CANCELMODE;
+        return n;
+    };
+    TestHook_SetActive(window, false);
+    EXPECT_EQ(cancels(), 0);
+    TestHook_Key(window, 'Z', true);
+    TestHook_Mouse(window, MSG_LBUTTONDOWN, 5, 6);
+    TestHook_SetActive(window, false);
+    TestHook_SetActive(window, false);
+    EXPECT_EQ(cancels(), 1);
+    // Z held again after the window came back is a new press.
+    TestHook_Key(window, 'Z', true);
+    EXPECT_EQ(g_received.back().message, static_cast<unsigned>(MSG_KEYDOWN));
+    EXPECT_EQ(g_received.back().lparam & (1 << 30), 0);
+    TestHook_Mouse(window, MSG_LBUTTONUP, 5, 6);
+    TestHook_Key(window, 'Z', false);
+}
+
 TEST_F(WindowTest, MouseAndWheelCarryClientCoordinates)
 {
     TestHook_Mouse(window, MSG_MOUSEMOVE, 12, 34);
