@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/resource.h"
+#include "framework/language.h"
 #include "platform/image.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -57,7 +58,12 @@ int App_GetFileVersion(int* a, int* b, int* c, int* d)
     return 1;
 }
 
-int VolumeControl_Open(Window*)
+int VolumeControl_Open(Window* window)
 {
-    return Shell_OpenVolumeControl() ? 1 : 0;
+    if (Shell_OpenVolumeControl()) return 1;
+    Message_Show(window,
+                 Language_Pick("No volume control was found.\nInstall pavucontrol (or pwvucontrol) to set the volume.",
+                               "音量の調節プログラムが見つかりません。\npavucontrol（または pwvucontrol）をインストールしてください。"),
+                 Language_Pick("Volume", "音量"));
+    return 0;
 }

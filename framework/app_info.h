@@ -13,5 +13,6 @@ int App_GetFileVersion(int* a, int* b, int* c, int* d);
 // Gives `window` the program's icon, the embedded resource "0" of type "ICON". Returns whether
 // the program has one.
 bool App_SetWindowIcon(Window* window);
-// Starts the desktop's mixer. Returns whether one was started.
+// Starts the desktop's mixer; when there is none, says so in a message naming what to install.
+// Returns whether one was started.
 int VolumeControl_Open(Window* window);

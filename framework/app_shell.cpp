@@ -128,7 +128,7 @@ void AppShell_ChooseLanguage(AppShell* shell, const TextTables* tables)
 {
     MarkerFile_SetFolder(shell->module_folder);
     Language_SetTables(tables);
-    Language_Set(MarkerFile_Exists("japanese.ico") ? 1 : 0);
+    Language_Set(MarkerFile_Exists("japanese.ico") || Language_LocaleIsJapanese() ? 1 : 0);
 }
 
 Menu* AppShell_LoadMenu(AppShell* shell, const MenuTemplateItem* items)

@@ -81,7 +81,8 @@ void AppShell_TakeCommandLine(AppShell* shell, const char* command_line, bool ha
 // found held: the reason has been said on standard error and in a box, and the start fails.
 bool AppShell_CheckInstance(AppShell* shell, const char* name, unsigned message);
 // Installs the program's `tables` and chooses Japanese when "japanese.ico" is in the module
-// folder. Leaves the marker-file folder at the module folder.
+// folder or the locale asks for it (Language_LocaleIsJapanese). Leaves the marker-file folder at
+// the module folder.
 void AppShell_ChooseLanguage(AppShell* shell, const TextTables* tables);
 // Loads the menu template and translates it to the chosen language; the shell owns the menu.
 // Null for a malformed template.

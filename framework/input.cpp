@@ -13,6 +13,7 @@ static unsigned g_buttons_held = 0;
 static unsigned g_buttons_before = 0;
 static unsigned g_buttons_pressed = 0;
 static bool g_capturing = false;
+static bool g_keep_frames = false;
 // A cancel shows the buttons that were held as both held for one frame (what the pointer's
 // operations read as "cancelled"), then as released.
 enum { CANCEL_NONE, CANCEL_PENDING, CANCEL_SHOWN };
@@ -78,6 +79,8 @@ static void ButtonDown(Window* window, unsigned bit)
         Window_SetCapture(window);
         g_capturing = true;
     }
+    // The timer stops itself once nothing needs it (Input_OnFrameTimer).
+    if (window) Window_SetTimer(window, INPUT_FRAME_TIMER, INPUT_FRAME_INTERVAL_MS);
 }
 
 static void ButtonUp(unsigned bit, unsigned other)
@@ -137,6 +140,21 @@ bool Input_LeftPressed() { return g_buttons_pressed & INPUT_BUTTON_LEFT; }
 bool Input_RightPressed() { return g_buttons_pressed & INPUT_BUTTON_RIGHT; }
 int Input_WheelDirection() { return g_wheel_direction; }
 bool Input_IsCapturing() { return g_capturing; }
+
+void Input_KeepFrames(Window* window, bool keep)
+{
+    if (keep && !g_keep_frames && !g_capturing && window) {
+        Window_SetTimer(window, INPUT_FRAME_TIMER, INPUT_FRAME_INTERVAL_MS);
+    }
+    g_keep_frames = keep;
+}
+
+bool Input_OnFrameTimer(Window* window)
+{
+    if (g_capturing || g_keep_frames) return true;
+    Window_KillTimer(window, INPUT_FRAME_TIMER);
+    return false;
+}
 
 int FrameCounter_TickAt(uint32_t now)
 {

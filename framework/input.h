@@ -10,6 +10,12 @@ struct Window;
 constexpr int INPUT_KEY_COUNT = 256;
 constexpr unsigned INPUT_BUTTON_LEFT = 1u << 0;
 constexpr unsigned INPUT_BUTTON_RIGHT = 1u << 4;
+// While a button is held (and while Input_KeepFrames asks), the window the press went to gets
+// MSG_TIMER with this id every frame interval, so that what goes on while the pointer rests
+// (autoscroll, a held scroll-bar arrow, a playing song) keeps going: the program passes it to
+// Input_OnFrameTimer and runs a frame pass when that says so.
+constexpr unsigned INPUT_FRAME_TIMER = 0x5E13;
+constexpr int INPUT_FRAME_INTERVAL_MS = 20;
 
 // Clears every key and button (not the wheel) that the window system does not report physically
 // held now; those that are stay held without counting as pressed again (an activation or a
@@ -36,6 +42,11 @@ bool Input_RightPressed();
 int Input_WheelDirection();
 // Whether the input layer holds the mouse capture.
 bool Input_IsCapturing();
+// Frame timer messages for `window` also while no button is held (`keep`), or no longer.
+void Input_KeepFrames(Window* window, bool keep);
+// For MSG_TIMER INPUT_FRAME_TIMER: whether a frame pass is due; false once neither a button nor
+// Input_KeepFrames needs one, and the window's timer is stopped.
+bool Input_OnFrameTimer(Window* window);
 
 // Frames per second of the last completed second (0 during the first); call once per frame.
 int FrameCounter_Tick();

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,16 @@ static int g_japanese = 0;
 void Language_SetTables(const TextTables* tables) { g_tables = tables; }
 void Language_Set(int japanese) { g_japanese = japanese ? 1 : 0; }
 int Language_IsJapanese() { return g_japanese; }
+
+bool Language_LocaleIsJapanese()
+{
+    static const char* const kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : kNames) {
+        const char* value = getenv(name);
+        if (value && *value) return strncmp(value, "ja", 2) == 0;
+    }
+    return false;
+}
 const char* Language_Pick(const char* english, const char* japanese) { return g_japanese ? japanese : english; }
 
 const char* Language_GetTitle()

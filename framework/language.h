@@ -10,6 +10,9 @@ struct TextTables;
 void Language_SetTables(const TextTables* tables);
 // 0 English, 1 Japanese; set once at start-up.
 void Language_Set(int japanese);
+// Whether the user's locale asks for Japanese: the first set of LC_ALL, LC_MESSAGES and LANG
+// starts with "ja".
+bool Language_LocaleIsJapanese();
 int Language_IsJapanese();
 // `japanese` in Japanese mode, else `english`: for texts outside the tables.
 const char* Language_Pick(const char* english, const char* japanese);

@@ -84,9 +84,11 @@ void Folder_GetStarter(char* folder, const char* module_folder, const char* name
         memcpy(folder, path, PATH_SIZE);
         return;
     }
-    if (Folder_GetInstalledData(data, module_folder) && Path_Format(path, "%s/%s", data, name) &&
-        Folder_Exists(path)) {
-        memcpy(folder, path, PATH_SIZE);
+    if (Folder_GetInstalledData(data, module_folder)) {
+        // An installed program's own folder (/usr/bin) holds nothing of the user's: without the
+        // subfolder, the starter library itself (the demo song beside the materials).
+        if (Path_Format(path, "%s/%s", data, name) && Folder_Exists(path)) memcpy(folder, path, PATH_SIZE);
+        else memcpy(folder, data, PATH_SIZE);
         return;
     }
     snprintf(folder, PATH_SIZE, "%s", module_folder);
@@ -127,6 +129,16 @@ void Folder_GetDesktop(char* path)
 {
     char desktop[PATH_SIZE];
     if (Shell_GetDesktopFolder(desktop, sizeof(desktop))) memcpy(path, desktop, strlen(desktop) + 1);
+}
+
+void Folder_GetMusic(char* path)
+{
+    char folder[PATH_SIZE];
+    if ((Shell_GetMusicFolder(folder, sizeof(folder)) && Folder_Exists(folder)) ||
+        (Shell_GetDesktopFolder(folder, sizeof(folder)) && Folder_Exists(folder)) ||
+        Shell_GetHomeFolder(folder, sizeof(folder))) {
+        memcpy(path, folder, strlen(folder) + 1);
+    }
 }
 
 void LastFolder_SetFolder(const char* folder)

@@ -29,10 +29,14 @@ bool Folder_MakeTemp(char* path, const char* name);
 // ../share/dorvak. False, leaving `path` as it was, when there is no such folder.
 bool Folder_GetInstalledData(char* path, const char* module_folder);
 // A start folder for the file dialogs: `name` ("my_material") beside the program when it is a
-// folder, else `name` in the installation's shared data, else the program's folder.
+// folder, else `name` in the installation's shared data, else the shared data itself (an
+// installed program), else the program's folder.
 void Folder_GetStarter(char* folder, const char* module_folder, const char* name);
 // The user's desktop folder; `path` is unchanged when it is unknown.
 void Folder_GetDesktop(char* path);
+// Where written music goes first: the user's music folder (XDG_MUSIC_DIR) when it exists, else
+// the desktop folder when it exists, else the home folder; `path` is unchanged when none is known.
+void Folder_GetMusic(char* path);
 // Whether `path` names an existing folder.
 bool Folder_Exists(const char* path);
 

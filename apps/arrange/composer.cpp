@@ -257,10 +257,16 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
     }
     case MSG_COMPOSER_FRAME:
         if (Player_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
+        Input_KeepFrames(window, PlayTune_IsPlaying());
         return 0;
     case MSG_TIMER: {
         if (wparam == AUTOSAVE_TIMER) {
             ProjectGuard_OnTimer();
+            return 0;
+        }
+        if (wparam == INPUT_FRAME_TIMER) {
+            Input_KeepFrames(window, PlayTune_IsPlaying());
+            if (Input_OnFrameTimer(window) && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, false);
             return 0;
         }
         char path[PATH_SIZE];

@@ -93,6 +93,12 @@ static bool Shortcuts(Window* window)
         ScrollBar_ScrollBy(View_GetHorizontalScrollBar(), grid_width, 1.0f);
         s = true;
     }
+    // Home and End: the song's start and its end at the grid's right edge.
+    if (!left && !right && (Input_KeyPressed(VK_HOME) || Input_KeyPressed(VK_END))) {
+        ScrollBar* bar = View_GetHorizontalScrollBar();
+        ScrollBar_SetOffset(bar, Input_KeyPressed(VK_HOME) ? 0 : ScrollBar_GetLength(bar) - grid_width);
+        s = true;
+    }
     int wheel = Input_WheelDirection();
     if (!left && !right && wheel != 0) {
         if (Input_KeyHeld(VK_CONTROL)) {

@@ -274,7 +274,7 @@ void Project_FillRequest(SampleRequest* request)
     *request = SampleRequest{};
     char folder[PATH_SIZE] = "";
     if (!LastFolder_Read(folder, "build.path")) {
-        Folder_GetDesktop(folder);
+        Folder_GetMusic(folder);
         if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_composer.shell.temp_folder);
     }
     char name[PATH_SIZE];

@@ -231,7 +231,9 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
     case MSG_TIMER: {
         char path[PATH_SIZE];
         if (wparam == TIMER_REDRAW) PlayerView_OnRedrawTimer();
-        else if (AppShell_OnTimer(&g_player.shell, wparam, path)) OpenHandedPath(path);
+        else if (wparam == INPUT_FRAME_TIMER) {
+            if (Input_OnFrameTimer(window)) PlayerView_Frame();
+        } else if (AppShell_OnTimer(&g_player.shell, wparam, path)) OpenHandedPath(path);
         return 0;
     }
     case MSG_COMMAND:

@@ -433,6 +433,10 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
             VoiceGuard_OnTimer();
             return 0;
         }
+        if (wparam == INPUT_FRAME_TIMER) {
+            if (Input_OnFrameTimer(window)) VoiceFrame_Run(window, false);
+            return 0;
+        }
         char path[PATH_SIZE];
         if (AppShell_OnTimer(&g_voice.shell, wparam, path)) {
             VoiceFile_Open(window, path);

@@ -44,6 +44,12 @@ bool Shell_GetDesktopFolder(char* path, size_t size)
     return Copy(WithoutTrailingSlash(desktop.toStdString()), path, size);
 }
 
+bool Shell_GetMusicFolder(char* path, size_t size)
+{
+    QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return Copy(WithoutTrailingSlash(music.toStdString()), path, size);
+}
+
 bool Shell_GetHomeFolder(char* path, size_t size)
 {
     const char* home = getenv("HOME");
@@ -76,7 +82,9 @@ bool Shell_OpenVolumeControl()
     static const char* const kMixers[][2] = {
         {"pavucontrol", nullptr},
         {"pavucontrol-qt", nullptr},
+        {"pwvucontrol", nullptr},
         {"gnome-control-center", "sound"},
+        {"systemsettings", "kcm_pulseaudio"},
         {"xfce4-mixer", nullptr},
         {"kmix", nullptr},
     };

@@ -2,6 +2,7 @@
 // dialogs driven through the dialog hook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "framework/language.h"
@@ -170,4 +171,40 @@ TEST_F(LanguageTest, ConfirmAnswersOkOrCancel)
     EXPECT_EQ(text, "初期化します");
     button = IDCANCEL;
     EXPECT_EQ(Message_Confirm(nullptr, "初期化します"), 0);
+}
+
+TEST_F(LanguageTest, TheLocaleAsksForJapaneseThroughTheFirstVariableSet)
+{
+    struct Case {
+        const char *all, *messages, *lang;
+        bool japanese;
+    } cases[] = {
+        {nullptr, nullptr, "ja_JP.UTF-8", true},
+        {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", true},
+        {nullptr, "C", "ja_JP.UTF-8", false},
+        {"en_GB.UTF-8", "ja_JP", "ja_JP", false},
+        {"", "", "ja", true},
+        {nullptr, nullptr, "de_DE.UTF-8", false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; i++) {
+        const char* value = getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = value ? value : "";
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; i++) {
+            if (values[i]) setenv(names[i], values[i], 1);
+            else unsetenv(names[i]);
+        }
+        EXPECT_EQ(Language_LocaleIsJapanese(), c.japanese) << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; i++) {
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+        else unsetenv(names[i]);
+    }
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "framework/paths.h"
@@ -148,7 +149,7 @@ TEST_F(WorkingFolderTest, TempFolderFollowsDorvakHome)
 }
 
 // The start folder of the file dialogs: beside the program first, then an installation's shared
-// data (bin/../share/dorvak), then the program's folder itself.
+// data (bin/../share/dorvak) or the subfolder there, then the program's folder itself.
 TEST_F(WorkingFolderTest, StarterFolderFallsBackToTheInstalledLibrary)
 {
     const std::string bin = folder.File("prefix/bin");
@@ -163,12 +164,43 @@ TEST_F(WorkingFolderTest, StarterFolderFallsBackToTheInstalledLibrary)
     std::filesystem::create_directories(installed);
     Folder_GetStarter(path, bin.c_str(), "my_material");
     EXPECT_EQ(std::string(path), bin + "/../share/dorvak/my_material");
+    // An installed composer's projects: the library, not /usr/bin.
+    Folder_GetStarter(path, bin.c_str(), "my_project");
+    EXPECT_EQ(std::string(path), bin + "/../share/dorvak");
     ASSERT_TRUE(Folder_GetInstalledData(path, bin.c_str()));
     EXPECT_EQ(std::string(path), bin + "/../share/dorvak");
 
     std::filesystem::create_directories(bin + "/my_material");
     Folder_GetStarter(path, bin.c_str(), "my_material");
     EXPECT_EQ(std::string(path), bin + "/my_material");
+}
+
+// Written music goes first to the user's music folder (XDG), else the desktop, else home —
+// never the hidden working folder.
+TEST_F(WorkingFolderTest, MusicFolderFallsBackToTheDesktopThenHome)
+{
+    const char* names[] = {"HOME", "XDG_CONFIG_HOME"};
+    std::string saved[2];
+    for (int i = 0; i < 2; i++) saved[i] = getenv(names[i]) ? getenv(names[i]) : "";
+    const std::string home = folder.File("home");
+    std::filesystem::create_directories(home + "/config");
+    std::ofstream(home + "/config/user-dirs.dirs")
+        << "XDG_MUSIC_DIR=\"$HOME/Tunes\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    char path[PATH_SIZE] = "";
+    Folder_GetMusic(path);
+    EXPECT_EQ(std::string(path), home);
+    std::filesystem::create_directories(home + "/Desk");
+    Folder_GetMusic(path);
+    EXPECT_EQ(std::string(path), home + "/Desk");
+    std::filesystem::create_directories(home + "/Tunes");
+    Folder_GetMusic(path);
+    EXPECT_EQ(std::string(path), home + "/Tunes");
+    for (int i = 0; i < 2; i++) {
+        if (saved[i].empty()) unsetenv(names[i]);
+        else setenv(names[i], saved[i].c_str(), 1);
+    }
 }
 
 // A working folder that cannot be made (its base is a file) leaves the program without one; with
