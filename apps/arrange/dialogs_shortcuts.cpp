@@ -21,6 +21,7 @@ const Shortcut COMPOSER_SHORTCUTS[] = {
     {"Delete", "Delete", "Delete the selection and close the gap", "選択範囲を削除して詰める"},
     {"Left, Right", "←、→", "Scroll one beat", "１拍スクロール"},
     {"Up, Down", "↑、↓", "Previous / next unit", "前／次のユニット"},
+    {"Home, End", "Home、End", "Scroll to the song's start / end", "曲の先頭／最後へスクロール"},
     {"Wheel", "ホイール", "Scroll the keyboard and the unit rows", "鍵盤とユニットをスクロール"},
     {"Ctrl+Wheel", "Ctrl+ホイール", "Zoom out / in", "縮小／拡大"},
     {"Left drag", "左ドラッグ", "Write a note (hand tool: set the key)", "音符を書く（ハンド：キーを変える）"},

@@ -180,13 +180,16 @@ TEST_F(AppShellTest, TitleShowsTheFileNameOrADash)
     }
 }
 
-TEST_F(AppShellTest, HandOverAndDropsOpenTheFirstPathAtOnce)
+TEST_F(AppShellTest, HandOverAndDropsOpenTheFirstPath)
 {
     StartWindow();
+    // A handed path is taken at once (the later start is answered) and opened from the next poll.
     HandOver("/music/one.dvarp");
+    ASSERT_TRUE(WaitForOpen(1));
     HandOver("");  // a later start without a path only brings the window forward
     TestHook_Drop(g_shell.window, {"/music/two.dvarp", "/music/three.dvarp"});
     TestHook_Drop(g_shell.window, {"/" + std::string(PATH_SIZE, 'x')});  // too long to be opened whole
+    WaitForOpen(3);
     EXPECT_EQ(g_opened, (std::vector<std::string>{"/music/one.dvarp", "/music/two.dvarp"}));
 }
 

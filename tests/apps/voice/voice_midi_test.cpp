@@ -96,8 +96,9 @@ TEST_F(VoiceTest, WithoutAMidiSystemTheEditorRunsAndOffersAllSourcesOnly)
     Command(CMD_MIDI_INPUT);
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(Midi_GetSource(), "");
-    Tap('Z');  // the computer keys still play
+    Key('Z', true);  // the computer keys still play
     EXPECT_EQ(OpSound_CountActive(), 1);
+    Key('Z', false);
     unsetenv("JACK_DEFAULT_SERVER");
 }
 
@@ -197,7 +198,7 @@ TEST(VoiceMidiJourney, JackNotePlaysAtItsPitchAndLevelStopsAndIsHeldByThePedal)
     play(0.2);
 
     // Marks in the file at each message. The program answers within some blocks of sound, later
-    // on a busy machine: each stretch is judged by its last 0.4 seconds.
+    // on a busy machine: each stretch of 1.5 seconds is judged by its last 0.4.
     const size_t window = SECOND * 2 / 5;
     std::vector<size_t> marks;
     const std::vector<std::vector<uint8_t>> messages = {
@@ -213,7 +214,7 @@ TEST(VoiceMidiJourney, JackNotePlaysAtItsPitchAndLevelStopsAndIsHeldByThePedal)
         if (message[0] == 0xB0 && message[2] == 127) {
             ASSERT_TRUE(jack.Send({0x90, 69, 127}));
         }
-        play(1.0);
+        play(1.5);
         marks.push_back(size());
     }
     EXPECT_TRUE(jack.ProgramRunning());

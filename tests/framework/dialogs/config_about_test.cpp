@@ -172,8 +172,8 @@ TEST_F(ConfigDialogTest, NamesTheBackEndsAndShowsTheDelayOfTheTypedBuffer)
 {
     constexpr int DELAY = 1130;
     for (int program : {DIALOG_ARRANGE, DIALOG_VOICE}) {
-        const int device = program == DIALOG_ARRANGE ? A_DEVICE : P_DEVICE;
-        const int buffer = program == DIALOG_ARRANGE ? A_BUFFER : P_BUFFER;
+        const int device = program == DIALOG_ARRANGE ? static_cast<int>(A_DEVICE) : static_cast<int>(P_DEVICE);
+        const int buffer = program == DIALOG_ARRANGE ? static_cast<int>(A_BUFFER) : static_cast<int>(P_BUFFER);
         SoundConfig config = Record(44100, 16, 2, 0.25f, 1);
         std::vector<std::string> names, delays;
         TestHook_SetDialogHandler([&](Window* dialog, const char*) {
