@@ -22,6 +22,7 @@
 #include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
+#include "engine/audio/op_sound.h"
 #include "engine/base/log.h"
 #include "engine/materials/key_ratio.h"
 #include "engine/sampler/play_tune.h"
@@ -45,8 +46,6 @@
 
 constexpr int32_t UNIT_CAPACITY = 32;
 constexpr int32_t CLIPBOARD_RECORDS = 65536;
-constexpr int32_t OPERATION_SOUND_SLOTS = 8;
-constexpr int32_t OPERATION_SOUND_TONES = 2;
 
 ComposerGlobals g_composer;
 
@@ -74,7 +73,7 @@ bool Composer_StartAudio()
     audio.buffer_frames = AudioOut_BufferFrames(c.operation_rate, c.buffer_seconds);
     audio.notify = Player_OnProgress;
     audio.use_direct_sound = c.device == 1 ? 1 : 0;
-    return AudioOut_Start(&audio, OPERATION_SOUND_SLOTS, OPERATION_SOUND_TONES);
+    return AudioOut_Start(&audio, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT);
 }
 
 static void RefuseLongPath(Window* window)
@@ -290,7 +289,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
     }
 }
 
-// Steps 4 to 13 of the start: language, menu, window, drawing and the splash.
+// The window part of the start: language, menu, window, drawing and the splash.
 static bool OpenWindow()
 {
     AppShell* shell = &g_composer.shell;

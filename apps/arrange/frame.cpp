@@ -1,6 +1,5 @@
 #include "apps/arrange/frame.h"
 
-#include "apps/arrange/composer.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/edit_menu.h"
 #include "apps/arrange/editor.h"

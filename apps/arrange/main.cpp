@@ -1,6 +1,5 @@
 // dvArrange's entry: start the toolkit, run the composer.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "apps/arrange/composer.h"
@@ -15,9 +14,6 @@ int main(int argc, char** argv)
         if (i > 1) command_line += ' ';
         command_line += argv[i];
     }
-    // The sound device would otherwise catch SIGINT and SIGTERM for an event queue that nobody
-    // reads, and the composer could no longer be stopped from a terminal.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     char folder[PATH_SIZE] = ".";
     Folder_GetModule(folder);
     // The toolkit never sees the arguments: a file named like one of its options stays a file.

@@ -250,7 +250,7 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
     }
 }
 
-// Steps 4 to 7 of the start: language, window, drawing, settings, the library.
+// The window part of the start: language, window, drawing, settings, the library.
 static int OpenWindow()
 {
     AppShell& shell = g_player.shell;

@@ -458,7 +458,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
 
 // ---- start and end --------------------------------------------------------------------------
 
-// Steps 4 to 12: language, window, placement, drawing, font, splash.
+// The window part of the start: language, window, placement, drawing, font, splash.
 static bool OpenWindow()
 {
     AppShell& shell = g_voice.shell;
