@@ -83,11 +83,6 @@ void ScrollBar_Layout(ScrollBar* bar, const Rect& view)
     }
 }
 
-static bool Inside(const Rect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 static int RunStates(ScrollBar* bar, int l, int mouse_x, int mouse_y)
 {
     int p = bar->vertical ? mouse_y : mouse_x;
@@ -106,22 +101,22 @@ static int RunStates(ScrollBar* bar, int l, int mouse_x, int mouse_y)
         }
         if (!Input_LeftPressed()) return 0;
         Rect whole{bar->arrow1.left, bar->arrow1.top, bar->arrow2.right, bar->arrow2.bottom};
-        if (Inside(bar->arrow1, mouse_x, mouse_y)) {
+        if (Rect_Contains(bar->arrow1, mouse_x, mouse_y)) {
             bar->state = SCROLLBAR_HOLDING_1;
             bar->look = 2;
             bar->offset -= bar->step;
             g_repeat_counter = 0;
-        } else if (Inside(bar->arrow2, mouse_x, mouse_y)) {
+        } else if (Rect_Contains(bar->arrow2, mouse_x, mouse_y)) {
             bar->state = SCROLLBAR_HOLDING_2;
             bar->look = 2;
             bar->offset += bar->step;
             g_repeat_counter = 0;
-        } else if (Inside(bar->thumb, mouse_x, mouse_y)) {
+        } else if (Rect_Contains(bar->thumb, mouse_x, mouse_y)) {
             bar->state = SCROLLBAR_DRAGGING;
             bar->look = 2;
             bar->drag_offset = bar->offset;
             bar->drag_position = p;
-        } else if (Inside(whole, mouse_x, mouse_y)) {
+        } else if (Rect_Contains(whole, mouse_x, mouse_y)) {
             bar->look = 2;
             int near_edge = bar->vertical ? bar->thumb.top : bar->thumb.left;
             if (p <= near_edge) bar->offset -= bar->page;
@@ -142,7 +137,7 @@ static int RunStates(ScrollBar* bar, int l, int mouse_x, int mouse_y)
     case SCROLLBAR_HOLDING_2: {
         bool first = bar->state == SCROLLBAR_HOLDING_1;
         const Rect& arrow = first ? bar->arrow1 : bar->arrow2;
-        if (Input_LeftHeld() && Inside(arrow, mouse_x, mouse_y)) {
+        if (Input_LeftHeld() && Rect_Contains(arrow, mouse_x, mouse_y)) {
             g_repeat_counter++;
             if (g_repeat_counter > SCROLLBAR_REPEAT_START) {
                 g_repeat_counter = SCROLLBAR_REPEAT_AGAIN;

@@ -7,3 +7,9 @@ struct Rect {
     int right;
     int bottom;
 };
+
+// True when the pixel (x, y) lies in `r` (an empty or inverted rectangle holds none).
+constexpr bool Rect_Contains(const Rect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}

@@ -27,6 +27,9 @@ constexpr SheetRect SheetPiece_At(const SheetPiece& piece, int i)
             piece.first.right + piece.step_x * i, piece.first.bottom + piece.step_y * i};
 }
 
+// The same as a source rectangle for the drawing calls (instance 0 unless said).
+constexpr Rect Piece_Rect(const SheetPiece& piece, int i = 0) { return SheetPiece_At(piece, i); }
+
 constexpr SheetPiece Piece(const char* name, int l, int t, int r, int b)
 {
     return {name, {l, t, r, b}, 0, 0, 1};

@@ -28,7 +28,6 @@ static PointerState g_pointer;
 void Editor_Reset() { g_pointer = PointerState{}; }
 PointerState* Editor_GetPointer() { return &g_pointer; }
 
-static bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 static int HScroll() { return ScrollBar_GetOffset(View_GetHorizontalScrollBar()); }
 static int CellWidth() { return View_GetPixelsPerBeat() / View_GetDivisionsPerBeat(); }
@@ -133,7 +132,7 @@ static bool Roll_Offer(int x, int y)
 {
     const Rect& roll = Panels_GetLayout().roll;
     const int current = Unit_GetCurrent();
-    if (current < 0 || !Inside(roll, x, y)) return false;
+    if (current < 0 || !Rect_Contains(roll, x, y)) return false;
     const int ks = ScrollBar_GetOffset(View_GetKeyboardScrollBar());
     const int row = VIEW_KEY_ROW_HEIGHT * ((y - roll.top + ks) / VIEW_KEY_ROW_HEIGHT);
     // A roll taller than the keyboard shows empty space below the last key.
@@ -167,7 +166,7 @@ static bool Keyboard_Offer(int x, int y)
 {
     const Rect& kb = Panels_GetLayout().keyboard;
     const int current = Unit_GetCurrent();
-    if (current < 0 || !Inside(kb, x, y)) return false;
+    if (current < 0 || !Rect_Contains(kb, x, y)) return false;
     g_pointer.focus = FOCUS_KEYBOARD;
     g_pointer.area = kb;
     g_pointer.unit = current;
@@ -204,7 +203,7 @@ static void Keyboard_Drag(int y)
 static bool UnitRows_Offer(int x, int y, bool preview)
 {
     const Rect& rows = Panels_GetLayout().unit_rows;
-    if (!Inside(rows, x, y)) return false;
+    if (!Rect_Contains(rows, x, y)) return false;
     const int scroll = ScrollBar_GetOffset(UnitList_GetScrollBar());
     const int i = (y - rows.top + scroll) / PANELS_ROW_HEIGHT;
     if (!Unit_Get(i)) return true;
@@ -233,7 +232,7 @@ static void UnitRows_Drag(int x, int y)
 static bool SelectionStrip_Offer(int x, int y)
 {
     const Rect& strip = Panels_GetLayout().selection_strip;
-    if (!Inside(strip, x, y)) return false;
+    if (!Rect_Contains(strip, x, y)) return false;
     g_pointer.feedback_centre = (strip.top + strip.bottom) / 2;
     Editor_TakeCell(FOCUS_SELECTION_STRIP, strip, x);
     if (Input_LeftPressed()) {

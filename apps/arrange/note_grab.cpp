@@ -35,7 +35,6 @@ struct Grab {
 
 static Grab g_grab;
 
-static bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 static int32_t BeatClock() { return Master_GetBeatClock() > 0 ? Master_GetBeatClock() : 1; }
 static int HScroll() { return ScrollBar_GetOffset(View_GetHorizontalScrollBar()); }
@@ -107,7 +106,7 @@ static bool Locate(int x, int y, Rect* area)
     const int32_t clock = View_XToClock(x);
     if (clock < 0) return false;
     Grab g{};
-    if (Inside(layout.roll, x, y)) {
+    if (Rect_Contains(layout.roll, x, y)) {
         const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
         if (!unit || !NoteAt(unit, clock, &g.start, &g.length)) return false;
         int32_t key = 0;
@@ -117,7 +116,7 @@ static bool Locate(int x, int y, Rect* area)
         g.unit = Unit_GetCurrent();
         g.row = KeyRowAt(unit, g.start, &g.key);
         *area = layout.roll;
-    } else if (Inside(layout.unit_rows, x, y)) {
+    } else if (Rect_Contains(layout.unit_rows, x, y)) {
         const int i = (y - layout.unit_rows.top + ScrollBar_GetOffset(UnitList_GetScrollBar())) / PANELS_ROW_HEIGHT;
         const UnitRecord* unit = Unit_Get(i);
         if (!unit || !NoteAt(unit, clock, &g.start, &g.length)) return false;

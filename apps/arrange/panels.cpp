@@ -40,11 +40,6 @@ static bool InsideOpen(int x, int y, int left, int top, int right, int bottom)
     return x > left && x < right && y > top && y < bottom;
 }
 
-static bool InsideHalfOpen(int x, int y, int left, int top, int right, int bottom)
-{
-    return x >= left && x < right && y >= top && y < bottom;
-}
-
 // A rectangle whose far edges never lie before its near ones, so a window smaller than the panels
 // need gives empty areas rather than inverted ones.
 static Rect Area(int left, int top, int right, int bottom)
@@ -295,7 +290,7 @@ bool TabPanel_Pointer(int x, int y)
 {
     if (!Input_LeftPressed()) return false;
     const int X = g_layout.tab.left, Y = g_layout.tab.top;
-    auto button = [&](int left, int right) { return InsideHalfOpen(x, y, X + left, Y + 24, X + right, Y + 40); };
+    auto button = [&](int left, int right) { return Rect_Contains({X + left, Y + 24, X + right, Y + 40}, x, y); };
     if (View_IsKeyboardMode()) {
         if (button(16, 32)) {
             View_SetTool(VIEW_TOOL_PENCIL);
@@ -305,7 +300,7 @@ bool TabPanel_Pointer(int x, int y)
             StepCurrentUnit(-1);
         } else if (button(112, 128)) {
             StepCurrentUnit(+1);
-        } else if (InsideHalfOpen(x, y, X, Y, X + 64, Y + 16)) {
+        } else if (Rect_Contains({X, Y, X + 64, Y + 16}, x, y)) {
             SetMode(false);
             UnitList_CentreOnCurrent();
         } else {
@@ -324,7 +319,7 @@ bool TabPanel_Pointer(int x, int y)
         Units_SetSelected(1);
         return true;
     }
-    if (InsideHalfOpen(x, y, X + 64, Y, X + 144, Y + 16)) {
+    if (Rect_Contains({X + 64, Y, X + 144, Y + 16}, x, y)) {
         SetMode(true);
         UnitList_CentreOnCurrent();
         Keyboard_CentreOnUnit();

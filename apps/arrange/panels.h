@@ -64,12 +64,7 @@ struct PanelsLayout {
     Rect volume_toggle;
 };
 
-// Instance `i` of a sheet piece as a source rectangle, and drawn at (x, y) from `slot`.
-inline Rect Piece_Rect(const SheetPiece& piece, int i = 0)
-{
-    SheetRect r = SheetPiece_At(piece, i);
-    return {r.left, r.top, r.right, r.bottom};
-}
+// Instance `i` of a sheet piece drawn at (x, y) from `slot`.
 void Piece_Draw(int x, int y, const SheetPiece& piece, int i, int slot);
 
 // Loads the sheets into their slots and creates the blank name slots. False when one is missing

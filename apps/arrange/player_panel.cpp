@@ -266,30 +266,25 @@ static void ToggleOption(uint32_t option)
     PlayTune_SetMuteUnplayed(Option(PLAYER_OPTION_MUTE));
 }
 
-static bool Inside(int x, int y, int left, int top, int right, int bottom)
-{
-    return x >= left && x < right && y >= top && y < bottom;
-}
-
 static bool StartGesture(PointerState* p, int x, int y)
 {
     const int X = g_player.x, Y = g_player.y;
     if (Input_KeyPressed(VK_SPACE)) {
         g_player.gesture = GESTURE_SPACE;
         g_player.from_selection = Input_KeyHeld(VK_SHIFT);
-    } else if (Input_LeftPressed() && Inside(x, y, X, Y, X + PLAYER_PANEL_WIDTH, Y + PLAYER_PANEL_HEIGHT)) {
+    } else if (Input_LeftPressed() && Rect_Contains({X, Y, X + PLAYER_PANEL_WIDTH, Y + PLAYER_PANEL_HEIGHT}, x, y)) {
         p->press_x = x;
         p->press_y = y;
-        if (Inside(x, y, X + 16, Y + 18, X + 32, Y + 30)) {
+        if (Rect_Contains({X + 16, Y + 18, X + 32, Y + 30}, x, y)) {
             g_player.gesture = GESTURE_LOOP;
             ToggleOption(PLAYER_OPTION_LOOP);
-        } else if (Inside(x, y, X + 16, Y + 34, X + 32, Y + 46)) {
+        } else if (Rect_Contains({X + 16, Y + 34, X + 32, Y + 46}, x, y)) {
             g_player.gesture = GESTURE_SCROLL;
             ToggleOption(PLAYER_OPTION_SCROLL);
-        } else if (Inside(x, y, X + 16, Y + 50, X + 32, Y + 62)) {
+        } else if (Rect_Contains({X + 16, Y + 50, X + 32, Y + 62}, x, y)) {
             g_player.gesture = GESTURE_MUTE;
             ToggleOption(PLAYER_OPTION_MUTE);
-        } else if (Inside(x, y, X + 80, Y + 48, X + 112, Y + 64)) {
+        } else if (Rect_Contains({X + 80, Y + 48, X + 112, Y + 64}, x, y)) {
             g_player.gesture = GESTURE_BUTTON;
         } else {
             g_player.gesture = GESTURE_MOVE;

@@ -100,7 +100,6 @@ static void ShowCandidate(PointerState* p, int32_t m, int candidate)
     p->feedback_left = MeasureX(candidate == CANDIDATE_START ? m : m + 1);
 }
 
-static bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 bool MarkerStrip_Pointer(int x, int y)
 {
@@ -109,7 +108,7 @@ bool MarkerStrip_Pointer(int x, int y)
     int32_t m;
     int candidate;
     if (p->drag == 0) {
-        if (!Inside(strip, x, y)) return false;
+        if (!Rect_Contains(strip, x, y)) return false;
         if (!Candidate(x, &m, &candidate)) {
             p->focus = FOCUS_NONE;
             return false;
@@ -218,7 +217,7 @@ bool RepeatMenu_Pointer(int x, int y)
     if (!menu.visible) return false;
     KeepMenuInside(Panels_GetLayout().client);
     const Rect reach = {menu.left, menu.top - MENU_MARGIN, menu.left + REPEAT_MENU_WIDTH, menu.top + REPEAT_MENU_HEIGHT};
-    if (!Inside(reach, x, y)) {
+    if (!Rect_Contains(reach, x, y)) {
         menu.visible = false;
         return false;
     }

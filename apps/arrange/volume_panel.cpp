@@ -83,13 +83,12 @@ static int SnapLevel(const Rect& graph, int y)
     return graph.top + LEVEL_STEP * ((y - graph.top + LEVEL_STEP / 2) / LEVEL_STEP);
 }
 
-static bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 static bool Graph_Offer(PointerState* p, int x, int y)
 {
     const Rect& graph = Panels_GetLayout().volume_graph;
     const int current = Unit_GetCurrent();
-    if (current < 0 || !Inside(graph, x, y)) return false;
+    if (current < 0 || !Rect_Contains(graph, x, y)) return false;
     p->unit = current;
     p->row = SnapLevel(graph, y);
     p->feedback_centre = p->row;

@@ -17,11 +17,6 @@ constexpr int MARKER_LEFT = 17;
 constexpr int MARKER_SPAN = 126;   // pixels from the start of the song to its end
 constexpr int MARKER_RIGHT_MAX = 143;
 
-static bool Inside(int x, int y, const Rect& r)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 // Where instance 0 of `piece` lies when drawn at (x, y).
 static Rect PlacedAt(int x, int y, const SheetPiece& piece)
 {
@@ -93,15 +88,15 @@ static bool BeginPress()
     PlayerState& s = g_player.state;
     int x = g_player.mouse_x, y = g_player.mouse_y;
     if (Input_LeftPressed()) {
-        if (Inside(x, y, PlacedAt(PLAY_X, PLAY_Y, DVPLAYER_PLAY))) {
+        if (Rect_Contains(PlacedAt(PLAY_X, PLAY_Y, DVPLAYER_PLAY), x, y)) {
             BeginPlayPress(PRESS_PLAY);
-        } else if (Inside(x, y, PlacedAt(LOAD_X, LOAD_Y, DVPLAYER_LOAD))) {
+        } else if (Rect_Contains(PlacedAt(LOAD_X, LOAD_Y, DVPLAYER_LOAD), x, y)) {
             s.load_state = 1;
             s.press = PRESS_LOAD;
-        } else if (HasComment() && Inside(x, y, PlacedAt(COMMENT_X, COMMENT_Y, DVPLAYER_COMMENT))) {
+        } else if (HasComment() && Rect_Contains(PlacedAt(COMMENT_X, COMMENT_Y, DVPLAYER_COMMENT), x, y)) {
             s.comment_state = 1;
             s.press = PRESS_COMMENT;
-        } else if (Inside(x, y, LOOP_AREA)) {
+        } else if (Rect_Contains(LOOP_AREA, x, y)) {
             s.loop ^= 1;
             Dorvak()->Tune_SetLoop(s.loop & 1);
             s.press = PRESS_LOOP;

@@ -67,9 +67,3 @@ constexpr int CANVAS_HEIGHT = 128;
 constexpr int VOICE_WIDTH = 592;
 constexpr int VOICE_HEIGHT = 288;
 
-// Instance `i` of a sheet piece as a source rectangle.
-constexpr Rect Piece_Rect(const SheetPiece& piece, int i = 0)
-{
-    const SheetRect r = SheetPiece_At(piece, i);
-    return {r.left, r.top, r.right, r.bottom};
-}

@@ -23,11 +23,7 @@ constexpr int DOUBLE_CLICK_SLOP = 4;  // pixels the mouse may wander between the
 
 static Voice* Current() { return VoiceEdit_GetVoice(VoiceEdit_GetCurrent()); }
 
-static bool Inside(int left, int top, int right, int bottom)
-{
-    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
-    return mx >= left && mx < right && my >= top && my < bottom;
-}
+static bool MouseIn(const Rect& r) { return Rect_Contains(r, g_layout.mouse_x, g_layout.mouse_y); }
 
 ValueTarget ValueTarget_AtMouse()
 {
@@ -35,12 +31,12 @@ ValueTarget ValueTarget_AtMouse()
     if (!voice) return {VALUE_NONE, 0};
     const int slot = Envelope_PointAt();
     if (slot >= 0) return {VALUE_ENVELOPE, slot};
-    if (Inside(264, 168, 496, 192)) return {VALUE_RELEASE, 0};
-    if (Inside(264, 192, 496, 224)) return {VALUE_PAN, 0};
-    if (Inside(264, 224, 496, 256)) return {VALUE_CORRECT, 0};
-    if (Inside(232, 32, 264, 160)) return {VALUE_VOLUME, 0};
+    if (MouseIn({264, 168, 496, 192})) return {VALUE_RELEASE, 0};
+    if (MouseIn({264, 192, 496, 224})) return {VALUE_PAN, 0};
+    if (MouseIn({264, 224, 496, 256})) return {VALUE_CORRECT, 0};
+    if (MouseIn({232, 32, 264, 160})) return {VALUE_VOLUME, 0};
     const Rect& list = g_layout.harmonic_list;
-    if (voice->wave_type == WAVE_OVERTONE && Inside(list.left, list.top, list.right, list.bottom)) {
+    if (voice->wave_type == WAVE_OVERTONE && MouseIn(list)) {
         const int row = (g_layout.mouse_y - list.top + ScrollBar_GetOffset(WavePanels_GetHarmonicBar())) / 24;
         if (row >= 0 && row < VOICE_WAVE_SLOTS) return {VALUE_HARMONIC, row};
     }

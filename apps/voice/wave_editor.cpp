@@ -22,11 +22,7 @@ static bool g_clipped = false;
 static int g_cancel_value = 0;  // what both buttons put back
 
 static int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
-static bool Inside(int left, int top, int right, int bottom)
-{
-    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
-    return mx >= left && mx < right && my >= top && my < bottom;
-}
+static bool MouseIn(const Rect& r) { return Rect_Contains(r, g_layout.mouse_x, g_layout.mouse_y); }
 
 ScrollBar* WavePanels_GetHarmonicBar() { return &g_harmonic_bar; }
 
@@ -163,7 +159,7 @@ bool WaveArea_Mouse()
         return true;
     }
     for (int& look : g_point_looks) look = LOOK_NORMAL;
-    if (!voice || voice->wave_type != WAVE_COORD || !Inside(16, 24, 216, 152)) return false;
+    if (!voice || voice->wave_type != WAVE_COORD || !MouseIn({16, 24, 216, 152})) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     const int hit = HitPoint(*voice, x, y);
@@ -207,9 +203,9 @@ bool Tabs_Mouse()
         if (!Input_LeftHeld()) g_focus.drag = 0;
         return true;
     }
-    if (!Inside(0, 0, 232, 168)) return false;
+    if (!MouseIn({0, 0, 232, 168})) return false;
     Voice* voice = Current();
-    if (voice && Input_LeftPressed() && Inside(16, 4, 144, 20)) {
+    if (voice && Input_LeftPressed() && MouseIn({16, 4, 144, 20})) {
         SwitchType(voice, g_layout.mouse_x < 80 ? WAVE_COORD : WAVE_OVERTONE);
         g_focus.drag = 1;
     }
@@ -254,7 +250,7 @@ bool Harmonics_Mouse()
     }
     for (int& look : g_harmonic_looks) look = LOOK_NORMAL;
     const Rect& list = g_layout.harmonic_list;
-    if (!overtone || !Inside(list.left, list.top, list.right, list.bottom)) return false;
+    if (!overtone || !MouseIn(list)) return false;
     const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
     const int count = voice->wave_point_count < VOICE_WAVE_SLOTS ? voice->wave_point_count : VOICE_WAVE_SLOTS;
     for (int i = 0; i < count; i++) {
@@ -312,7 +308,7 @@ bool Volume_Mouse()
     g_volume_look = LOOK_NORMAL;
     if (!voice) return false;
     const int top = 122 - voice->volume;
-    if (!Inside(240, top, 256, top + 12)) return false;
+    if (!MouseIn({240, top, 256, top + 12})) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     if (Input_LeftPressed()) {
