@@ -32,8 +32,7 @@ void KeyToSound(benchmark::State& state, float buffer_seconds)
     for (auto _ : state) {
         for (int i = 0; i < KEY_TO_SOUND_PRESSES; i++) {
             // The note before has died away; each press meets the refills at another phase.
-            seed = seed * 1103515245u + 12345u;
-            KeyToSound_Pump(150 + static_cast<int>((seed >> 16) % 97));
+            KeyToSound_PumpAtRandom(&seed);
             const int64_t ear = KeyToSound_NextChunk(&chunk);
             if (ear < 0) break;
             Window_Send(window, MSG_KEYDOWN, 'Z', 0);

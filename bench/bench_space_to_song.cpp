@@ -50,8 +50,7 @@ void BM_SpaceToSongDefaultBuffer(benchmark::State& state)
     uint32_t seed = 54321;
     for (auto _ : state) {
         for (int i = 0; i < KEY_TO_SOUND_PRESSES; i++) {
-            seed = seed * 1103515245u + 12345u;
-            KeyToSound_Pump(150 + static_cast<int>((seed >> 16) % 97));
+            KeyToSound_PumpAtRandom(&seed);
             Window_Send(window, MSG_KEYDOWN, VK_SPACE, 0);
             KeyToSound_Pump(30);
             const int64_t ear = KeyToSound_NextChunk(&chunk);

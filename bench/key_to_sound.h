@@ -29,6 +29,13 @@ inline void KeyToSound_Pump(int milliseconds)
 
 // Waits until the device takes its next chunk; returns where the ear is then — the start of the
 // chunk it has just taken — or −1 after a second.
+// Pumps 150–246 ms, a step of `seed` apart, so that each press meets the refills at another phase.
+inline void KeyToSound_PumpAtRandom(uint32_t* seed)
+{
+    *seed = *seed * 1103515245u + 12345u;
+    KeyToSound_Pump(150 + static_cast<int>((*seed >> 16) % 97));
+}
+
 inline int64_t KeyToSound_NextChunk(int32_t* chunk)
 {
     int64_t before = 0, taken = 0;
