@@ -3,7 +3,7 @@
 # dependencies are read off the binaries by dpkg-shlibdeps.
 include(GNUInstallDirs)
 
-set(DORVAK_MAINTAINER "dorvak developers <dorvak@example.org>" CACHE STRING "Maintainer of the Debian packages")
+set(DORVAK_MAINTAINER "dorvak <dorvak@example.org>" CACHE STRING "Maintainer of the Debian packages")
 string(TIMESTAMP DORVAK_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
 
 # Every Debian package carries its copyright and a compressed changelog in its doc folder.

@@ -31,7 +31,8 @@ constexpr int PANEL_MARGIN = 8;
 enum Gesture { GESTURE_MOVE = 0, GESTURE_BUTTON = 1, GESTURE_SPACE = 2, GESTURE_LOOP = 3, GESTURE_SCROLL = 4, GESTURE_MUTE = 5 };
 
 struct PlayerPanelState {
-    int x, y;
+    int x, y;                    // where the user put the panel, kept through resizes
+    int shown_x, shown_y;        // where it is drawn: (x, y) moved inside the client area
     uint32_t options;
     int button;                  // PlayerButton
     int gesture;
@@ -65,6 +66,8 @@ void Player_LoadPosition(Window* window, const char* folder)
     Rect client = window ? Window_GetClientRect(window) : Rect{0, 0, 0, 0};
     g_player.x = client.right - 144;
     g_player.y = client.bottom - 96;
+    g_player.shown_x = g_player.x;
+    g_player.shown_y = g_player.y;
     if (!Path_Format(g_player.path, "%s/player.pos", folder ? folder : ".")) return;
     FILE* f = fopen(g_player.path, "rb");
     if (!f) return;
@@ -78,6 +81,8 @@ void Player_LoadPosition(Window* window, const char* folder)
         g_player.y = read(4);
     }
     fclose(f);
+    g_player.shown_x = g_player.x;
+    g_player.shown_y = g_player.y;
 }
 
 bool Player_SavePosition()
@@ -98,8 +103,8 @@ void Player_Detach() { g_progress_window = nullptr; }
 
 void Player_GetPosition(int* x, int* y)
 {
-    if (x) *x = g_player.x;
-    if (y) *y = g_player.y;
+    if (x) *x = g_player.shown_x;
+    if (y) *y = g_player.shown_y;
 }
 
 uint32_t Player_GetOptions() { return g_player.options; }
@@ -234,14 +239,25 @@ bool Player_TakeProgress()
 
 // ---- Pointer --------------------------------------------------------------------------------
 
-static void KeepInside(const Rect& client)
+static void KeepInside(const Rect& client, int* x, int* y)
 {
     const int right = client.right - (PLAYER_PANEL_WIDTH + PANEL_MARGIN);
     const int bottom = client.bottom - (PLAYER_PANEL_HEIGHT + PANEL_MARGIN);
-    if (g_player.x > right) g_player.x = right;
-    if (g_player.y > bottom) g_player.y = bottom;
-    if (g_player.x < PANEL_MARGIN) g_player.x = PANEL_MARGIN;
-    if (g_player.y < PANEL_MARGIN) g_player.y = PANEL_MARGIN;
+    if (*x > right) *x = right;
+    if (*y > bottom) *y = bottom;
+    if (*x < PANEL_MARGIN) *x = PANEL_MARGIN;
+    if (*y < PANEL_MARGIN) *y = PANEL_MARGIN;
+}
+
+// Shows the panel where the user put it, moved only as far as the client area needs: a window
+// made smaller and then larger again shows it where it was. An empty client area (a minimised
+// window) moves nothing.
+static void Place(const Rect& client)
+{
+    if (client.right <= client.left || client.bottom <= client.top) return;
+    g_player.shown_x = g_player.x;
+    g_player.shown_y = g_player.y;
+    KeepInside(client, &g_player.shown_x, &g_player.shown_y);
 }
 
 static void PressButton()
@@ -268,7 +284,8 @@ static void ToggleOption(uint32_t option)
 
 static bool StartGesture(PointerState* p, int x, int y)
 {
-    const int X = g_player.x, Y = g_player.y;
+    Place(Panels_GetLayout().client);
+    const int X = g_player.shown_x, Y = g_player.shown_y;
     if (Input_KeyPressed(VK_SPACE)) {
         g_player.gesture = GESTURE_SPACE;
         g_player.from_selection = Input_KeyHeld(VK_SHIFT);
@@ -310,6 +327,7 @@ bool PlayerPanel_Pointer(int x, int y)
         if (gesture == GESTURE_MOVE) {
             g_player.x = g_player.moved_from_x;
             g_player.y = g_player.moved_from_y;
+            Place(Panels_GetLayout().client);
         } else if (gesture == GESTURE_BUTTON || gesture == GESTURE_SPACE) {
             g_player.button = g_player.button == PLAYER_PLAY_PRESSED ? PLAYER_STOPPED
                               : g_player.button == PLAYER_STOP_PRESSED ? PLAYER_PLAYING
@@ -331,9 +349,11 @@ bool PlayerPanel_Pointer(int x, int y)
         }
         break;
     case GESTURE_MOVE:
+        // A moved panel stays where it is shown.
         g_player.x = g_player.moved_from_x + x - p->press_x;
         g_player.y = g_player.moved_from_y + y - p->press_y;
-        KeepInside(Panels_GetLayout().client);
+        KeepInside(Panels_GetLayout().client, &g_player.x, &g_player.y);
+        Place(Panels_GetLayout().client);
         if (!Input_LeftHeld()) p->drag = 0;
         break;
     default:
@@ -345,8 +365,8 @@ bool PlayerPanel_Pointer(int x, int y)
 
 void PlayerPanel_Draw(const Rect& client)
 {
-    KeepInside(client);
-    const int x = g_player.x, y = g_player.y;
+    Place(client);
+    const int x = g_player.shown_x, y = g_player.shown_y;
     Draw_SpriteClipped(client, x, y, Piece_Rect(PLAYER_PANEL), SLOT_PLAYER);
     Draw_SpriteClipped(client, x + 80, y + 48, Piece_Rect(PLAYER_BUTTON, g_player.button), SLOT_PLAYER);
     const Rect mark = Piece_Rect(PLAYER_OPTION_MARK);

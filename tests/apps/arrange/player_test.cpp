@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "apps/arrange/composer.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
@@ -130,6 +131,54 @@ TEST_F(PlayerTest, ButtonAndSpacePlayAndStopBothButtonsCancel)
     ClickButton();
     EXPECT_FALSE(PlayTune_IsPlaying());
     EXPECT_TRUE(messages.empty());
+}
+
+// A smaller window moves the panel inside it; the window made large again shows it where the user
+// put it, and the button under the shown panel works at every size.
+TEST_F(PlayerTest, AResizedWindowKeepsThePanelInsideAndItsPlaceAfterwards)
+{
+    Start(DemoCopy());
+    const Rect frame = Window_GetRect(window);
+    const Rect first = Window_GetClientRect(window);
+    auto resize = [&](int width, int height) {
+        Rect r = frame;
+        r.right = r.left + width + (frame.right - frame.left) - (first.right - first.left);
+        r.bottom = r.top + height + (frame.bottom - frame.top) - (first.bottom - first.top);
+        Window_SetRect(window, r, true);
+        Pump(60);
+    };
+    resize(1000, 700);
+    // The user drags the panel towards the new bottom right corner.
+    int x0, y0;
+    Player_GetPosition(&x0, &y0);
+    Mouse(MSG_MOUSEMOVE, x0 + 60, y0 + 8);
+    Mouse(MSG_LBUTTONDOWN, x0 + 60, y0 + 8);
+    Mouse(MSG_MOUSEMOVE, x0 + 360, y0 + 300);
+    Mouse(MSG_LBUTTONUP, x0 + 360, y0 + 300);
+    Player_GetPosition(&x0, &y0);
+    ASSERT_GT(x0 + PLAYER_PANEL_WIDTH, COMPOSER_MIN_CLIENT_WIDTH + 150);
+    ASSERT_GT(y0 + PLAYER_PANEL_HEIGHT, COMPOSER_MIN_CLIENT_HEIGHT + 40);
+    struct Size { int width, height; };
+    for (Size size : {Size{COMPOSER_MIN_CLIENT_WIDTH, COMPOSER_MIN_CLIENT_HEIGHT},
+                      Size{COMPOSER_MIN_CLIENT_WIDTH + 150, COMPOSER_MIN_CLIENT_HEIGHT + 40}}) {
+        resize(size.width, size.height);
+        const Rect now = Window_GetClientRect(window);
+        int x, y;
+        Player_GetPosition(&x, &y);
+        EXPECT_GE(x, now.left);
+        EXPECT_GE(y, now.top);
+        EXPECT_LE(x + PLAYER_PANEL_WIDTH, now.right) << size.width;
+        EXPECT_LE(y + PLAYER_PANEL_HEIGHT, now.bottom) << size.height;
+        ClickButton();
+        EXPECT_EQ(Player_GetButton(), PLAYER_PLAYING) << size.width;
+        ClickButton();
+        EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+    }
+    resize(1000, 700);
+    int x1, y1;
+    Player_GetPosition(&x1, &y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
 }
 
 TEST_F(PlayerTest, WithoutSoundOutputPlayingSaysReadyPlay)
