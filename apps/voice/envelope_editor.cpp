@@ -5,8 +5,12 @@
 // column per that many hundredths, with its seconds marked, and a drag keeps every point in it.
 #include <cstdio>
 
+#include "apps/voice/envelope_editor.h"
+
 #include "apps/voice/resources.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -249,14 +253,14 @@ void EnvelopePanel_Draw()
     Draw_Sprite(ENVELOPE_LEFT, 24, {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT}, SLOT_ENVELOPE_CANVAS);
     char seconds[16];
     snprintf(seconds, sizeof(seconds), "%d s", CANVAS_WIDTH * scale / 100);
-    Draw_Label(ENVELOPE_SECONDS_X, ENVELOPE_SECONDS_Y, seconds, LABEL_COLOR);
+    VoiceDraw_Label(ENVELOPE_SECONDS_X, ENVELOPE_SECONDS_Y, seconds, LABEL_COLOR);
     for (int i = 0; i < count; i++) {
         const int look = g_looks[points[i].slot];
         Draw_Sprite(ENVELOPE_LEFT + points[i].time / scale - 3, ENVELOPE_BOTTOM - points[i].level - 3,
                     Piece_Rect(VSYMBOL_POINT, look), SLOT_SYMBOL);
         if (look != LOOK_NORMAL) {
-            Draw_SmallNumber(464, 28, voice->env_points[points[i].slot].x);
-            Draw_SmallNumber(464, 36, points[i].level);
+            VoiceDraw_SmallNumber(464, 28, voice->env_points[points[i].slot].x);
+            VoiceDraw_SmallNumber(464, 36, points[i].level);
         }
     }
 }

@@ -6,16 +6,20 @@
 #include <cstring>
 
 #include "apps/voice/resources.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
 #include "apps/voice/voice_midi.h"
 #include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
 #include "framework/draw.h"
 #include "framework/input.h"
+#include "framework/scroll_bar.h"
 #include "platform/window.h"
 
 constexpr int32_t KEYBOARD_CONTENT = KEY_COUNT * KEY_ROW_HEIGHT;  // 704
 constexpr int32_t KEYBOARD_START_OFFSET = 144;
+constexpr int32_t KEY_NOTE_MAX = 108;  // the top key's note
 constexpr int32_t NOTE_TAIL_MS = 100;
 constexpr int32_t AUTOSCROLL_FRAMES = 5;     // frames between scroll steps after the first
 constexpr int KEY_AREA_LEFT = 532;
@@ -95,6 +99,15 @@ static void EndMouseNote()
     g_keys.mouse_note = -1;
     ClearMarks();
     g_focus.drag = 0;
+}
+
+void KeyboardPanel_ScrollTo(int note)
+{
+    const int panel = g_layout.keyboard.bottom > g_layout.keyboard.top ? g_layout.keyboard.bottom - g_layout.keyboard.top
+                                                                        : VOICE_HEIGHT - 48;
+    int offset = KEY_ROW_HEIGHT * (KEY_NOTE_MAX - note) + KEY_ROW_HEIGHT / 2 - panel / 2;
+    offset = offset > KEYBOARD_CONTENT - panel ? KEYBOARD_CONTENT - panel : offset;
+    ScrollBar_SetOffset(&g_bar, offset < 0 ? 0 : offset);
 }
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -266,7 +279,7 @@ bool Velocity_Mouse()
         return true;
     }
     g_velocity_look = LOOK_NORMAL;
-    if (!Knob_Hit(VelocityKnobX(), b - 22)) return false;
+    if (!VoiceFrame_KnobHit(VelocityKnobX(), b - 22)) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     if (Input_LeftPressed()) {
@@ -289,7 +302,7 @@ void VelocitySlider_Draw()
     const int b = g_layout.bottom;
     Draw_Sprite(496, b - 48, Piece_Rect(VKEYS_VELOCITY), SLOT_KEYBOARD);
     Draw_Sprite(VelocityKnobX(), b - 22, Piece_Rect(VSYMBOL_KNOB, g_velocity_look), SLOT_SYMBOL);
-    Draw_Number(g_layout.velocity, 560, b - 40, g_keys.velocity, 3);
+    VoiceDraw_Number(g_layout.velocity, 560, b - 40, g_keys.velocity, 3);
 }
 
 void KeyboardPanel_Draw()
@@ -301,7 +314,7 @@ void KeyboardPanel_Draw()
     ScrollBar_Draw(&g_bar);
     for (int b = 0; b <= 8; b++) {
         const int y = 96 * b - offset;
-        if (y >= -12 && y <= panel.bottom) Draw_Number(panel, 512, y, 7 - b, 2);
+        if (y >= -12 && y <= panel.bottom) VoiceDraw_Number(panel, 512, y, 7 - b, 2);
     }
     for (int r = 0; r < KEY_COUNT; r++) {
         if (!Keyboard_IsMarked(KEY_COUNT - 1 - r)) continue;

@@ -1,8 +1,11 @@
-// The keyboard panel's audition state, readable by tests: 88 keys (key index k is note k + 21),
-// the 32 computer keys over two rows from the octave base, the mouse note and the velocity.
+// The keyboard panel and the audition: 88 keys (key index k is note k + 21) with their scroll
+// bar, the 32 computer keys over two rows from the octave base, the octave column and the velocity
+// slider; its state readable by tests. User-interface thread only.
 #pragma once
 
 #include <cstdint>
+
+struct ScrollBar;
 
 constexpr int32_t KEY_COUNT = 88;
 constexpr int32_t KEY_ROW_HEIGHT = 8;
@@ -39,3 +42,21 @@ void Note_Release(int32_t serial);
 int32_t Note_StartAt(int32_t key, int32_t velocity, float bend);
 // Draws key index `key` as sounding or not (nothing outside 0 … 87).
 void Keyboard_SetMark(int32_t key, bool on);
+
+void KeyboardPanel_Init();
+// The computer keys' table; velocity 104.
+void Audition_Init();
+ScrollBar* KeyboardPanel_GetBar();
+// Scrolls the keyboard so that note `note` (21 … 108) stands in the middle of the panel.
+void KeyboardPanel_ScrollTo(int note);
+// The computer keys of this frame: notes started and released. Whether the marks changed.
+bool Audition_Keys();
+// Releases every note the computer keys and the MIDI keys hold, and clears the marks.
+void Audition_StopAll();
+void Audition_ShiftOctave(bool up);
+// The controls of the frame's dispatch: each takes the mouse (true) or declines.
+bool Velocity_Mouse();
+bool Keyboard_Mouse();
+bool Octave_Mouse();
+void VelocitySlider_Draw();
+void KeyboardPanel_Draw();

@@ -8,19 +8,32 @@
 #include <cstring>
 #include <string>
 
+#include "apps/voice/voice_file.h"
+
+#include "apps/voice/voice_edit.h"
 #include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
 #include "engine/base/safe_save.h"
 #include "engine/io/data_stream.h"
 #include "engine/io/read_file.h"
 #include "framework/dialogs_browser.h"
 #include "framework/file_dialog.h"
 #include "framework/language.h"
+#include "framework/paths.h"
 #include "framework/save_target.h"
 
 constexpr int32_t SPARE_UNIT = 1;
+
+static char g_path[PATH_SIZE];  // the current file; "" for none
+
+const char* VoiceFile_GetPath() { return g_path; }
+
+void VoiceFile_SetPath(const char* path)
+{
+    snprintf(g_path, sizeof(g_path), "%s", path ? path : "");
+    Voice_SetTitleFile(g_path[0] ? g_path : nullptr);
+}
 
 // Whether voice `v` of a file fits the editor form.
 static bool Editable(const Voice& v)
@@ -188,10 +201,9 @@ void VoiceFile_Open(Window* window, const char* path)
     if (!VoiceGuard_ConfirmSave(window)) return;
     if (VoiceFile_Load(path)) {
         LastFolder_Write(path, "dvvoice.path");
-        snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", path);
         VoiceGuard_MarkSaved();
         VoiceGuard_Discard();
-        Title_SetFile(path);
+        VoiceFile_SetPath(path);
     } else {
         // The voice being edited is as it was, and so are its file and title.
         Message_ShowReason(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), g_load_reason, "error");
@@ -204,7 +216,7 @@ void VoiceFile_LoadWithDialog(Window* window)
     BrowserRequest request{};
     request.flags = BROWSER_LIST_DVVOICE;
     if (!LastFolder_Read(request.path, "dvvoice.path")) {
-        Folder_GetStarter(request.path, g_voice.shell.module_folder, "my_material");
+        Folder_GetStarter(request.path, Voice_GetModuleFolder(), "my_material");
     }
     if (!BrowserDialog_RunVoice(window, &request)) return;
     VoiceFile_Open(window, request.path);
@@ -214,24 +226,23 @@ bool VoiceFile_Save(Window* window, int save_as)
 {
     static const char kFilter[] = "dvvoice {*.dvvoice}\0*.dvvoice*\0";
     char path[PATH_SIZE];
-    if (save_as || !g_voice.voice_path[0]) {
+    if (save_as || !g_path[0]) {
         char folder[PATH_SIZE];
         if (!LastFolder_Read(folder, "dvvoice.path")) {
-            snprintf(folder, sizeof(folder), "%s", g_voice.shell.module_folder);
+            snprintf(folder, sizeof(folder), "%s", Voice_GetModuleFolder());
         }
         if (!Path_Format(path, "%s/%s", folder, "voice")) snprintf(path, sizeof(path), "voice");
         const char* title = Voice_Text("Export *.dvvoice", "音源ファイルを出力");
         if (!FileDialog_Save(window, path, title, "dvvoice", kFilter)) return false;
     } else {
-        memcpy(path, g_voice.voice_path, sizeof(path));
+        memcpy(path, g_path, sizeof(path));
     }
     if (SaveTarget_Refuse(window, path, Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"))) return false;
     if (VoiceFile_Write(path)) {
         LastFolder_Write(path, "dvvoice.path");
-        memcpy(g_voice.voice_path, path, sizeof(path));
         VoiceGuard_MarkSaved();
         VoiceGuard_Discard();
-        Title_SetFile(path);
+        VoiceFile_SetPath(path);
         return true;
     }
     // The old file is untouched; say why the new one could not be written.

@@ -1,15 +1,21 @@
 // The voice editor's frame pass: input, layout, the computer keys, the single mouse focus offered
 // to the controls in their fixed order, drawing of the whole client area, pacing and flip.
-#include <cstdlib>
+#include "apps/voice/voice_frame.h"
 
+#include "apps/voice/envelope_editor.h"
+#include "apps/voice/keyboard_panel.h"
 #include "apps/voice/resources.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_mute.h"
+#include "apps/voice/voice_sliders.h"
 #include "apps/voice/voice_values.h"
+#include "apps/voice/wave_editor.h"
 #include "framework/draw.h"
-#include "framework/font.h"
 #include "framework/input.h"
+#include "framework/scroll_bar.h"
 #include "framework/surface.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
@@ -17,35 +23,14 @@
 
 constexpr uint32_t FRAME_MS = 20;
 constexpr uint32_t FRAME_BURST_MS = 100;
-constexpr int LABEL_WIDTH = 96, LABEL_HEIGHT = 12;  // sixteen characters
 
 VoiceLayout g_layout;
 VoiceFocus g_focus;
 static uint32_t g_last_frame = 0;
 static int g_history_menu = -1;  // what Edit › Undo and Redo show: bit 0 undo, bit 1 redo; -1 unknown
+static bool g_panels_ready = false;
 
-bool VoicePanels_LoadBitmaps()
-{
-    struct Sheet {
-        const char* name;
-        int slot;
-    };
-    static const Sheet kSheets[] = {
-        {"BMP_TENKEY", SLOT_TENKEY},     {"BMP_MONITOR", SLOT_MONITOR},   {"BMP_SLIDERFLD", SLOT_SLIDERFLD},
-        {"BMP_SCROLL_H", SLOT_SCROLL_H}, {"BMP_SCROLL_V", SLOT_SCROLL_V}, {"BMP_KEYBOARD", SLOT_KEYBOARD},
-        {"BMP_VOICESW", SLOT_VOICESW},   {"BMP_PRESET", SLOT_PRESET},     {"BMP_VOICEVOL", SLOT_VOICEVOL},
-        {"BMP_SYMBOL", SLOT_SYMBOL},     {"BMP_ETCETERA", SLOT_ETCETERA},
-    };
-    // A sheet that fails to load draws nothing; the editor still works.
-    bool all = true;
-    for (const Sheet& sheet : kSheets) all &= Surface_LoadResource(sheet.name, sheet.slot, 0) != 0;
-    all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_WAVE_CANVAS, 1) != 0;
-    all &= Surface_CreateBlank(CANVAS_WIDTH, CANVAS_HEIGHT, SLOT_ENVELOPE_CANVAS, 1) != 0;
-    all &= Surface_CreateBlank(LABEL_WIDTH, LABEL_HEIGHT, SLOT_LABEL, 1) != 0;
-    return all;
-}
-
-void VoicePanels_Init()
+void VoiceFrame_Init()
 {
     g_focus = VoiceFocus{};
     g_history_menu = -1;  // a new menu shows both enabled
@@ -55,56 +40,15 @@ void VoicePanels_Init()
     VoiceSliders_Init();
     KeyboardPanel_Init();
     g_last_frame = Clock_GetTicks();
-    g_voice.panels_ready = true;
+    g_panels_ready = true;
 }
 
-void Draw_Label(int x, int y, const char* text, uint32_t color)
-{
-    Draw_FillSlot({0, 0, LABEL_WIDTH, LABEL_HEIGHT}, 0, SLOT_LABEL);  // black: the colour key
-    Draw_TextToSlot(0, 0, text, color, SLOT_LABEL);
-    Draw_Sprite(x, y, {0, 0, LABEL_WIDTH, LABEL_HEIGHT}, SLOT_LABEL);
-}
+void VoiceFrame_Reset() { g_panels_ready = false; }
 
-bool Knob_Hit(int x, int y)
+bool VoiceFrame_KnobHit(int x, int y)
 {
     const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
     return mx >= x && mx < x + 16 && my >= y && my < y + 12;
-}
-
-// ---- numbers --------------------------------------------------------------------------------
-
-// Digits of `value` in `digits` places, lowered to the largest that fit; leading places empty.
-// Calls draw(place, digit) for each printed digit and returns the place of the first.
-template <typename DrawDigit>
-static int EachDigit(int value, int digits, DrawDigit draw)
-{
-    int64_t magnitude = std::llabs(int64_t{value});
-    int64_t largest = 1;
-    for (int i = 0; i < digits; i++) largest *= 10;
-    if (magnitude > largest - 1) magnitude = largest - 1;
-    int printed = 1;
-    for (int64_t m = magnitude; m >= 10; m /= 10) printed++;
-    const int first = digits - printed;
-    for (int place = digits - 1; place >= first; place--, magnitude /= 10) {
-        draw(place, static_cast<int>(magnitude % 10));
-    }
-    return first;
-}
-
-void Draw_Number(const Rect& clip, int x, int y, int value, int digits)
-{
-    int first = EachDigit(value, digits, [&](int place, int digit) {
-        Draw_SpriteClipped(clip, x + 8 * place, y, Piece_Rect(TENKEY_DIGIT, digit), SLOT_TENKEY);
-    });
-    if (value < 0) Draw_SpriteClipped(clip, x + 8 * first - 8, y, Piece_Rect(TENKEY_MINUS), SLOT_TENKEY);
-}
-
-void Draw_SmallNumber(int x, int y, int value)
-{
-    int first = EachDigit(value, 3, [&](int place, int digit) {
-        Draw_Sprite(x + 4 * place, y, Piece_Rect(VSYMBOL_DIGIT, digit), SLOT_SYMBOL);
-    });
-    if (value < 0) Draw_Sprite(x + 4 * first - 8, y, Piece_Rect(VSYMBOL_MINUS), SLOT_SYMBOL);
 }
 
 // ---- the frame ------------------------------------------------------------------------------
@@ -174,7 +118,7 @@ static void DrawFps()
 {
     const int r = g_layout.right;
     Draw_Sprite(r - 44, 2, Piece_Rect(TENKEY_FPS), SLOT_TENKEY);
-    Draw_Number({0, 0, r, g_layout.bottom}, r - 20, 2, FrameCounter_Tick(), 2);
+    VoiceDraw_Number({0, 0, r, g_layout.bottom}, r - 20, 2, FrameCounter_Tick(), 2);
 }
 
 static void DrawAll()
@@ -223,7 +167,7 @@ static bool HistoryShortcut()
 // Edit › Undo and Redo are greyed out while there is nothing to take back or do again.
 static void UpdateHistoryMenu()
 {
-    Menu* menu = g_voice.shell.menu;
+    Menu* menu = Voice_GetMenu();
     const int now = (VoiceHistory_CanUndo() ? 1 : 0) | (VoiceHistory_CanRedo() ? 2 : 0);
     if (!menu || now == g_history_menu) return;
     Menu_EnableCommand(menu, CMD_UNDO, (now & 1) != 0);
@@ -233,7 +177,7 @@ static void UpdateHistoryMenu()
 
 static void RunFrame(Window* window, bool force, bool paced)
 {
-    if (!g_voice.panels_ready || !window) return;
+    if (!g_panels_ready || !window) return;
     Input_Update();
     Layout(window);
     if (Input_KeyHeld(VK_CONTROL)) {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_file.h"
 #include "framework/autosave.h"
 #include "framework/language.h"
 #include "platform/clock.h"
@@ -55,7 +57,7 @@ static std::vector<int32_t> Picture()
 
 void VoiceGuard_Open(Window* window)
 {
-    Autosave_Open(&g_autosave, g_voice.shell.temp_folder, "dvvoice");
+    Autosave_Open(&g_autosave, Voice_GetTempFolder(), "dvvoice");
     if (window) Window_SetTimer(window, AUTOSAVE_TIMER, AUTOSAVE_POLL_MS);
 }
 
@@ -86,9 +88,8 @@ bool VoiceGuard_IsModified()
 
 void VoiceGuard_UpdateTitle()
 {
-    if (!g_voice.window) return;
-    g_voice.shell.window = g_voice.window;
-    AppShell_SetTitleMark(&g_voice.shell, VoiceGuard_IsModified());
+    if (!Voice_GetWindow()) return;
+    Voice_SetTitleMark(VoiceGuard_IsModified());
 }
 
 bool VoiceGuard_ConfirmSave(Window* window)
@@ -111,8 +112,7 @@ void VoiceGuard_Discard()
 static bool Recover(const char* autosave_path, const char* original_path, void*)
 {
     if (!VoiceFile_Load(autosave_path)) return false;
-    snprintf(g_voice.voice_path, sizeof(g_voice.voice_path), "%s", original_path);
-    Title_SetFile(original_path[0] ? original_path : nullptr);
+    VoiceFile_SetPath(original_path);
     VoiceEdit_RefreshAll();
     VoiceGuard_MarkUnsaved();
     return true;
@@ -129,7 +129,7 @@ void VoiceGuard_OnTimer()
     if (!Autosave_IsDue(&g_autosave, now, VoiceGuard_IsModified(), Platform_IsModal())) return;
     const bool ok = VoiceFile_Write(g_autosave.path);
     // Said in the title, once, and again when it works again: no box in the middle of work.
-    if (Autosave_Written(&g_autosave, g_voice.voice_path, ok, now, VoiceFile_LastWriteError())) {
-        AppShell_SetTitleNote(&g_voice.shell, g_autosave.note);
+    if (Autosave_Written(&g_autosave, VoiceFile_GetPath(), ok, now, VoiceFile_LastWriteError())) {
+        Voice_SetTitleNote(g_autosave.note);
     }
 }

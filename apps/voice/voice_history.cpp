@@ -5,7 +5,8 @@
 #include <cstring>
 #include <deque>
 
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
 
 namespace {
 

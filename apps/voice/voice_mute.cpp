@@ -2,9 +2,14 @@
 // editor. A muted voice's tone is built silent — its volume counts as 0 while the tone is built —
 // so a held note falls silent at once and comes back at once; the voice itself, and so the file,
 // are untouched. Not kept: every start hears both.
+#include "apps/voice/voice_mute.h"
+
 #include "apps/voice/resources.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
 #include "engine/audio/op_sound.h"
+#include "engine/sampler/tone_build.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -35,7 +40,7 @@ bool VoiceMute_Refresh(UnitRecord* unit, int32_t parts)
 {
     int32_t volumes[2] = {0, 0};
     const int32_t count = unit->material.voice_count < 2 ? unit->material.voice_count : 2;
-    const bool waves = (parts & OPSOUND_REFRESH_WAVES) != 0;
+    const bool waves = (parts & (TONE_REBUILD | TONE_REFRESH_WAVES)) != 0;
     for (int32_t v = 0; waves && v < count; v++) {
         volumes[v] = unit->material.voices[v].volume;
         if (g_muted[v]) unit->material.voices[v].volume = 0;
@@ -82,7 +87,7 @@ bool Mute_Mouse()
 
 void Mute_Draw()
 {
-    Draw_Label(MUTE_LABEL_X, MUTE_LABEL_Y, "MUTE", LABEL_COLOR);
+    VoiceDraw_Label(MUTE_LABEL_X, MUTE_LABEL_Y, "MUTE", LABEL_COLOR);
     const uint32_t cross = static_cast<uint32_t>(Draw_PixelFromColor(MUTE_CROSS));
     for (int v = 0; v < 2; v++) {
         const int x = MUTE_LEFT[v];

@@ -3,8 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/voice/voice_sliders.h"
+
 #include "apps/voice/resources.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -139,7 +143,7 @@ static bool Slider_Mouse(const SliderSpec& s)
     if (!voice) return false;
     const int value = s.get(*voice);
     const int knob = s.knob_x(value);
-    if (!Knob_Hit(knob, s.knob_y)) return false;
+    if (!VoiceFrame_KnobHit(knob, s.knob_y)) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     if (Input_LeftPressed()) {
@@ -170,22 +174,22 @@ void VoiceSliders_Draw()
     const Rect release_panel = {264, 168, 496, 192};
     Draw_Sprite(264, 168, Piece_Rect(ETCETERA_RELEASE), SLOT_ETCETERA);
     Draw_Sprite(ReleaseKnob(release), 174, Piece_Rect(VSYMBOL_KNOB, g_looks[SLIDER_RELEASE]), SLOT_SYMBOL);
-    Draw_Number(release_panel, 344, 176, release / 10, 3);
+    VoiceDraw_Number(release_panel, 344, 176, release / 10, 3);
 
     const Rect pan_panel = {264, 192, 496, 224};
     Draw_Sprite(264, 192, Piece_Rect(ETCETERA_PAN), SLOT_ETCETERA);
     Draw_Sprite(PanKnob(pan), 206, Piece_Rect(VSYMBOL_KNOB, g_looks[SLIDER_PAN]), SLOT_SYMBOL);
-    Draw_Number(pan_panel, 312, 208, pan, 3);
+    VoiceDraw_Number(pan_panel, 312, 208, pan, 3);
 
     const Rect correct_panel = {264, 224, 496, 256};
     Draw_Sprite(264, 224, Piece_Rect(ETCETERA_CORRECT), SLOT_ETCETERA);
     Draw_Sprite(CorrectKnob(correct), 238, Piece_Rect(VSYMBOL_KNOB, g_looks[SLIDER_CORRECT]), SLOT_SYMBOL);
-    Draw_Number(correct_panel, 312, 240, correct, 3);
+    VoiceDraw_Number(correct_panel, 312, 240, correct, 3);
     int semitones = 0, fine = 0;
     if (voice) Tuning_Split(voice->tuning, &semitones, &fine);
     if (semitones != 0) {
         char text[16];
         snprintf(text, sizeof(text), "%+d st", semitones);
-        Draw_Label(CORRECT_SEMITONES_X, CORRECT_SEMITONES_Y, text, LABEL_COLOR);
+        VoiceDraw_Label(CORRECT_SEMITONES_X, CORRECT_SEMITONES_Y, text, LABEL_COLOR);
     }
 }

@@ -10,10 +10,16 @@
 #include <cstring>
 #include <string>
 
+#include "apps/voice/envelope_editor.h"
 #include "apps/voice/resources.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_frame.h"
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_sliders.h"
+#include "apps/voice/wave_editor.h"
 #include "framework/input.h"
+#include "framework/scroll_bar.h"
 #include "framework/placement.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"

@@ -1,11 +1,17 @@
 // The wave side of the window: the monitor with the type tabs and the wave area (the coordinate
 // editor), the harmonic list and its sliders, the voice column (switch, volume, clip lamp) and the
 // preset column. All show and edit the current voice; every edit refreshes the sounding tones.
+#include "apps/voice/wave_editor.h"
+
 #include "apps/voice/resources.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_draw.h"
+#include "apps/voice/voice_edit.h"
+#include "apps/voice/voice_frame.h"
+#include "apps/voice/wave_presets.h"
 #include "engine/materials/wavegen.h"
 #include "framework/draw.h"
 #include "framework/input.h"
+#include "framework/scroll_bar.h"
 
 constexpr int HARMONIC_ROW = 24;
 constexpr int PRESET_COUNT = 6;
@@ -396,8 +402,8 @@ void WavePanels_DrawHarmonics()
         const int knob = 16 + y / 2 + 92;
         const int box = g_harmonic_looks[i] == LOOK_HOVER ? 1 : 0;
         Draw_SpriteClipped(list, knob, row + 5, Piece_Rect(VSYMBOL_VALUE_BOX, box), SLOT_SYMBOL);
-        Draw_Number(list, knob + 12, row + 8, y, 3);
-        Draw_Number(list, 24, row + 8, i + 1, 2);
+        VoiceDraw_Number(list, knob + 12, row + 8, y, 3);
+        VoiceDraw_Number(list, 24, row + 8, i + 1, 2);
     }
 }
 
@@ -407,7 +413,7 @@ void WavePanels_DrawVoiceColumn()
     const Voice* voice = Current();
     const int volume = voice ? voice->volume : 0;
     Draw_Sprite(240, 122 - volume, Piece_Rect(VSYMBOL_KNOB, g_volume_look), SLOT_SYMBOL);
-    Draw_Number({232, 0, 264, g_layout.bottom}, 236, 144, volume, 3);
+    VoiceDraw_Number({232, 0, 264, g_layout.bottom}, 236, 144, volume, 3);
     Draw_Sprite(240, 40, Piece_Rect(VSYMBOL_LAMP, g_clipped ? 1 : 0), SLOT_SYMBOL);
 }
 
@@ -438,8 +444,8 @@ void WavePanels_DrawWaveArea()
         const Point32 p = voice->wave_points[i];
         Draw_Sprite(16 + p.x - 3, 24 + 64 - p.y / 2 - 3, Piece_Rect(VSYMBOL_POINT, g_point_looks[i]), SLOT_SYMBOL);
         if (g_point_looks[i] != LOOK_NORMAL) {
-            Draw_SmallNumber(200, 28, p.x);
-            Draw_SmallNumber(200, 36, p.y);
+            VoiceDraw_SmallNumber(200, 28, p.x);
+            VoiceDraw_SmallNumber(200, 36, p.y);
         }
     }
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "apps/voice/voice_local.h"
+#include "apps/voice/wave_presets.h"
+
+#include "apps/voice/voice_edit.h"
 
 constexpr int32_t COORD_PRESET_VOLUME = 64;
 

@@ -226,10 +226,7 @@ bool OpSound_RefreshUnit(UnitRecord* unit, int32_t parts)
         AudioOut_Unlock();
         return false;
     }
-    bool ok = true;
-    if (parts & OPSOUND_REFRESH_ENVELOPES) ok = Unit_BuildEnvelopes(unit, samples_per_second);
-    if (parts & OPSOUND_REFRESH_WAVES) Tone_RefreshWaves(unit, channels, samples_per_second, bits_per_sample);
-    if (parts & OPSOUND_REFRESH_STEPS) Unit_UpdateSteps(unit, samples_per_second);
+    const bool ok = Unit_RefreshTones(unit, parts, channels, samples_per_second, bits_per_sample);
     const Tone* tones = unit->material.tones.get();
     for (Slot& s : slots) {
         if (!s.active) continue;

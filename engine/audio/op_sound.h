@@ -42,17 +42,11 @@ void OpSound_Stop(int32_t serial, bool immediate);
 void OpSound_StopAll();
 // Sets the pitch factor of the sound with this serial.
 void OpSound_SetPitch(int32_t serial, float pitch);
-// What OpSound_RefreshUnit rebuilds, as bits; several run in this order.
-constexpr int32_t OPSOUND_REFRESH_ENVELOPES = 1;  // Unit_BuildEnvelopes: envelope points, release
-constexpr int32_t OPSOUND_REFRESH_WAVES = 2;      // Tone_RefreshWaves: wave points, type, volume, pan
-constexpr int32_t OPSOUND_REFRESH_STEPS = 4;      // Unit_UpdateSteps: keys, tuning, correct
-constexpr int32_t OPSOUND_REFRESH_ALL = 7;
-// Rebuilds `parts` of the unit's tones at the slots' format inside the audio lock, and lets every
-// sound started from those tones follow at once: the new step, sample data and envelope, its
-// position and envelope stage kept where they still fit. The tones must not have been replaced
-// since the sound started (rebuilding them with Unit_BuildTones needs the sounds stopped first).
-// False when there are no slots (no audio output) — the tones are then untouched — or when
-// the envelopes' storage cannot be had.
+// Rebuilds `parts` (TONE_REBUILD, TONE_REFRESH_*) of the unit's tones with Unit_RefreshTones at
+// the slots' format, inside the audio lock, and lets every sound started from those tones follow
+// in the same hold: the new step, sample data and envelope, its position and envelope stage kept
+// where they still fit. False when there are no slots (no audio output) — the tones are then
+// untouched — or when Unit_RefreshTones fails.
 bool OpSound_RefreshUnit(UnitRecord* unit, int32_t parts);
 // Adds the sounding slots to the device bytes of one refill (one or two ranges, the second may be
 // empty), frame by frame, advancing them. Every frame passes through the playback offset and the

@@ -192,3 +192,14 @@ int32_t Tone_RefreshWaves(UnitRecord* unit, int32_t channels, int32_t sps, int32
     }
     return visited;
 }
+
+bool Unit_RefreshTones(UnitRecord* unit, int32_t parts, int32_t channels, int32_t sps, int32_t bits)
+{
+    if (!unit) return false;
+    bool ok = true;
+    if (parts & TONE_REBUILD) ok = Unit_BuildTones(unit, channels, sps, bits);
+    if (parts & TONE_REFRESH_ENVELOPES) ok = Unit_BuildEnvelopes(unit, sps) && ok;
+    if (parts & TONE_REFRESH_WAVES) Tone_RefreshWaves(unit, channels, sps, bits);
+    if (parts & TONE_REFRESH_STEPS) Unit_UpdateSteps(unit, sps);
+    return ok;
+}

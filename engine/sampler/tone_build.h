@@ -27,5 +27,18 @@ void Unit_UpdateSteps(UnitRecord* unit, int32_t samples_per_second);
 // Refills in place the tables of the unit's coordinate and overtone voices (the buffers from the
 // last Unit_BuildTones at the same format). Returns the number of voices refilled.
 int32_t Tone_RefreshWaves(UnitRecord* unit, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
+
+// What Unit_RefreshTones rebuilds, as bits; several run in this order.
+constexpr int32_t TONE_REBUILD = 8;             // Unit_BuildTones: new sample data for the format
+constexpr int32_t TONE_REFRESH_ENVELOPES = 1;  // Unit_BuildEnvelopes: envelope points, release
+constexpr int32_t TONE_REFRESH_WAVES = 2;      // Tone_RefreshWaves: wave points, type, volume, pan
+constexpr int32_t TONE_REFRESH_STEPS = 4;      // Unit_UpdateSteps: keys, tuning, correct
+constexpr int32_t TONE_REFRESH_ALL = 7;        // the three in place, without new sample data
+// Rebuilds `parts` of the unit's tones at the format: the one way to change tones that sounds
+// may be reading. Whoever lets sounds read them calls it under the audio lock and points them at
+// the result in the same hold (OpSound_RefreshUnit). False when the build or the envelopes'
+// storage fails (a failed build leaves the unit without tone data).
+bool Unit_RefreshTones(UnitRecord* unit, int32_t parts, int32_t channels, int32_t samples_per_second,
+                       int32_t bits_per_sample);
 // Frees each tone's data and envelope and zeroes their sizes.
 void Tones_Release(Tone* tones, int32_t count);

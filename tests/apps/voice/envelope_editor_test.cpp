@@ -2,7 +2,6 @@
 // the release, pan and correct sliders, and a held note that follows the edits.
 #include <cstdlib>
 
-#include "apps/voice/voice_local.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
 #include "tests/apps/voice/voice_fixture.h"

@@ -1,7 +1,7 @@
 // Audition through the window procedure: the computer keys and the octave shift, the on-screen
 // keyboard with its glide and autoscroll, the space bar, the octave column and the velocity.
-#include "apps/voice/voice_local.h"
 #include "engine/audio/op_sound.h"
+#include "framework/scroll_bar.h"
 #include "tests/apps/voice/voice_fixture.h"
 
 namespace {

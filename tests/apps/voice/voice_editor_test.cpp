@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_frame.h"
 #include "engine/audio/audio_out.h"
 #include "framework/sound_config.h"
 #include "platform/clock.h"
@@ -218,7 +218,7 @@ TEST_F(VoiceTest, InitializeAfterConfirmationRestoresTheDefaults)
     Command(CMD_INITIALIZE);
     EXPECT_EQ(asked, "DLG_YESNO");
     EXPECT_EQ(Title(), "dorvak Voice [-]");
-    EXPECT_STREQ(VoiceEdit_GetPath(), "");
+    EXPECT_STREQ(VoiceFile_GetPath(), "");
     EXPECT_EQ(VoiceEdit_GetCurrent(), 0);
     // Voice B keeps the volume the bell gave it.
     std::vector<int32_t> now = EditorState();
@@ -246,7 +246,7 @@ TEST_F(VoiceTest, ASecondStartHandsItsFileToTheRunningEditor)
     start = Clock_GetTicks();
     while (Title() != "dorvak Voice [handed over.dvvoice]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Title(), "dorvak Voice [handed over.dvvoice]");
-    EXPECT_STREQ(VoiceEdit_GetPath(), path.c_str());
+    EXPECT_STREQ(VoiceFile_GetPath(), path.c_str());
 }
 
 TEST_F(VoiceTest, ConfigRestartsTheOutputAndRebuildsTheTonesAtTheNewFormat)

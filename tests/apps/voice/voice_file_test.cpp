@@ -202,7 +202,7 @@ TEST_F(VoiceTest, RefusedFilesLeaveTheVoiceBeingEditedAsItWas)
         EXPECT_EQ(shown[0].caption, "error");
         EXPECT_EQ(EditorState(), before) << c.name;
         EXPECT_EQ(Title(), "dorvak Voice [good.dvvoice]") << c.name;
-        EXPECT_EQ(std::string(VoiceEdit_GetPath()), good) << c.name;
+        EXPECT_EQ(std::string(VoiceFile_GetPath()), good) << c.name;
     }
     // Damaged: cut short; newer: a version from the future.
     std::string bytes = Bytes(good);

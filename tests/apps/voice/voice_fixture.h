@@ -10,7 +10,9 @@
 
 #include "apps/voice/keyboard_panel.h"
 #include "apps/voice/resources.h"
+#include "apps/voice/voice_edit.h"
 #include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_file.h"
 #include "framework/surface.h"
 #include "platform/dialog.h"
 #include "platform/test_hook.h"

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
 #include "engine/audio/audio_out.h"
 #include "engine/audio/op_sound.h"
 #include "tests/apps/voice/voice_fixture.h"

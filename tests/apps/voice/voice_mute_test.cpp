@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/voice_mute.h"
 #include "platform/clock.h"
 #include "tests/apps/voice/voice_fixture.h"
 

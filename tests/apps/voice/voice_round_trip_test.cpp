@@ -1,6 +1,6 @@
 // A voice shaped with the mouse, saved, and used by a song: the song that loads the file through
 // the engine's material loader sounds exactly like one built from the editor's voices directly.
-#include "apps/voice/voice_local.h"
+#include "apps/voice/wave_presets.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/sampler/tone_build.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_local.h"
+#include "apps/voice/envelope_editor.h"
 #include "tests/apps/voice/voice_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "apps/voice/voice_local.h"
+#include "apps/voice/wave_presets.h"
 #include "tests/apps/voice/voice_fixture.h"
 
 namespace {

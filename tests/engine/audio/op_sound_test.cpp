@@ -293,13 +293,13 @@ TEST_F(OpSoundTest, AHeldPreviewFollowsItsUnitsEdits)
     EXPECT_EQ(out[50], WithOffset(ToneSample(tone, 50), 50));
 
     voice.volume = 64;
-    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_WAVES));
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, TONE_REFRESH_WAVES));
     out = Mix(400);
     EXPECT_EQ(ToneSample(tone, 100), 16383) << "the sine's peak at half volume";
     for (int32_t k : {0, 150, 399}) EXPECT_EQ(out[k], WithOffset(ToneSample(tone, 100 + k), 100 + k)) << k;
 
     voice.tuning = 2.0f;  // from position 100, every second point
-    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_STEPS));
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, TONE_REFRESH_STEPS));
     out = Mix(200);
     for (int32_t k : {1, 77, 199}) EXPECT_EQ(out[k], WithOffset(ToneSample(tone, 100 + 2 * k), 500 + k)) << k;
 
@@ -307,7 +307,7 @@ TEST_F(OpSoundTest, AHeldPreviewFollowsItsUnitsEdits)
     voice.env_attack_count = 2;
     voice.env_points.reset(new Point32[3]{{1, 128}, {100, 64}, {441, 0}});
     const Point32* old_points = tone.env_points.get();
-    ASSERT_TRUE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_ENVELOPES));
+    ASSERT_TRUE(OpSound_RefreshUnit(&unit, TONE_REFRESH_ENVELOPES));
     EXPECT_NE(tone.env_points.get(), old_points);
     out = Mix(10);
     const int32_t at = 100 + 2 * 200 + 2 * 5;
@@ -320,7 +320,7 @@ TEST_F(OpSoundTest, AHeldPreviewFollowsItsUnitsEdits)
     EXPECT_EQ(out[500], 0);
 
     OpSound_Release();
-    EXPECT_FALSE(OpSound_RefreshUnit(&unit, OPSOUND_REFRESH_ALL)) << "no slots, no output format";
+    EXPECT_FALSE(OpSound_RefreshUnit(&unit, TONE_REFRESH_ALL)) << "no slots, no output format";
 }
 
 // The frame of the mix is made for every device frame, whether a preview sounds or not: every
