@@ -1,6 +1,7 @@
 #include "framework/draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/surface.h"
 #include "framework/surface_local.h"
@@ -28,6 +29,34 @@ static void BlitKeyed(Surface* dest, int dx, int dy, const Surface* source, Rect
     }
 }
 
+// Fills rows top … bottom − 1 from left to right − 1 of a rectangle already inside `dest`. Narrow
+// rectangles (note bars, lines) are most of a busy frame: up to 8 pixels a row takes two
+// overlapping 4-pixel stores (or single pixels), with no loop set-up per row.
+static void FillInside(Surface* dest, const Rect& r, uint32_t pixel)
+{
+    const size_t stride = static_cast<size_t>(dest->width);
+    const int width = r.right - r.left;
+    uint32_t* row = dest->pixels.data() + static_cast<size_t>(r.top) * stride + static_cast<size_t>(r.left);
+    uint32_t* const end = row + static_cast<size_t>(r.bottom - r.top) * stride;
+    if (width == 1) {
+        for (; row != end; row += stride) *row = pixel;
+    } else if (width <= 3) {
+        for (; row != end; row += stride) {
+            row[0] = pixel;
+            row[width - 1] = pixel;
+            row[width >> 1] = pixel;
+        }
+    } else if (width <= 8) {
+        const uint32_t four[4] = {pixel, pixel, pixel, pixel};
+        for (; row != end; row += stride) {
+            std::memcpy(row, four, sizeof four);
+            std::memcpy(row + width - 4, four, sizeof four);
+        }
+    } else {
+        for (; row != end; row += stride) std::fill(row, row + width, pixel);
+    }
+}
+
 static void FillRect(Surface* dest, Rect r, uint32_t pixel)
 {
     r.left = std::max(r.left, 0);
@@ -35,10 +64,7 @@ static void FillRect(Surface* dest, Rect r, uint32_t pixel)
     r.right = std::min(r.right, dest->width);
     r.bottom = std::min(r.bottom, dest->height);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    for (int y = r.top; y < r.bottom; y++) {
-        uint32_t* row = dest->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(dest->width);
-        std::fill(row + r.left, row + r.right, pixel);
-    }
+    FillInside(dest, r, pixel);
 }
 
 static Rect Scaled(const Rect& r)
@@ -95,6 +121,24 @@ void Draw_FillClipped(const Rect& clip, const Rect& rect, uint32_t pixel)
            std::min(rect.bottom, clip.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) return;
     Draw_Fill(r, pixel);
+}
+
+void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count)
+{
+    Surface* to = Surface_Find(SURFACE_BACK_BUFFER);
+    if (!to || !fills || count <= 0) return;
+    // The clip limited to the buffer once, in logical pixels, so that nothing scaled can overflow.
+    const int m = Surface_GetMagnification();
+    const Rect c{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, to->width / m),
+                 std::min(clip.bottom, to->height / m)};
+    if (c.right <= c.left || c.bottom <= c.top) return;
+    for (int i = 0; i < count; i++) {
+        const Rect& r = fills[i].rect;
+        Rect d{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right), std::min(r.bottom, c.bottom)};
+        if (d.right <= d.left || d.bottom <= d.top) continue;
+        if (m != 1) d = Scaled(d);
+        FillInside(to, d, fills[i].pixel);
+    }
 }
 
 void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot)

@@ -16,6 +16,14 @@ void Draw_Fill(const Rect& rect, uint32_t pixel);
 void Draw_FillSlot(const Rect& rect, uint32_t pixel, int slot);
 // Fills the intersection of `rect` and `clip`.
 void Draw_FillClipped(const Rect& clip, const Rect& rect, uint32_t pixel);
+// One rectangle of a batch of fills.
+struct DrawFill {
+    Rect rect;
+    uint32_t pixel;
+};
+// Fills each rectangle of `fills` clipped to `clip`, in order: the same pixels as as many
+// Draw_FillClipped calls, at a fraction of their cost for drawings of thousands of small pieces.
+void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count);
 // Fill `dest` with a repeating run of `count` equal-sized source rectangles of `slot`, scrolled
 // by `offset` (≥ 0) pixels along the run. Nothing is drawn for a zero-sized source.
 void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "apps/arrange/editor.h"
 #include "apps/arrange/panels.h"
@@ -60,6 +61,9 @@ struct ViewState {
 };
 
 static ViewState g_view;
+// The grid's lines and the roll's note pieces of one frame, each filled in one batch in the
+// order they were made.
+static std::vector<DrawFill> g_fills;
 
 static uint32_t Pixel(uint32_t color) { return static_cast<uint32_t>(Draw_PixelFromColor(color)); }
 
@@ -262,11 +266,58 @@ void View_DrawGridBackground()
     Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
 }
 
+// The grid's vertical lines are filled in bands: the whole height, or in keyboard mode only
+// where the roll's key rows, filled opaquely later in the frame, leave them showing. A busy
+// roll otherwise writes every line through every key row for nothing.
+constexpr Rect EVERYWHERE = {0, 0, INT32_MAX, INT32_MAX};  // clipped by the back buffer only
+
+struct GridBands {
+    int count = 0;
+    int top[VIEW_KEY_ROWS + 2], bottom[VIEW_KEY_ROWS + 2];
+};
+
+static void MakeGridBands(const Rect& grid, int top, GridBands* bands)
+{
+    bands->count = 0;
+    const Rect& roll = Panels_GetLayout().roll;
+    int y = top;
+    if (g_view.keyboard_mode && roll.right > roll.left && roll.bottom > roll.top && roll.left <= grid.left && roll.right >= grid.right) {
+        int first, last;
+        VisibleKeyRows(roll, &first, &last);
+        for (int r = first; r <= last; r++) {
+            Rect inside = KeyRowInside(roll, r);
+            if (inside.bottom <= inside.top || inside.bottom <= y) continue;
+            if (inside.top > y) {
+                bands->top[bands->count] = y;
+                bands->bottom[bands->count++] = inside.top;
+            }
+            y = inside.bottom;
+        }
+    }
+    if (y < grid.bottom) {
+        bands->top[bands->count] = y;
+        bands->bottom[bands->count++] = grid.bottom;
+    }
+}
+
+// A vertical line at x from `top` down to the grid's bottom, where it shows.
+static void VerticalLine(const GridBands& bands, int x, int top, uint32_t pixel)
+{
+    for (int i = 0; i < bands.count; i++) {
+        if (bands.bottom[i] <= top) continue;
+        g_fills.push_back({{x, std::max(top, bands.top[i]), x + 1, bands.bottom[i]}, pixel});
+    }
+}
+
 void View_DrawGridLines()
 {
     const Rect& grid = Panels_GetLayout().grid;
     const int G = grid.top, s = Scroll(), ppb = g_view.pixels_per_beat;
     const int64_t W = static_cast<int64_t>(BeatNum()) * ppb;
+    // Every line starts at G + 1 or below.
+    GridBands bands;
+    MakeGridBands(grid, G + 1, &bands);
+    g_fills.clear();
     if (!PlayTune_IsPlaying()) {
         const int divisions = g_view.divisions_per_beat, cell = ppb / divisions;
         const uint32_t hover = Pixel(COLOR_HOVER);
@@ -274,19 +325,18 @@ void View_DrawGridLines()
         for (int i = 1; i < divisions; i++) {
             if (divisions == 24 && i % 3 != 0) continue;
             int64_t x = base + static_cast<int64_t>(i) * cell;
-            if (x >= grid.left && x < grid.right) Draw_Fill({static_cast<int>(x), G + 27, static_cast<int>(x) + 1, grid.bottom}, hover);
+            if (x >= grid.left && x < grid.right) VerticalLine(bands, static_cast<int>(x), G + 27, hover);
         }
     }
     const uint32_t beat = Pixel(COLOR_BEAT);
-    Draw_Fill({grid.left, G + 47, grid.right, G + 48}, beat);
-    for (int x = grid.left + (ppb - s % ppb) % ppb; x < grid.right; x += ppb) {
-        Draw_Fill({x, G + 26, x + 1, grid.bottom}, beat);
-    }
+    g_fills.push_back({{grid.left, G + 47, grid.right, G + 48}, beat});
+    for (int x = grid.left + (ppb - s % ppb) % ppb; x < grid.right; x += ppb) VerticalLine(bands, x, G + 26, beat);
     const uint32_t measure = Pixel(COLOR_MEASURE);
     const int first_line = static_cast<int>((s + W - 1) / W);
     for (int64_t x = first_line * W - s + grid.left; x < grid.right; x += W) {
-        Draw_Fill({static_cast<int>(x), G + 1, static_cast<int>(x) + 1, grid.bottom}, measure);
+        VerticalLine(bands, static_cast<int>(x), G + 1, measure);
     }
+    Draw_FillBatch(EVERYWHERE, g_fills.data(), static_cast<int>(g_fills.size()));
     const uint32_t box = Pixel(COLOR_HOVER);
     int64_t first_number = (s + W - 33) / W;
     if (first_number < 0) first_number = 0;
@@ -315,12 +365,11 @@ struct SweepColors {
     bool current;
 };
 
-// Fills a segment given in content coordinates as an 8-pixel-tall band, clipped to the roll.
-static void FillSegment(const Rect& roll, int64_t x0, int64_t x1, int y0, int y1, uint32_t pixel)
+// A segment given in content coordinates as an 8-pixel-tall band; empty ones are left out.
+static void FillSegment(const Rect& roll, int s, int ks, int64_t x0, int64_t x1, int y0, int y1, uint32_t pixel)
 {
-    const int s = Scroll(), ks = KeyScroll();
-    Rect r{ClampInt(x0 - s + roll.left), y0 - ks + roll.top - 4, ClampInt(x1 - s + roll.left), y1 - ks + roll.top + 4};
-    Draw_FillClipped(roll, r, pixel);
+    if (x1 <= x0) return;
+    g_fills.push_back({{ClampInt(x0 - s + roll.left), y0 - ks + roll.top - 4, ClampInt(x1 - s + roll.left), y1 - ks + roll.top + 4}, pixel});
 }
 
 // One unit's notes in the roll: bars at their keys, a step at every key change, and for the
@@ -332,7 +381,11 @@ static void SweepUnit(const Rect& roll, const UnitRecord* unit, const SweepColor
     const int32_t left_clock = LeftClock();
     size_t k = View_EventInEffect(keys, left_clock), n = View_EventInEffect(ons, left_clock);
     const int32_t basic = unit->material.basic_key;
-    const int64_t s = Scroll(), right = s + (roll.right - roll.left);
+    const int scroll = Scroll(), ks = KeyScroll();
+    const int64_t s = scroll, right = s + (roll.right - roll.left);
+    const int64_t ppb = g_view.pixels_per_beat, beat_clock = BeatClock();
+    auto content_x = [&](int64_t clock) { return clock * ppb / beat_clock; };
+    auto fill = [&](int64_t x0, int64_t x1, int y0, int y1, uint32_t pixel) { FillSegment(roll, scroll, ks, x0, x1, y0, y1, pixel); };
     int e = BasicKeyCentre(basic);
     int64_t f = s;
     bool inside = false;
@@ -349,28 +402,28 @@ static void SweepUnit(const Rect& roll, const UnitRecord* unit, const SweepColor
             note = !key_change && N;
         }
         if (key_change) {
-            int64_t x = ContentX(K->clock);
-            if (inside) FillSegment(roll, f, x, e, e, c.bar);
-            else if (c.current) FillSegment(roll, f, x, e, e, c.guide);
+            int64_t x = content_x(K->clock);
+            if (inside) fill(f, x, e, e, c.bar);
+            else if (c.current) fill(f, x, e, e, c.guide);
             int m = KeyCentre(basic, K->value);
-            if (c.current) FillSegment(roll, x, x + 2, std::min(e, m), std::max(e, m), c.guide);
-            FillSegment(roll, x, x + 2, m, m, c.mark);
+            if (c.current) fill(x, x + 2, std::min(e, m), std::max(e, m), c.guide);
+            fill(x, x + 2, m, m, c.mark);
             k++;
             e = m;
             f = x + 2;
         } else if (note && !inside) {
-            int64_t x = ContentX(N->clock);
-            if (c.current) FillSegment(roll, f, x, e, e, c.guide);
+            int64_t x = content_x(N->clock);
+            if (c.current) fill(f, x, e, e, c.guide);
             inside = true;
             f = x;
         } else if (note) {
-            int64_t x = ContentX(n_end);
-            FillSegment(roll, f, x, e, e, c.bar);
+            int64_t x = content_x(n_end);
+            fill(f, x, e, e, c.bar);
             n++;
             inside = false;
             f = x;
         } else {
-            if (c.current) FillSegment(roll, f, right, e, e, c.guide);
+            if (c.current) fill(f, right, e, e, c.guide);
             break;
         }
     }
@@ -390,6 +443,7 @@ void View_DrawRoll()
 
     const int current = Unit_GetCurrent();
     if (current >= 0) {
+        g_fills.clear();
         const SweepColors other{Pixel(COLOR_OTHER_BAR), Pixel(COLOR_OTHER_MARK), Pixel(COLOR_OTHER_GUIDE), false};
         for (int i = 0; i < Units_GetMax(); i++) {
             const UnitRecord* unit = Unit_Get(i);
@@ -398,6 +452,7 @@ void View_DrawRoll()
         }
         const SweepColors mine{Pixel(COLOR_CURRENT_BAR), Pixel(COLOR_CURRENT_MARK), Pixel(COLOR_CURRENT_GUIDE), true};
         SweepUnit(roll, Unit_Get(current), mine);
+        Draw_FillBatch(roll, g_fills.data(), static_cast<int>(g_fills.size()));
     }
 
     const Rect& kb = layout.keyboard;

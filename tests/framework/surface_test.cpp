@@ -1,6 +1,7 @@
 // Slots, colour-keyed and clipped sprites, fills, tiling, text into slots and the flip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,43 @@ TEST_F(SurfaceTest, FillsClipToTheirRectangles)
     Draw_FillSlot({0, 0, 8, 8}, 3, 5);
     Draw_Sprite(0, 100, {0, 0, 8, 8}, 5);
     EXPECT_EQ(CountBack(3), 64);
+}
+
+// Fills one by one and in a batch leave the buffer as painted pixel by pixel: every width of the
+// narrow paths, overlaps in order, rectangles across the clip and the buffer's edges, at both
+// magnifications.
+TEST_F(SurfaceTest, FillsAndBatchesMatchPaintingPixelByPixel)
+{
+    std::vector<DrawFill> fills;
+    for (int w = 1; w <= 10; w++) fills.push_back({{10 * w, 5 + w, 10 * w + w, 13 + w}, static_cast<uint32_t>(w)});
+    fills.push_back({{12, 8, 40, 10}, 20});        // over earlier ones
+    fills.push_back({{-5, -5, 3, 30}, 21});        // off the top left
+    fills.push_back({{150, 90, 400, 300}, 22});    // off the bottom right
+    fills.push_back({{20, 20, 20, 40}, 23});       // empty
+    fills.push_back({{2, 60, 300, 61}, 24});       // across the clip
+    constexpr int W = 160, H = 100;
+    for (int m : {1, 2}) {
+        for (const Rect& clip : {Rect{0, 0, 320, 200}, Rect{14, 7, 155, 95}, Rect{-50, -50, 1000, 1000}}) {
+            std::vector<uint32_t> painted(static_cast<size_t>(W * m * H * m), 0x55);
+            for (const DrawFill& f : fills) {
+                for (int y = std::max({f.rect.top, clip.top, 0}); y < std::min({f.rect.bottom, clip.bottom, H}); y++)
+                    for (int x = std::max({f.rect.left, clip.left, 0}); x < std::min({f.rect.right, clip.right, W}); x++)
+                        for (int i = 0; i < m * m; i++)
+                            painted[static_cast<size_t>((y * m + i / m) * W * m + x * m + i % m)] = f.pixel;
+            }
+            Surface_End(nullptr);
+            ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+            ASSERT_EQ(Surface_CreateScreen(nullptr, W, H, m), 1);
+            int width = 0, height = 0;
+            const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+            Draw_Fill({0, 0, W, H}, 0x55);
+            for (const DrawFill& f : fills) Draw_FillClipped(clip, f.rect, f.pixel);
+            EXPECT_TRUE(std::equal(painted.begin(), painted.end(), p)) << "one by one, magnification " << m << ", clip " << clip.left;
+            Draw_Fill({0, 0, W, H}, 0x55);
+            Draw_FillBatch(clip, fills.data(), static_cast<int>(fills.size()));
+            EXPECT_TRUE(std::equal(painted.begin(), painted.end(), p)) << "batch, magnification " << m << ", clip " << clip.left;
+        }
+    }
 }
 
 TEST_F(SurfaceTest, TilingRunsAcrossTheDestination)
