@@ -172,7 +172,10 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
     const int32_t frames = span.frames;
     const int32_t on_until = span.on0 ? (span.off_frame < 0 ? frames : span.off_frame + 1) : 0;
     const bool voice_kind_release = span.voice_kind && span.off_frame >= 0;
+    // A segment of the envelope whose levels follow from its start: taken at once (ramp_on tells
+    // whether it is the note's or the release).
     int32_t ramp_left = 0, ramp_q = 0, ramp_r = 0, ramp_rise = 0, ramp_length = 1;
+    bool ramp_on = false;
     int32_t f = 0;
     while (f < frames) {
         const bool on = f < on_until;
@@ -184,23 +187,17 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             if (f == 0 && n == frames) *constant_level = t->env_start;
             else if (want_levels) std::fill(levels + f, levels + f + n, t->env_start);
             f += n;
-        } else if (on && ramp_left > 0) {
-            // Within one attack segment, up to its end or the note-off.
-            int32_t n = std::min({ramp_left, on_until - f, frames - f});
-            int32_t q = ramp_q, r = ramp_r, volume = t->env_volume;
-            const int32_t start = t->env_start, rise = ramp_rise, length = ramp_length;
-            for (int32_t k = 0; k < n; k++) {
-                volume = start + q;
-                if (want_levels) levels[f + k] = volume;
-                r += rise;
-                if (rise >= 0 ? r >= length : r <= -length) {
-                    r += rise >= 0 ? -length : length;
-                    q += rise >= 0 ? 1 : -1;
-                }
-            }
-            ramp_q = q;
-            ramp_r = r;
-            t->env_volume = volume;
+        } else if (ramp_left > 0 && on == ramp_on) {
+            // Within one segment, up to its end, or the note-off for the note's.
+            const int32_t n = std::min({ramp_left, (on ? on_until : frames) - f, frames - f});
+            const int32_t start = t->env_start + ramp_q;
+            if (want_levels) SpanKernels_Get().ramp(levels + f, n, start, ramp_r, ramp_rise, ramp_length);
+            // Frame k's level is start + (r + rise × k) / length, truncated toward zero.
+            const int64_t last = ramp_r + int64_t{ramp_rise} * (n - 1);
+            const int64_t after = last + ramp_rise;
+            t->env_volume = start + static_cast<int32_t>(last / ramp_length);
+            ramp_q += static_cast<int32_t>(after / ramp_length);
+            ramp_r = static_cast<int32_t>(after % ramp_length);
             t->env_count += n;
             ramp_left -= n;
             f += n;
@@ -208,16 +205,22 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             Sampler_StepEnvelope(t, points, on);
             if (!t->playing) break;
             ramp_left = 0;
-            if (on && t->env_index < env_end) {
-                const Point32& p = points[t->env_index];
-                int32_t rise = p.y - t->env_start;
-                if (p.x > 0 && t->env_count < p.x && rise >= -p.x && rise <= p.x) {
-                    int64_t n = int64_t{rise} * t->env_count;
+            // The segment the next frames are in: an attack segment while the note is on, the
+            // release after it.
+            const int32_t segment = on ? (t->env_index < env_end ? t->env_index : -1)
+                                       : (t->env_index == env_end && tone->env_tail > 0 ? env_end : -1);
+            if (segment >= 0) {
+                const Point32& p = points[segment];
+                const int64_t rise = int64_t{p.y} - t->env_start;
+                constexpr int32_t kMost = 1 << 30;
+                if (p.x > 0 && p.x < kMost && t->env_count < p.x && rise > -kMost && rise < kMost) {
+                    const int64_t n = rise * t->env_count;
                     ramp_q = static_cast<int32_t>(n / p.x);
                     ramp_r = static_cast<int32_t>(n % p.x);
-                    ramp_rise = rise;
+                    ramp_rise = static_cast<int32_t>(rise);
                     ramp_length = p.x;
                     ramp_left = p.x - t->env_count;
+                    ramp_on = on;
                 }
             }
             if (want_levels) levels[f] = t->env_volume;
@@ -284,6 +287,22 @@ inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, in
     }
 }
 
+// The same along a loop of b units walked at a step below it (SpanKernels::gather_pairs_loop);
+// returns the position reached.
+template <int CHANNELS, int BITS>
+inline int64_t GatherLoop(const uint8_t* data, int64_t p, int64_t s, int64_t b, int shift, int32_t count,
+                          int32_t* left, int32_t* right)
+{
+    if constexpr (CHANNELS == 2 && BITS == 16) {
+        return SpanKernels_Get().gather_pairs_loop(data, p, s, b, shift, count, left);
+    }
+    for (int32_t k = 0; k < count; k++) {
+        GatherFixed<CHANNELS, BITS>(data, p, 0, shift, 1, left + k, right ? right + k : nullptr);
+        p = p + s >= b ? p + s - b : p + s;
+    }
+    return p;
+}
+
 // Walks frames [f, end) at the one step `step`, gathering those before `gather_end`, when the
 // whole-number walk is exact for them; returns false (nothing done) otherwise. On return *f is
 // the frame reached and *ended tells whether a tone that does not loop passed its body.
@@ -305,6 +324,16 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
     if (b + s >= kExact) return false;
     int64_t p = static_cast<int64_t>(tone->pos * Pow2(shift));
     int32_t at = *f;
+    if (loop && s < b && b < kExact / 8) {
+        // Within a loop, frame k's position is p + k × s modulo b: no search for the wraps.
+        const int32_t gathered = left ? std::max(0, std::min(end, gather_end) - at) : 0;
+        if (gathered > 0) {
+            p = GatherLoop<CHANNELS, BITS>(tone->data.get(), p, s, b, shift, gathered, left + at,
+                                           right ? right + at : nullptr);
+        }
+        p = (p + s * (end - at - gathered)) % b;
+        at = end;
+    }
     while (at < end) {
         // Frames up to and including the one whose step reaches the end of the body.
         const int64_t to_wrap = s > 0 ? (b - p + s - 1) / s : INT64_MAX;

@@ -116,7 +116,80 @@ void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level
     }
 }
 
+// Ramps: each lane carries the quotient and remainder of the magnitude |r + rise × k| of its
+// own frame from one round to the next, a round moving every lane on by as many frames as there
+// are lanes; the level takes the rise's sign back.
+struct RampLanes {
+    int32_t sign;           // 0 for a rise, -1 for a fall
+    int32_t whole, part;    // a round's step of the magnitude: whole × length + part
+    int32_t q[8], rest[8];  // each lane's first quotient and remainder
+};
+
+inline RampLanes RampStart(int lanes, int32_t r, int32_t rise, int32_t length)
+{
+    RampLanes x{};
+    x.sign = rise < 0 ? -1 : 0;
+    const int32_t up = rise < 0 ? -rise : rise, whole = up / length, part = up % length;
+    x.q[0] = 0;
+    x.rest[0] = r < 0 ? -r : r;
+    for (int i = 1; i < lanes; i++) {
+        const int32_t sum = x.rest[i - 1] + part;  // below 2^31: both below 2^30
+        x.q[i] = x.q[i - 1] + whole + (sum >= length ? 1 : 0);
+        x.rest[i] = sum >= length ? sum - length : sum;
+    }
+    // A round's step fits 32 bits: the kernels take rounds only when count, and so length, is at
+    // least 16.
+    x.whole = static_cast<int32_t>(int64_t{up} * lanes / length);
+    x.part = static_cast<int32_t>(int64_t{up} * lanes % length);
+    return x;
+}
+
+void RampSse2(int32_t* levels, int32_t count, int32_t start, int32_t r, int32_t rise, int32_t length)
+{
+    if (count < 16) return SpanKernels_RampPlain(levels, count, start, r, rise, length);
+    const RampLanes x = RampStart(4, r, rise, length);
+    __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.q));
+    __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x.rest));
+    const __m128i sign = _mm_set1_epi32(x.sign), base = _mm_set1_epi32(start), whole = _mm_set1_epi32(x.whole),
+                  part = _mm_set1_epi32(x.part), len = _mm_set1_epi32(length), below = _mm_set1_epi32(length - 1);
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128i level = _mm_add_epi32(base, _mm_sub_epi32(_mm_xor_si128(q, sign), sign));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k), level);
+        rest = _mm_add_epi32(rest, part);
+        const __m128i carry = _mm_cmpgt_epi32(rest, below);
+        rest = _mm_sub_epi32(rest, _mm_and_si128(carry, len));
+        q = _mm_sub_epi32(_mm_add_epi32(q, whole), carry);
+    }
+    alignas(16) int32_t tail[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(tail), q);
+    for (int i = 0; k < count; i++, k++) levels[k] = start + (x.sign ? -tail[i] : tail[i]);
+}
+
 // ---- AVX2 ----
+
+SPAN_AVX2 void RampAvx2(int32_t* levels, int32_t count, int32_t start, int32_t r, int32_t rise, int32_t length)
+{
+    if (count < 16) return SpanKernels_RampPlain(levels, count, start, r, rise, length);
+    const RampLanes x = RampStart(8, r, rise, length);
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.q));
+    __m256i rest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.rest));
+    const __m256i sign = _mm256_set1_epi32(x.sign), base = _mm256_set1_epi32(start),
+                  whole = _mm256_set1_epi32(x.whole), part = _mm256_set1_epi32(x.part),
+                  len = _mm256_set1_epi32(length), below = _mm256_set1_epi32(length - 1);
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i level = _mm256_add_epi32(base, _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(levels + k), level);
+        rest = _mm256_add_epi32(rest, part);
+        const __m256i carry = _mm256_cmpgt_epi32(rest, below);
+        rest = _mm256_sub_epi32(rest, _mm256_and_si256(carry, len));
+        q = _mm256_sub_epi32(_mm256_add_epi32(q, whole), carry);
+    }
+    alignas(32) int32_t tail[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(tail), q);
+    for (int i = 0; k < count; i++, k++) levels[k] = start + (x.sign ? -tail[i] : tail[i]);
+}
 
 SPAN_AVX2 inline __m256i ScaleAvx2(__m256i x, __m256i multiplier, __m256i keep)
 {
@@ -292,9 +365,14 @@ struct Avx2Loop {
 
 }  // namespace
 
-const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
-                                        SpanLoops_Echo, SpanLoops_Add, SpanLoops_Store};
-const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
-                                        EchoAvx2, AddAvx2, StoreAvx2};
+const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, SpanKernels_GatherPairsLoopPlain,
+                                        MixSmall<Sse2Loop>,           MixPairs<Sse2Loop>,
+                                        RampSse2,                     SpanLoops_Echo,               SpanLoops_Add,
+                                        SpanLoops_Store};
+// The processor's gather instructions fetch no faster than the plain loads here.
+const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, SpanKernels_GatherPairsLoopPlain,
+                                        MixSmall<Avx2Loop>,           MixPairs<Avx2Loop>,
+                                        RampAvx2,                     EchoAvx2,                     AddAvx2,
+                                        StoreAvx2};
 
 #endif
