@@ -530,6 +530,12 @@ int32_t GlideRuns(UnitRecord* u, int32_t frames, UnitRuns* runs_out)
         int32_t r = static_cast<int32_t>(n % length);
         const int32_t step = delta >= 0 ? 1 : -1;
         const int32_t wrap = delta >= 0 ? length : -length;
+        // Keys that stay far from the ends of the 32-bit range pass the table's entries in order:
+        // the frames up to the next entry's first key are skipped at once.
+        constexpr int32_t kFar = 1 << 30;
+        const bool in_order = key_start > -kFar && key_start < kFar && key_start + delta > -kFar &&
+                              key_start + delta < kFar;
+        const int64_t up = delta >= 0 ? delta : -int64_t{delta};
         for (; f < frames; f++) {
             count++;
             r += delta;
@@ -539,6 +545,25 @@ int32_t GlideRuns(UnitRecord* u, int32_t frames, UnitRuns* runs_out)
             key_now = Int32_WrapAdd(key_start, q);
             if (count >= length) break;
             key_at(f, key_now);
+            if (!in_order) continue;
+            // How far the quotient must move for the next entry (its first key 16 × index, or the
+            // last key of the entry below), and the frames that takes.
+            const int32_t key = key_start + q;
+            const bool at_end = delta >= 0 ? ratio_index >= KEY_RATIO_COUNT - 1 : ratio_index <= 0;
+            int64_t next = length - count;  // the frame that ends the glide
+            if (!at_end) {
+                const int64_t needed = delta >= 0 ? int64_t{16} * (ratio_index + 1) - key : key - (16 * ratio_index - 1);
+                const int64_t from = r < 0 ? -int64_t{r} : r;
+                next = std::min(next, (needed * length - from + up - 1) / up);
+            }
+            const auto skip = static_cast<int32_t>(std::min<int64_t>(next - 1, frames - 1 - f));
+            if (skip <= 0) continue;
+            const int64_t total = (r < 0 ? -int64_t{r} : r) + up * skip;
+            q += static_cast<int32_t>(total / length) * step;
+            r = static_cast<int32_t>(total % length) * step;
+            count += skip;
+            f += skip;
+            key_now = key_start + q;
         }
     } else {
         for (; f < frames; f++) {
