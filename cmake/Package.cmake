@@ -42,8 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME dorvak)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION sound)
-# Fonts are read at run time by name, so no binary names them.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Fonts are read at run time by name, and dvtool loads its encoder library when it writes OGG or
+# FLAC, so no binary names them.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "fonts-dejavu-core, libsndfile1")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
   "music from small instruments: composer, voice editor, player
