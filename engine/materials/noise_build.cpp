@@ -251,7 +251,9 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
     if (design->unit_count < 0 || (design->unit_count > 0 && !design->units)) return false;
 
     ClampDesign(design);
-    BuildShapes();
+    // The shapes never change: built once, by the first build on any thread.
+    static const bool shapes_built = (BuildShapes(), true);
+    (void)shapes_built;
     std::vector<UnitWork> voices;
     for (int32_t u = 0; u < design->unit_count; u++) {
         if (!design->units[u].enabled) continue;
