@@ -16,9 +16,9 @@
 #include <string>
 
 #include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/session.h"
 #include "bench/window_bench.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
@@ -67,10 +67,10 @@ void BM_ComposerBuildDemo(benchmark::State& state)
         Composer_Shutdown();
         return;
     }
-    Window* window = Composer_GetWindow();
+    Window* window = Session_GetWindow();
     // The sound output's feeder thread runs all the time; its CPU time is not the build's.
     AudioOut_Stop();
-    SoundConfig& c = g_composer.shell.config;
+    SoundConfig& c = Session_GetShell()->config;
     c.build_rate = 44100;
     c.build_bits = 16;
     c.build_channels = 2;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "apps/arrange/edit.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/unit_list.h"
@@ -45,7 +46,7 @@ void BuildEditSong()
 {
     BuildFullSong();
     Clipboard_Create(EVENT_POOL_SIZE);
-    UnitList_SetCurrent(0);
+    Editing_SetCurrentUnit(0);
     Units_SetSelected(1);
     Edit_Delete((MEASURES - 1) * MEASURE_CLOCK, MEASURES * MEASURE_CLOCK);
     History_Clear();

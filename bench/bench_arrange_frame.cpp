@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
@@ -45,7 +46,7 @@ void SetUpWindow()
     Panels_LoadSheets();
     Song_Create();
     PlayTune_Init();
-    Panels_Init(g_window);
+    Frame_Init(g_window);
     Player_LoadPosition(g_window, "/nonexistent-dorvak-folder");
 }
 
@@ -53,7 +54,7 @@ void SetUpWindow()
 void ResetEditor()
 {
     View_ResetScroll();
-    Unit_Select(0, true);
+    Editing_SelectUnit(0, true);
     ProjectName_Render();
     UnitNames_Render(UNIT_NAMES_ALL);
     View_ApplyZoom();
@@ -87,7 +88,7 @@ void BuildFullSong()
 void Frame(int cursor_x, int cursor_y)
 {
     Panels_Layout(CLIENT);
-    Editor_Dispatch(cursor_x, cursor_y, View_IsKeyboardMode());
+    Editor_Dispatch(cursor_x, cursor_y, Editing_IsKeyboardMode());
     Editor_Hover(cursor_x, cursor_y);
     Panels_Layout(CLIENT);
     Frame_Draw(CLIENT);
@@ -102,7 +103,7 @@ static void BM_ArrangeFrameDemoUnitMode(benchmark::State& state)
         state.SkipWithError("demo song missing");
         return;
     }
-    View_SetKeyboardMode(false);
+    Editing_SetKeyboardMode(false);
     View_SetZoom(1);
     ResetEditor();
     TimeFrames(state, [] { Frame(900, 500); });
@@ -114,12 +115,12 @@ static void BM_ArrangeFrameFullSongKeyboardMode(benchmark::State& state)
 {
     SetUpWindow();
     BuildFullSong();
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     ResetEditor();
     View_SetZoom(0);
     Units_SetSelected(1);
     Panels_Layout(CLIENT);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 24 * 4 * 8);  // from measure 8 on
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 24 * 4 * 8);  // from measure 8 on
     Keyboard_CentreOnUnit();
     TimeFrames(state, [] { Frame(900, 500); });
     state.counters["events"] = Units_CountUsedEvents();
@@ -132,13 +133,13 @@ static void BM_ArrangeFrameFullSongVolumePanel(benchmark::State& state)
 {
     SetUpWindow();
     BuildFullSong();
-    View_SetKeyboardMode(false);
+    Editing_SetKeyboardMode(false);
     ResetEditor();
     View_SetZoom(0);
     VolumePanel_SetVisible(true);
     VolumePanel_SetKind(VOLUME_KIND_VELOCITY);
     Panels_Layout(CLIENT);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 24 * 4 * 8);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 24 * 4 * 8);
     TimeFrames(state, [] { Frame(900, 500); });
     VolumePanel_SetVisible(false);
     state.counters["events"] = Units_CountUsedEvents();
@@ -149,14 +150,14 @@ static void BM_ArrangeFrameFullSongKeyboardModeVolumePanel(benchmark::State& sta
 {
     SetUpWindow();
     BuildFullSong();
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     ResetEditor();
     View_SetZoom(0);
     Units_SetSelected(1);
     VolumePanel_SetVisible(true);
     VolumePanel_SetKind(VOLUME_KIND_VELOCITY);
     Panels_Layout(CLIENT);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 24 * 4 * 8);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 24 * 4 * 8);
     Keyboard_CentreOnUnit();
     TimeFrames(state, [] { Frame(900, 500); });
     VolumePanel_SetVisible(false);

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/playhead.h"
+#include "apps/arrange/session.h"
 #include "bench/window_bench.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
@@ -50,9 +50,9 @@ void BM_ArrangePlayDemoFollowing(benchmark::State& state)
         Composer_Shutdown();
         return;
     }
-    Window* window = Composer_GetWindow();
+    Window* window = Session_GetWindow();
     // The output again with the short buffer; the format, and with it the units' tones, stay.
-    g_composer.shell.config.buffer_seconds = BUFFER_SECONDS;
+    Session_GetShell()->config.buffer_seconds = BUFFER_SECONDS;
     AudioOut_Stop();
     if (!Composer_StartAudio()) {
         state.SkipWithError("no sound output");
@@ -112,7 +112,7 @@ void BM_ArrangePlayheadFrame(benchmark::State& state)
     Panels_LoadSheets();
     Song_Create();
     PlayTune_Init();
-    Panels_Init(window);
+    Frame_Init(window);
     if (!SongFile_Read(DORVAK_DEMO_PATH, nullptr, true)) {
         state.SkipWithError("demo song missing");
     } else {
@@ -127,7 +127,7 @@ void BM_ArrangePlayheadFrame(benchmark::State& state)
         });
     }
     Playhead_Reset();
-    Panels_Reset();
+    Frame_Release();
     Song_Release();
     Font_Delete();
     Surface_End(window);

@@ -1,4 +1,4 @@
-// The composer's Project_Load of a full song: 32 voice units and 65,536 events (the whole event
+// The composer's ProjectFile_Load of a full song: 32 voice units and 65,536 events (the whole event
 // pool), read, checked, with delays and every unit's tones prepared for a running sound output
 // at 44100 Hz, 16 bits, stereo, and the editor reset. Time is per load; target: at most 100 ms.
 #include <benchmark/benchmark.h>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "apps/arrange/history.h"
-#include "apps/arrange/project.h"
+#include "apps/arrange/project_file.h"
 #include "bench/stress_song.h"
 #include "engine/audio/audio_out.h"
 #include "engine/files/song_file.h"
@@ -54,7 +54,7 @@ void BM_ProjectLoad(benchmark::State& state)
         return;
     }
     bool loaded = true;
-    for (auto _ : state) loaded = Project_Load(nullptr, path.c_str()) && loaded;
+    for (auto _ : state) loaded = ProjectFile_Load(nullptr, path.c_str()) && loaded;
     if (!loaded) state.SkipWithError("load failed");
     state.counters["events"] = Units_CountUsedEvents();
     state.counters["units"] = Units_Count();

@@ -5,6 +5,7 @@
 // default buffer. Target: 20 ms.
 #include "apps/arrange/composer.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/session.h"
 #include "bench/key_to_sound.h"
 #include "bench/window_bench.h"
 #include "engine/files/song_file.h"
@@ -44,7 +45,7 @@ void BM_SpaceToSongDefaultBuffer(benchmark::State& state)
         Composer_Shutdown();
         return;
     }
-    Window* window = Composer_GetWindow();
+    Window* window = Session_GetWindow();
     std::vector<int64_t> ears;
     int32_t chunk = 0;
     uint32_t seed = 54321;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/arrange/composer_local.h"
+#include "apps/arrange/control_panel.h"
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/dialogs_project.h"
 #include "apps/arrange/dialogs_shortcuts.h"
@@ -15,8 +15,11 @@
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/project_file.h"
 #include "apps/arrange/project_guard.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/session.h"
+#include "apps/arrange/tab_panel.h"
 #include "apps/arrange/unit_config.h"
 #include "apps/arrange/unit_material.h"
 #include "apps/arrange/unit_menu.h"
@@ -47,26 +50,13 @@
 constexpr int32_t UNIT_CAPACITY = 32;
 constexpr int32_t CLIPBOARD_RECORDS = 65536;
 
-ComposerGlobals g_composer;
-
-Window* Composer_GetWindow() { return g_composer.window; }
-Menu* Composer_GetMenu() { return g_composer.shell.menu; }
-const char* Composer_GetTitle() { return Language_GetTitle(); }
-const char* Composer_GetTempFolder() { return g_composer.shell.temp_folder; }
-const char* Composer_GetModuleFolder() { return g_composer.shell.module_folder; }
-
-bool Composer_CheckNotPlaying(Window* window)
-{
-    if (!PlayTune_IsPlaying()) return true;
-    Message_Show(window, "Playing Now..", Composer_GetTitle());
-    return false;
-}
+static bool g_song_created = false;
 
 bool Composer_StartAudio()
 {
-    const SoundConfig& c = g_composer.shell.config;
+    const SoundConfig& c = Session_GetShell()->config;
     AudioConfig audio;
-    audio.window = g_composer.window;
+    audio.window = Session_GetWindow();
     audio.channels = c.operation_channels;
     audio.samples_per_second = c.operation_rate;
     audio.bits_per_sample = c.operation_bits;
@@ -85,10 +75,10 @@ static void RefuseLongPath(Window* window)
 // and the song prepared for its format.
 static void Configure(Window* window)
 {
-    if (!Composer_CheckNotPlaying(window)) return;
-    SoundConfig config = g_composer.shell.config;
+    if (!PlayerPanel_CheckNotPlaying(window)) return;
+    SoundConfig config = Session_GetShell()->config;
     if (!ConfigDialog_Run(window, &config, DIALOG_ARRANGE)) return;
-    AppShell_WriteConfig(&g_composer.shell, &config);
+    AppShell_WriteConfig(Session_GetShell(), &config);
     // The units' tones are rebuilt for the new format: no preview may still read them.
     Preview_StopAll();
     // An output whose start failed is not running: it counts as stopped, so sound can come back.
@@ -101,7 +91,7 @@ static void Configure(Window* window)
         return;
     }
     // Every unit is prepared; one that fails stays silent and is reported once.
-    Project_PrepareUnits(window, "unit active tone", true);
+    ProjectFile_PrepareUnits(window, "unit active tone", true);
     int32_t channels = 0, rate = 0, bits = 0;
     AudioOut_GetFormat(&channels, &rate, &bits, nullptr);
     if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "delay active tone", "error");
@@ -111,26 +101,26 @@ static void Command(Window* window, unsigned command)
 {
     switch (command) {
     case CMD_LOAD:
-        Project_LoadWithDialog(window);
+        ProjectFile_LoadWithDialog(window);
         Frame_Run(window, true);
         break;
     case CMD_INITIALIZE:
-        if (Project_Initialize(window)) Frame_Run(window, true);
+        if (ProjectFile_Initialize(window)) Frame_Run(window, true);
         break;
-    case CMD_SAVE: Project_Save(window); break;
-    case CMD_SAVE_AS: Project_SaveAs(window); break;
-    case CMD_OUTPUT_TUNE: Project_OutputTune(window); break;
+    case CMD_SAVE: ProjectFile_Save(window); break;
+    case CMD_SAVE_AS: ProjectFile_SaveAs(window); break;
+    case CMD_OUTPUT_TUNE: ProjectFile_OutputTune(window); break;
     case CMD_QUIT: Window_Post(window, MSG_CLOSE, 0, 0); break;
     case CMD_UNDO:
     case CMD_REDO:
-        if (!Composer_CheckNotPlaying(window)) break;
+        if (!PlayerPanel_CheckNotPlaying(window)) break;
         if (command == CMD_UNDO) History_Undo();
         else History_Redo();
         Frame_Run(window, true);
         break;
     case CMD_CUT:
     case CMD_DELETE:
-        if (!Composer_CheckNotPlaying(window)) break;
+        if (!PlayerPanel_CheckNotPlaying(window)) break;
         if (command == CMD_CUT) {
             EditMenu_Cut();
         } else {
@@ -147,7 +137,7 @@ static void Command(Window* window, unsigned command)
     case CMD_EVENT_PAN: EventVolumeDialog_Open(window, EVENT_VOLUME_PAN); Frame_Run(window, true); break;
     case CMD_EVENT_VELOCITY: EventVolumeDialog_Open(window, EVENT_VOLUME_VELOCITY); Frame_Run(window, true); break;
     case CMD_EVENT_VOLUME: EventVolumeDialog_Open(window, EVENT_VOLUME_VOLUME); Frame_Run(window, true); break;
-    case CMD_BUILD_WAVE: Project_BuildWave(window); break;
+    case CMD_BUILD_WAVE: ProjectFile_BuildWave(window); break;
     case CMD_DELAY_0: Project_EditDelay(window, 0); break;
     case CMD_DELAY_1: Project_EditDelay(window, 1); break;
     case CMD_COMMENT: Project_EditComment(window); break;
@@ -158,8 +148,11 @@ static void Command(Window* window, unsigned command)
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
     default:
         if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
-            if (!Composer_CheckNotPlaying(window)) break;
-            ProjectGuard_OpenRecent(window, static_cast<int>(command - CMD_RECENT_FIRST));
+            if (!PlayerPanel_CheckNotPlaying(window)) break;
+            char path[PATH_SIZE];
+            if (ProjectGuard_TakeRecent(window, static_cast<int>(command - CMD_RECENT_FIRST), path)) {
+                ProjectFile_Load(window, path);
+            }
             Frame_Run(window, true);
         }
         break;
@@ -179,15 +172,14 @@ static void UnitMenuCommand(Window* window, int item, int unit)
 
 static void Close(Window* window)
 {
-    if (!Project_ConfirmSave(window)) return;
+    if (!ProjectFile_ConfirmSave(window)) return;
     // Saved or given up on purpose: nothing is left to recover.
     ProjectGuard_Discard();
     PlayTune_Stop();
-    AppShell_SavePlacement(&g_composer.shell);
+    AppShell_SavePlacement(Session_GetShell());
     Player_SavePosition();
     Player_Detach();
-    AppShell_DestroyWindow(&g_composer.shell);
-    g_composer.window = nullptr;
+    AppShell_DestroyWindow(Session_GetShell());
     Platform_Quit(0);
 }
 
@@ -195,9 +187,8 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
 {
     switch (message) {
     case MSG_CREATE:
-        g_composer.window = window;
-        g_composer.shell.window = window;
-        Title_SetFile(nullptr);
+        Session_GetShell()->window = window;
+        Project_SetPath(nullptr);
         Window_AcceptFiles(window, true);
         return 0;
     case MSG_PAINT:
@@ -238,18 +229,18 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         char path[PATH_SIZE];
         if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, nullptr, 0) >= PATH_SIZE) {
             RefuseLongPath(window);
-        } else if (AppShell_OnDrop(&g_composer.shell, drop, path)) {
-            Project_Load(window, path);
+        } else if (AppShell_OnDrop(Session_GetShell(), drop, path)) {
+            ProjectFile_Load(window, path);
         }
         Frame_Run(window, true);
         return 0;
     }
     case MSG_USER: {
         char path[PATH_SIZE];
-        if (AppShell_HandOverTooLong(&g_composer.shell)) {
+        if (AppShell_HandOverTooLong(Session_GetShell())) {
             RefuseLongPath(window);
-        } else if (AppShell_OnHandOver(&g_composer.shell, path)) {
-            Project_Load(window, path);
+        } else if (AppShell_OnHandOver(Session_GetShell(), path)) {
+            ProjectFile_Load(window, path);
         }
         Frame_Run(window, true);
         return 0;
@@ -269,8 +260,8 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
             return 0;
         }
         char path[PATH_SIZE];
-        if (AppShell_OnTimer(&g_composer.shell, wparam, path)) {
-            Project_Load(window, path);
+        if (AppShell_OnTimer(Session_GetShell(), wparam, path)) {
+            ProjectFile_Load(window, path);
             Frame_Run(window, true);
         }
         return 0;
@@ -292,11 +283,11 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
 // The window part of the start: language, menu, window, drawing and the splash.
 static bool OpenWindow()
 {
-    AppShell* shell = &g_composer.shell;
+    AppShell* shell = Session_GetShell();
     AppShell_ChooseLanguage(shell, &ARRANGE_TEXTS);
     MarkerFile_SetFolder(shell->temp_folder);
     AppShell_LoadMenu(shell, ARRANGE_MENU);
-    WindowDesc desc{Composer_GetTitle(), COMPOSER_CLIENT_WIDTH, COMPOSER_CLIENT_HEIGHT, true, shell->menu, ComposerProc};
+    WindowDesc desc{Language_GetTitle(), COMPOSER_CLIENT_WIDTH, COMPOSER_CLIENT_HEIGHT, true, shell->menu, ComposerProc};
     if (!AppShell_CreateWindow(shell, &desc)) return false;
     Window* window = shell->window;
     if (!AppShell_Publish(shell)) return false;
@@ -320,9 +311,8 @@ static bool OpenWindow()
 int Composer_Start(const char* module_folder, const char* command_line)
 {
     Composer_Shutdown();
-    g_composer.modified = false;
-    g_composer.project_path[0] = '\0';
-    AppShell* shell = &g_composer.shell;
+    Project_Reset();
+    AppShell* shell = Session_GetShell();
     AppShell_Init(shell, module_folder);
     AppShell_MakeFolders(shell, "dva_temp");
     AppShell_OpenLog(shell);
@@ -334,12 +324,12 @@ int Composer_Start(const char* module_folder, const char* command_line)
     Window* window = shell->window;
     Panels_LoadSheets();
     if (!Song_Create()) return COMPOSER_FAILED;
-    g_composer.song_created = true;
+    g_song_created = true;
     if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
     PlayTune_Init();
-    Panels_Init(window);
-    Panels_SetProjectCommand([](Window* w) { Project_EditOptions(w); });
-    Panels_SetAddUnitCommand(UnitMaterial_Add);
+    Frame_Init(window);
+    ControlPanel_SetProjectCommand([](Window* w) { Project_EditOptions(w); });
+    TabPanel_SetAddUnitCommand(UnitMaterial_Add);
     UnitMenu_SetCommand(UnitMenuCommand);
     VolumePanel_Init();
     Player_LoadPosition(window, shell->temp_folder);
@@ -349,19 +339,19 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!Composer_StartAudio()) Message_Show(window, "initialize active tone", "error");
     Frame_Reset();
     ProjectGuard_Open(window);
-    const bool recovered = ProjectGuard_OfferRecovery(window);
+    const bool recovered = ProjectGuard_OfferRecovery(window, ProjectFile_Recover);
 
     if (shell->command_too_long) {
         RefuseLongPath(window);
     } else if (shell->command_path[0] && !(recovered && ProjectGuard_IsRecoveredFile(shell->command_path))) {
         // The file opened again after a crash is the recovered work: loading it from disk would
         // put the older copy in its place.
-        Project_Load(window, shell->command_path);
+        ProjectFile_Load(window, shell->command_path);
     }
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
-    if (!g_composer.window) return COMPOSER_FAILED;
-    Window_Invalidate(g_composer.window);
-    Window_Update(g_composer.window);
+    if (!shell->window) return COMPOSER_FAILED;
+    Window_Invalidate(shell->window);
+    Window_Update(shell->window);
     return COMPOSER_RUNNING;
 }
 
@@ -375,14 +365,13 @@ void Composer_Shutdown()
     Build_Wait();
     Preview_StopAll();
     if (AudioOut_IsRunning()) AudioOut_Stop();
-    if (g_composer.song_created) Song_Release();
-    g_composer.song_created = false;
+    if (g_song_created) Song_Release();
+    g_song_created = false;
     History_Release();
     Clipboard_Release();
-    Panels_Reset();
-    if (!g_composer.shell.window) Surface_End(nullptr);
-    AppShell_Release(&g_composer.shell);  // the window's MSG_DESTROY ends the drawing
-    g_composer.window = nullptr;
+    Frame_Release();
+    if (!Session_GetWindow()) Surface_End(nullptr);
+    AppShell_Release(Session_GetShell());  // the window's MSG_DESTROY ends the drawing
     Font_Delete();
     Input_Reset();
 }

@@ -4,16 +4,8 @@
 
 #include <cstdint>
 
-struct Window;
-struct Menu;
-
 enum ComposerStartResult { COMPOSER_FAILED = -1, COMPOSER_HANDED_OVER = 0, COMPOSER_RUNNING = 1 };
 
-// The client size the window opens with and the smallest the user can make it.
-constexpr int COMPOSER_CLIENT_WIDTH = 640;
-constexpr int COMPOSER_CLIENT_HEIGHT = 480;
-constexpr int COMPOSER_MIN_CLIENT_WIDTH = 472;
-constexpr int COMPOSER_MIN_CLIENT_HEIGHT = 328;
 // The splash shows at least this long.
 constexpr uint32_t COMPOSER_SPLASH_MS = 500;
 
@@ -30,14 +22,5 @@ void Composer_Shutdown();
 // Start, message loop, shut-down. Returns 0, or 1 when the start failed.
 int Composer_Main(const char* module_folder, const char* command_line);
 
-// The main window and its menu (null when there is none), for tests and the other modules.
-Window* Composer_GetWindow();
-Menu* Composer_GetMenu();
-// "dorvak Arrange", or its Japanese form: the caption base and the message boxes' caption.
-const char* Composer_GetTitle();
-// The working folder "dva_temp".
-const char* Composer_GetTempFolder();
-const char* Composer_GetModuleFolder();
-
-// False, after showing "Playing Now.." with the title as caption, while a song plays.
-bool Composer_CheckNotPlaying(Window* window);
+// Starts the sound output with the settings; false (nothing running) on failure.
+bool Composer_StartAudio();

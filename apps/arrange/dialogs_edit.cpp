@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "apps/arrange/composer.h"
 #include "apps/arrange/edit.h"
-#include "apps/arrange/editor_view.h"
+#include "apps/arrange/editing.h"
+#include "apps/arrange/player_panel.h"
 #include "apps/arrange/rulers.h"
-#include "apps/arrange/unit_list.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
 #include "framework/language.h"
@@ -192,7 +191,7 @@ static void OkOrCancel(Window* dialog, uintptr_t wparam, Accept accept)
 static void ListUnits(Window* dialog, bool single)
 {
     std::string names;
-    const int32_t current = Unit_GetCurrent();
+    const int32_t current = Editing_GetCurrentUnit();
     for (int32_t i = 0; i < Units_Count(); i++) {
         const UnitRecord* unit = Unit_Get(i);
         if (!unit || !(i == current || (!single && unit->selected))) continue;
@@ -204,11 +203,11 @@ static void ListUnits(Window* dialog, bool single)
 
 static bool OnlyOneUnit()
 {
-    if (View_IsKeyboardMode()) return true;
+    if (Editing_IsKeyboardMode()) return true;
     int32_t members = 0;
     for (int32_t i = 0; i < Units_Count(); i++) {
         const UnitRecord* unit = Unit_Get(i);
-        if (unit && (i == Unit_GetCurrent() || unit->selected)) members++;
+        if (unit && (i == Editing_GetCurrentUnit() || unit->selected)) members++;
     }
     return members <= 1;
 }
@@ -259,7 +258,7 @@ static intptr_t EventVolumeProc(Window* dialog, unsigned message, uintptr_t wpar
         Language_TranslateDialog(dialog);
         const TextPair& title = kEventVolumeTitles[state->mode];
         Dialog_SetItemText(dialog, EDIT_DLG_TITLE, Language_IsJapanese() ? title.japanese : title.english);
-        if (Unit_GetCurrent() < 0) {
+        if (Editing_GetCurrentUnit() < 0) {
             Dialog_End(dialog, IDCANCEL);
             return 1;
         }
@@ -286,7 +285,7 @@ static intptr_t EventVolumeProc(Window* dialog, unsigned message, uintptr_t wpar
 bool EventVolumeDialog_Open(Window* owner, int mode)
 {
     if (mode < EVENT_VOLUME_TRANSPOSE || mode > EVENT_VOLUME_VOLUME) return false;
-    if (!Composer_CheckNotPlaying(owner)) return false;
+    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
     EventVolumeState state = {mode, 0};
     return Dialog_Run(owner, &kEventVolume, EventVolumeProc, reinterpret_cast<intptr_t>(&state)) == IDOK &&
            state.changed > 0;
@@ -320,7 +319,7 @@ static intptr_t ScopeProc(Window* dialog, unsigned message, uintptr_t wparam, in
 
 bool ScopeDialog_Open(Window* owner)
 {
-    if (!Composer_CheckNotPlaying(owner)) return false;
+    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
     return Dialog_Run(owner, &kScope, ScopeProc, 0) == IDOK;
 }
 
@@ -353,7 +352,7 @@ static intptr_t CopyMeasProc(Window* dialog, unsigned message, uintptr_t wparam,
         changed = reinterpret_cast<int32_t*>(lparam);
         Window_Center(dialog);
         Language_TranslateDialog(dialog);
-        if (Unit_GetCurrent() < 0) {
+        if (Editing_GetCurrentUnit() < 0) {
             Dialog_End(dialog, IDCANCEL);
             return 1;
         }
@@ -373,7 +372,7 @@ static intptr_t CopyMeasProc(Window* dialog, unsigned message, uintptr_t wparam,
 
 bool CopyMeasDialog_Open(Window* owner)
 {
-    if (!Composer_CheckNotPlaying(owner)) return false;
+    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
     int32_t changed = 0;
     return Dialog_Run(owner, &kCopyMeas, CopyMeasProc, reinterpret_cast<intptr_t>(&changed)) == IDOK && changed > 0;
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/dialog_fields.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/session.h"
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/delay.h"
@@ -144,7 +144,7 @@ static void ShowPreview(Window* dialog)
     float tempo = 0.0f;
     // A text that is no tempo previews nothing.
     if (!DialogField_GetFloat(dialog, ID_TEMPO, 0.0f, &tempo)) tempo = 0.0f;
-    const SoundConfig& c = g_composer.shell.config;
+    const SoundConfig& c = Session_GetShell()->config;
     double kbytes = 0.0, seconds = 0.0;
     ProjectDialog_Preview(DialogField_GetInt(dialog, ID_MEAS_NUM, 0), SelectedBeats(dialog), tempo, c.build_channels,
                           c.build_rate, c.build_bits, &kbytes, &seconds);
@@ -335,13 +335,13 @@ static void PrepareDelays(Window* window)
 
 bool Project_EditOptions(Window* window)
 {
-    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     bool accepted = ProjectDialog_Run(window);
     if (accepted) {
         Master_AdjustMeasNum(Units_GetLastClock());
         ProjectName_Render();
         View_ApplyZoom();
-        Title_SetModified(true);
+        Project_SetModified(true);
         PrepareDelays(window);
         int32_t rate = 0;
         // Beat-fitted voices follow the tempo.
@@ -359,15 +359,15 @@ bool Project_EditOptions(Window* window)
 bool Project_EditComment(Window* window)
 {
     if (!CommentDialog_Run(window)) return false;
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }
 
 bool Project_EditDelay(Window* window, int32_t slot)
 {
-    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     if (!DelayDialog_Run(window, slot)) return false;
     PrepareDelays(window);
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }

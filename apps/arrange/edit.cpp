@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "apps/arrange/editor_view.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/event_range.h"
 #include "apps/arrange/history.h"
-#include "apps/arrange/unit_list.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
 
@@ -94,7 +93,7 @@ static int32_t Clipboard_Fill(Clipboard* board, std::vector<Copied>* copies, int
 static bool IsMember(int32_t index)
 {
     const UnitRecord* unit = Unit_Get(index);
-    return unit && (index == Unit_GetCurrent() || unit->selected);
+    return unit && (index == Editing_GetCurrentUnit() || unit->selected);
 }
 
 void EditSet_Determine()
@@ -104,9 +103,9 @@ void EditSet_Determine()
         g_flags[i] = false;
         members += IsMember(i) ? 1 : 0;
     }
-    g_multi = !View_IsKeyboardMode() && members != 1;
+    g_multi = !Editing_IsKeyboardMode() && members != 1;
     if (!g_multi) {
-        const int32_t current = Unit_GetCurrent();
+        const int32_t current = Editing_GetCurrentUnit();
         if (current >= 0 && current < UNIT_MAX && IsMember(current)) g_flags[current] = true;
         return;
     }
@@ -295,8 +294,8 @@ static int32_t WriteBoard(Clipboard* board, UnitRecord* target, int32_t at, int3
 static bool MayPaste(const Clipboard& board, int32_t at, int32_t times, int64_t end)
 {
     if (board.list.head == nullptr || board.length <= 0 || times <= 0 || at < 0) return false;
-    if (board.multi && View_IsKeyboardMode()) return false;
-    if (!board.multi && !Unit_Get(Unit_GetCurrent())) return false;
+    if (board.multi && Editing_IsKeyboardMode()) return false;
+    if (!board.multi && !Unit_Get(Editing_GetCurrentUnit())) return false;
     return end <= Edit_GetClockLimit();
 }
 
@@ -305,7 +304,7 @@ static int32_t Paste(Clipboard* board, int32_t at, int32_t times)
     const int64_t end = at + static_cast<int64_t>(times) * board->length;
     if (!MayPaste(*board, at, times, end)) return 0;
     Begin(at, static_cast<int32_t>(end));
-    const int32_t count = WriteBoard(board, Unit_Get(Unit_GetCurrent()), at, times, 0);
+    const int32_t count = WriteBoard(board, Unit_Get(Editing_GetCurrentUnit()), at, times, 0);
     if (count > 0) Master_AdjustMeasNum(static_cast<int32_t>(end));
     return Finish(count);
 }
@@ -321,7 +320,7 @@ int32_t Edit_Insert(int32_t at, int32_t times)
     // From `at` to where the song's last event ends up, or to the block's end when the block lies
     // past the last event.
     Begin(at, static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(at, last + 1) + shift, INT32_MAX)));
-    const int32_t count = WriteBoard(&g_clipboard, Unit_Get(Unit_GetCurrent()), at, times, static_cast<int32_t>(shift));
+    const int32_t count = WriteBoard(&g_clipboard, Unit_Get(Editing_GetCurrentUnit()), at, times, static_cast<int32_t>(shift));
     if (count > 0) Master_AdjustMeasNum(Units_GetLastClock());
     return Finish(count);
 }
@@ -331,7 +330,7 @@ int32_t Edit_Insert(int32_t at, int32_t times)
 int32_t Edit_CopyMeasures(int32_t from, int32_t to, int32_t dest, int32_t times)
 {
     if (to < from) std::swap(from, to);
-    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
     if (!unit || from < 0 || from == to || times <= 0 || dest < 0) return 0;
     if (dest + static_cast<int64_t>(times) * (to - from) > Edit_GetClockLimit()) return 0;
     std::vector<Copied> copies;

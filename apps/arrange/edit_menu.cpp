@@ -1,11 +1,12 @@
 #include "apps/arrange/edit_menu.h"
 
-#include "apps/arrange/composer.h"
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/edit.h"
-#include "apps/arrange/editor.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/rulers.h"
+#include "apps/arrange/session.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -71,7 +72,7 @@ void EditMenu_Run(int item)
     // a song plays.
     const bool changes = item == EDIT_MENU_CLEAR || item == EDIT_MENU_DELETE || item == EDIT_MENU_PASTE ||
                          item == EDIT_MENU_INSERT;
-    if (changes && !Composer_CheckNotPlaying(Composer_GetWindow())) return;
+    if (changes && !PlayerPanel_CheckNotPlaying(Session_GetWindow())) return;
     switch (item) {
     case EDIT_MENU_COPY: Edit_Copy(start, end); break;
     case EDIT_MENU_CLEAR: Edit_Clear(start, end); break;
@@ -79,11 +80,11 @@ void EditMenu_Run(int item)
     case EDIT_MENU_PASTE: Edit_Paste(start, 1); break;
     case EDIT_MENU_INSERT: Edit_Insert(start, 1); break;
     case EDIT_MENU_TRANSPOSE:
-        EventVolumeDialog_Open(Composer_GetWindow(), EVENT_VOLUME_TRANSPOSE);
+        EventVolumeDialog_Open(Session_GetWindow(), EVENT_VOLUME_TRANSPOSE);
         Input_Reset();
         break;
     case EDIT_MENU_SCOPE:
-        ScopeDialog_Open(Composer_GetWindow());
+        ScopeDialog_Open(Session_GetWindow());
         Input_Reset();
         break;
     default: break;
@@ -107,7 +108,7 @@ bool EditMenu_Pointer(int x, int y)
         g_menu.visible = false;
         return false;
     }
-    Editor_GetPointer()->focus = FOCUS_EDIT_MENU;
+    Pointer_Get()->focus = FOCUS_EDIT_MENU;
     g_menu.hovered = EditMenu_ItemAt(x, y);
     if (Input_LeftPressed()) {
         g_menu.visible = false;

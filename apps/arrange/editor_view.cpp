@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "apps/arrange/editor.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/panels.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
@@ -42,10 +42,6 @@ constexpr uint32_t COLOR_UNIT_ROW_SELECTED = Rgb(64, 0, 112);
 constexpr uint32_t COLOR_UNIT_ROW_OTHER = Rgb(32, 0, 64);
 constexpr uint32_t COLOR_NOTE_SELECTED = Rgb(240, 128, 0);
 constexpr uint32_t COLOR_NOTE_OTHER = Rgb(128, 64, 0);
-constexpr uint32_t COLOR_FEEDBACK_NOTE = Rgb(240, 128, 0);
-constexpr uint32_t COLOR_FEEDBACK_VOLUME = Rgb(0, 240, 240);
-constexpr uint32_t COLOR_FEEDBACK_SELECTION = Rgb(0, 240, 128);
-constexpr uint32_t COLOR_FEEDBACK_ERASE = Rgb(240, 0, 0);
 
 struct ViewState {
     int zoom = 1;
@@ -53,11 +49,8 @@ struct ViewState {
     int pixels_per_beat = 48;
     int divisions_per_beat = 4;
     int hover_beat = 0;
-    bool keyboard_mode = false;
     int tool = VIEW_TOOL_PENCIL;
     uint8_t pressed[11] = {};   // row r: bit 128 >> (r % 8) of byte r / 8
-    ScrollBar horizontal;
-    ScrollBar keyboard;
 };
 
 static ViewState g_view;
@@ -81,8 +74,8 @@ static int32_t BeatNum()
     return n > 0 ? n : 1;
 }
 
-static int Scroll() { return ScrollBar_GetOffset(&g_view.horizontal); }
-static int KeyScroll() { return ScrollBar_GetOffset(&g_view.keyboard); }
+static int Scroll() { return ScrollBar_GetOffset(Panels_GetGridScrollBar()); }
+static int KeyScroll() { return ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()); }
 
 // Content x of a clock and clock of a content x at this zoom.
 static int64_t ContentX(int64_t clock) { return clock * g_view.pixels_per_beat / BeatClock(); }
@@ -96,11 +89,12 @@ static int ClampInt(int64_t v)
 void View_Init()
 {
     g_view = ViewState{};
-    ScrollBar_Init(&g_view.horizontal);
-    ScrollBar_SetSurface(&g_view.horizontal, SLOT_SCROLL_H, 0);
-    ScrollBar_Init(&g_view.keyboard);
-    ScrollBar_SetSurface(&g_view.keyboard, SLOT_SCROLL_V, 1);
-    ScrollBar_SetLength(&g_view.keyboard, KEYBOARD_CONTENT);
+    Editing_SetKeyboardMode(false);
+    ScrollBar_Init(Panels_GetGridScrollBar());
+    ScrollBar_SetSurface(Panels_GetGridScrollBar(), SLOT_SCROLL_H, 0);
+    ScrollBar_Init(Panels_GetKeyboardScrollBar());
+    ScrollBar_SetSurface(Panels_GetKeyboardScrollBar(), SLOT_SCROLL_V, 1);
+    ScrollBar_SetLength(Panels_GetKeyboardScrollBar(), KEYBOARD_CONTENT);
     View_ApplyZoom();
 }
 
@@ -115,8 +109,8 @@ static void UpdateHorizontalLength()
 {
     const int ppb = g_view.pixels_per_beat;
     const int measure = BeatNum() * ppb;
-    ScrollBar_SetLength(&g_view.horizontal, ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
-    ScrollBar_SetSteps(&g_view.horizontal, ppb, measure);
+    ScrollBar_SetLength(Panels_GetGridScrollBar(), ClampInt(static_cast<int64_t>(measure) * (Master_GetMeasNum() + 2)));
+    ScrollBar_SetSteps(Panels_GetGridScrollBar(), ppb, measure);
 }
 
 // The length changes with the offset, so that a scroll bar update before the next hover does not
@@ -125,7 +119,7 @@ void View_SetZoom(int level)
 {
     if (level < 0 || level > VIEW_ZOOM_MAX) return;
     int64_t offset = static_cast<int64_t>(Scroll()) * kZoomFactor[level] / kZoomFactor[g_view.zoom];
-    ScrollBar_SetOffset(&g_view.horizontal, ClampInt(offset));
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), ClampInt(offset));
     g_view.zoom = level;
     View_ApplyZoom();
     UpdateHorizontalLength();
@@ -152,16 +146,12 @@ int View_GetHoverBeat() { return g_view.hover_beat; }
 
 void View_ResetScroll()
 {
-    ScrollBar_SetOffset(&g_view.horizontal, 0);
-    ScrollBar_SetOffset(&g_view.keyboard, 0);
-    ScrollBar_SetOffset(UnitList_GetScrollBar(), 0);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 0);
+    ScrollBar_SetOffset(Panels_GetKeyboardScrollBar(), 0);
+    ScrollBar_SetOffset(Panels_GetUnitScrollBar(), 0);
 }
 
-ScrollBar* View_GetHorizontalScrollBar() { return &g_view.horizontal; }
-ScrollBar* View_GetKeyboardScrollBar() { return &g_view.keyboard; }
 
-bool View_IsKeyboardMode() { return g_view.keyboard_mode; }
-void View_SetKeyboardMode(bool on) { g_view.keyboard_mode = on; }
 int View_GetTool() { return g_view.tool; }
 void View_SetTool(int tool) { g_view.tool = tool == VIEW_TOOL_HAND ? VIEW_TOOL_HAND : VIEW_TOOL_PENCIL; }
 
@@ -205,13 +195,13 @@ static int32_t LeftClock() { return ContentClock(Scroll()); }
 
 void Keyboard_CentreOnUnit()
 {
-    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
     if (!unit) return;
     const EventList& keys = unit->lists[EVENTKIND_KEY];
     int32_t basic = unit->material.basic_key;
     int y = keys.order.empty() ? BasicKeyCentre(basic) : KeyCentre(basic, keys.order[View_EventInEffect(keys, LeftClock())]->value);
     const Rect& roll = Panels_GetLayout().roll;
-    ScrollBar_SetOffset(&g_view.keyboard, y - (roll.bottom - roll.top) / 2);
+    ScrollBar_SetOffset(Panels_GetKeyboardScrollBar(), y - (roll.bottom - roll.top) / 2);
 }
 
 bool Editor_Hover(int x, int y)
@@ -250,7 +240,7 @@ void View_DrawGridBackground()
     const Rect& grid = layout.grid;
     const uint32_t pixel = Pixel(COLOR_BACKGROUND);
     const Rect& roll = layout.roll;
-    if (!g_view.keyboard_mode || roll.right <= roll.left || roll.bottom <= roll.top) {
+    if (!Editing_IsKeyboardMode() || roll.right <= roll.left || roll.bottom <= roll.top) {
         Draw_Fill(grid, pixel);
         return;
     }
@@ -281,7 +271,7 @@ static void MakeGridBands(const Rect& grid, int top, GridBands* bands)
     bands->count = 0;
     const Rect& roll = Panels_GetLayout().roll;
     int y = top;
-    if (g_view.keyboard_mode && roll.right > roll.left && roll.bottom > roll.top && roll.left <= grid.left && roll.right >= grid.right) {
+    if (Editing_IsKeyboardMode() && roll.right > roll.left && roll.bottom > roll.top && roll.left <= grid.left && roll.right >= grid.right) {
         int first, last;
         VisibleKeyRows(roll, &first, &last);
         for (int r = first; r <= last; r++) {
@@ -347,7 +337,7 @@ void View_DrawGridLines()
         Draw_Fill({xi + 1, G + 1, xi + 26, G + 10}, box);
         Number_Draw(xi + 1, G + 1, static_cast<int>(k), 3);
     }
-    ScrollBar_Draw(&g_view.horizontal);
+    ScrollBar_Draw(Panels_GetGridScrollBar());
 }
 
 // ---- Keyboard mode ----------------------------------------------------------------------------
@@ -431,7 +421,7 @@ static void SweepUnit(const Rect& roll, const UnitRecord* unit, const SweepColor
 
 void View_DrawRoll()
 {
-    if (!g_view.keyboard_mode) return;
+    if (!Editing_IsKeyboardMode()) return;
     const PanelsLayout& layout = Panels_GetLayout();
     const Rect& roll = layout.roll;
     const int ks = KeyScroll();
@@ -439,9 +429,9 @@ void View_DrawRoll()
     int first, last;
     VisibleKeyRows(roll, &first, &last);
     for (int r = first; r <= last; r++) Draw_Fill(KeyRowInside(roll, r), IsBlackKeyRow(r) ? black : white);
-    ScrollBar_Draw(&g_view.keyboard);
+    ScrollBar_Draw(Panels_GetKeyboardScrollBar());
 
-    const int current = Unit_GetCurrent();
+    const int current = Editing_GetCurrentUnit();
     if (current >= 0) {
         g_fills.clear();
         const SweepColors other{Pixel(COLOR_OTHER_BAR), Pixel(COLOR_OTHER_MARK), Pixel(COLOR_OTHER_GUIDE), false};
@@ -481,7 +471,7 @@ void View_DrawRoll()
 template <typename Visit>
 static void ForVisibleRows(const Rect& rows, Visit visit)
 {
-    const int scroll = ScrollBar_GetOffset(UnitList_GetScrollBar());
+    const int scroll = ScrollBar_GetOffset(Panels_GetUnitScrollBar());
     for (int i = 0; i < Units_GetMax(); i++) {
         const UnitRecord* unit = Unit_Get(i);
         if (!unit) continue;
@@ -493,9 +483,9 @@ static void ForVisibleRows(const Rect& rows, Visit visit)
 void View_DrawUnitRows()
 {
     const Rect& rows = Panels_GetLayout().unit_rows;
-    if (g_view.keyboard_mode) Piece_Draw(rows.right, rows.top, UNIT_CORNER_SCROLL, 0, SLOT_UNIT);
-    else ScrollBar_Draw(UnitList_GetScrollBar());
-    if (Unit_GetCurrent() < 0) return;
+    if (Editing_IsKeyboardMode()) Piece_Draw(rows.right, rows.top, UNIT_CORNER_SCROLL, 0, SLOT_UNIT);
+    else ScrollBar_Draw(Panels_GetUnitScrollBar());
+    if (Editing_GetCurrentUnit() < 0) return;
     const uint32_t selected = Pixel(COLOR_UNIT_ROW_SELECTED), other = Pixel(COLOR_UNIT_ROW_OTHER);
     ForVisibleRows(rows, [&](int, const UnitRecord* unit, int y) {
         Draw_FillClipped(rows, {rows.left, y + 1, rows.right, y + 15}, unit->selected ? selected : other);
@@ -504,7 +494,7 @@ void View_DrawUnitRows()
 
 void View_DrawNoteBars()
 {
-    if (Unit_GetCurrent() < 0) return;
+    if (Editing_GetCurrentUnit() < 0) return;
     const Rect& rows = Panels_GetLayout().unit_rows;
     const int32_t left_clock = LeftClock();
     const int32_t right_clock = ContentClock(static_cast<int64_t>(Scroll()) + rows.right - rows.left);
@@ -524,27 +514,4 @@ void View_DrawNoteBars()
             if (x1 - 2 < rows.right) Draw_SpriteClipped(rows, x1 - 2, c - 8, end_cap, SLOT_SYMBOL);
         }
     });
-}
-
-// ---- Drag feedback ------------------------------------------------------------------------------
-
-void View_DrawFeedback()
-{
-    const PointerState& p = *Editor_GetPointer();
-    uint32_t color;
-    switch (p.focus) {
-    case FOCUS_UNIT_ROWS:
-    case FOCUS_ROLL: color = COLOR_FEEDBACK_NOTE; break;
-    case FOCUS_VOLUME_GRAPH: color = COLOR_FEEDBACK_VOLUME; break;
-    case FOCUS_SELECTION_STRIP: color = COLOR_FEEDBACK_SELECTION; break;
-    default: return;
-    }
-    if (p.drag == 2) color = COLOR_FEEDBACK_ERASE;
-    if (p.range) {
-        int top = std::max(p.feedback_centre - 4, p.area.top);
-        int bottom = std::min(p.feedback_centre + 4, p.area.bottom);
-        Draw_Fill({p.feedback_left, top, p.feedback_right, bottom}, Pixel(color));
-    } else {
-        Draw_SpriteClipped(p.area, p.feedback_left, p.feedback_centre - 8, Piece_Rect(SYMBOL_CURSOR), SLOT_SYMBOL);
-    }
 }

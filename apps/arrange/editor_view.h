@@ -37,12 +37,8 @@ int View_GetHoverBeat();
 
 // Grid, keyboard and unit list scroll to 0.
 void View_ResetScroll();
-ScrollBar* View_GetHorizontalScrollBar();
-ScrollBar* View_GetKeyboardScrollBar();
 
-// Unit mode or keyboard mode, and keyboard mode's tool.
-bool View_IsKeyboardMode();
-void View_SetKeyboardMode(bool on);
+// Keyboard mode's tool.
 int View_GetTool();
 void View_SetTool(int tool);
 
@@ -75,4 +71,3 @@ void View_DrawGridLines();   // hover divisions, ruler line, beats, measures wit
 void View_DrawRoll();        // keyboard mode: key rows and scroll bar, roll notes, keyboard
 void View_DrawUnitRows();    // scroll bar (or corner) and the unit rows' backgrounds
 void View_DrawNoteBars();
-void View_DrawFeedback();

@@ -1,15 +1,23 @@
+// The frame pass and the set-up that lets it run: input, shortcuts, the pointer, drawing, pacing.
 #include "apps/arrange/frame.h"
 
+#include "apps/arrange/control_panel.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/edit_menu.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/overlays.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/playhead.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/project_file.h"
 #include "apps/arrange/rulers.h"
+#include "apps/arrange/tab_panel.h"
+#include "apps/arrange/unit_list.h"
 #include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/sampler/play_tune.h"
@@ -25,6 +33,35 @@ constexpr float WHEEL_FACTOR = 1.5f;
 
 static uint32_t g_last_frame;
 static int64_t g_redraws;
+static bool g_ready = false;
+
+// Every step the history takes changes the song.
+static void SongChanged() { Project_SetModified(true); }
+
+void Frame_Init(Window* window)
+{
+    View_Init();
+    UnitList_Reset();
+    ProjectName_Render();
+    Pointer_Reset();
+    RepeatMenu_Close();
+    UnitMenu_Close();
+    UnitMenu_SetWindow(window);
+    History_SetListener(SongChanged);
+    // After an edit, where the music stopped no longer matters.
+    Project_SetEditListener(Playhead_Forget);
+    g_ready = true;
+}
+
+bool Frame_IsReady() { return g_ready; }
+
+void Frame_Release()
+{
+    g_ready = false;
+    Panels_Clear();
+    UnitList_Reset();
+    Pointer_Reset();
+}
 
 void Frame_Reset()
 {
@@ -51,7 +88,7 @@ static bool Shortcuts(Window* window)
         }
         bool save = Input_KeyPressed('S');
         if (save) {
-            Project_Save(window);
+            ProjectFile_Save(window);
             Input_Reset();
         }
         if (!save && Input_KeyPressed('A')) {
@@ -86,15 +123,15 @@ static bool Shortcuts(Window* window)
     bool right = Input_KeyPressed(VK_RIGHT);
     int grid_width = Panels_GetLayout().grid.right - Panels_GetLayout().grid.left;
     if (left) {
-        ScrollBar_ScrollBy(View_GetHorizontalScrollBar(), grid_width, -1.0f);
+        ScrollBar_ScrollBy(Panels_GetGridScrollBar(), grid_width, -1.0f);
         s = true;
     } else if (right) {
-        ScrollBar_ScrollBy(View_GetHorizontalScrollBar(), grid_width, 1.0f);
+        ScrollBar_ScrollBy(Panels_GetGridScrollBar(), grid_width, 1.0f);
         s = true;
     }
     // Home and End: the song's start and its end at the grid's right edge.
     if (!left && !right && (Input_KeyPressed(VK_HOME) || Input_KeyPressed(VK_END))) {
-        ScrollBar* bar = View_GetHorizontalScrollBar();
+        ScrollBar* bar = Panels_GetGridScrollBar();
         ScrollBar_SetOffset(bar, Input_KeyPressed(VK_HOME) ? 0 : ScrollBar_GetLength(bar) - grid_width);
         s = true;
     }
@@ -104,8 +141,8 @@ static bool Shortcuts(Window* window)
             View_ZoomStep(wheel < 0);
         } else {
             float factor = wheel > 0 ? -WHEEL_FACTOR : WHEEL_FACTOR;
-            ScrollBar_SetWheel(View_GetKeyboardScrollBar(), factor);
-            ScrollBar_SetWheel(UnitList_GetScrollBar(), factor);
+            ScrollBar_SetWheel(Panels_GetKeyboardScrollBar(), factor);
+            ScrollBar_SetWheel(Panels_GetUnitScrollBar(), factor);
         }
         s = true;
     }
@@ -114,7 +151,7 @@ static bool Shortcuts(Window* window)
 
 void Frame_Draw(const Rect& client)
 {
-    bool keyboard = View_IsKeyboardMode();
+    bool keyboard = Editing_IsKeyboardMode();
     View_DrawGridBackground();
     MarkerStrip_Draw();
     View_DrawGridLines();
@@ -127,7 +164,7 @@ void Frame_Draw(const Rect& client)
     UnitList_Draw();
     View_DrawUnitRows();
     View_DrawNoteBars();
-    View_DrawFeedback();
+    Pointer_DrawFeedback();
     MarkerStrip_DrawFeedback();
     UnitList_DrawFeedback();
     Overlays_Draw();
@@ -160,7 +197,7 @@ static void Pace()
 
 static void RunFrame(Window* window, bool force, bool paced)
 {
-    if (!window || !Panels_IsReady()) return;
+    if (!window || !g_ready) return;
     Input_Update();
     int x = 0, y = 0;
     Window_GetCursorPos(window, &x, &y);
@@ -170,7 +207,7 @@ static void RunFrame(Window* window, bool force, bool paced)
     bool s = Shortcuts(window);
 
     bool redraw;
-    if (Editor_Dispatch(x, y, View_IsKeyboardMode())) {
+    if (Editor_Dispatch(x, y, Editing_IsKeyboardMode())) {
         redraw = true;
     } else {
         // Each is asked, also after an earlier one took the press.

@@ -12,7 +12,15 @@ constexpr uint32_t FRAME_INTERVAL_MS = 20;
 // After a pause this long the pacing grid starts again at the current time.
 constexpr uint32_t FRAME_RESTART_MS = 100;
 
-// One frame pass; nothing before the panels are ready.
+// Sets the panels up (scroll bar sheets and lengths, zoom ×1 and division 4, names rendered, no
+// gesture), ties the history's and the project's changes to the title and the playhead, and
+// finally lets the frame pass run. Call after Panels_LoadSheets and after the song exists.
+void Frame_Init(Window* window);
+// Whether Frame_Init has run since the last Frame_Release; the frame pass draws nothing before.
+bool Frame_IsReady();
+// Stops the frame pass and clears the panels' state (tests and shut-down).
+void Frame_Release();
+// One frame pass; nothing before Frame_Init.
 void Frame_Run(Window* window, bool force);
 // The frame for a key or button message: as Frame_Run without force, but it neither waits for
 // the 20 ms grid nor holds up the next message with it — a preview or playback starts (and the

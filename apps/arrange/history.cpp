@@ -5,7 +5,6 @@
 #include <new>
 
 #include "apps/arrange/event_range.h"
-#include "apps/arrange/project.h"
 #include "engine/song/unit.h"
 
 // A step's events are kept in runs of one unit and kind: the unit and kind are stored once per
@@ -47,6 +46,7 @@ struct CaptureState {
 static HistoryRing g_rings[2];  // undo, redo
 static int32_t g_unit_capacity;
 static CaptureState g_capture;
+static void (*g_listener)() = nullptr;
 
 static bool Ring_Create(HistoryRing* ring, int32_t unit_capacity)
 {
@@ -119,6 +119,8 @@ void History_Clear()
 }
 
 void History_OnUnitRemoved() { History_Clear(); }
+
+void History_SetListener(void (*listener)()) { g_listener = listener; }
 
 void History_Release()
 {
@@ -203,7 +205,7 @@ bool Capture_Push(int ring_id)
     ring.top = i;
     ring.empty = false;
     if (ring_id != HISTORY_REDO) g_capture.pushed = true;
-    Title_SetModified(true);
+    if (g_listener) g_listener();
     return true;
 }
 
@@ -251,7 +253,7 @@ static bool Restore(HistoryRing* from, int to_id)
     }
     g_capture.pushed = false;
     Ring_DropTop(from);
-    Title_SetModified(true);
+    if (g_listener) g_listener();
     return true;
 }
 

@@ -27,6 +27,9 @@ void History_Release();
 // To be called whenever a unit is removed: a later unit may reuse the removed one's identity, and
 // steps name units by identity, so the history is cleared rather than restored into the wrong unit.
 void History_OnUnitRemoved();
+// Told after every step pushed or restored, that is whenever the song changed; null for none.
+// Kept through History_Create and History_Release.
+void History_SetListener(void (*listener)());
 // Steps held in the undo and in the redo ring, and the records a ring holds.
 int32_t History_UndoCount();
 int32_t History_RedoCount();
@@ -38,7 +41,7 @@ void Capture_SetRange(int32_t start, int32_t end);
 // Marks a unit identity; ignored outside 0 … unit capacity − 1.
 void Capture_MarkUnit(int32_t identity);
 // Stores a snapshot of the marked units in use over the range as the ring's newest step (the
-// oldest is dropped when the ring is full) and marks the project modified. False when the
+// oldest is dropped when the ring is full) and tells the listener that the song changed. False when the
 // records cannot be allocated; the ring is then unchanged.
 bool Capture_Push(int ring);
 // Drops the undo ring's newest step if this capture's push stored it (an edit that changed nothing).

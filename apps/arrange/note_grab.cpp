@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/editor.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/preview.h"
+#include "apps/arrange/session.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
@@ -37,8 +39,8 @@ static Grab g_grab;
 
 
 static int32_t BeatClock() { return Master_GetBeatClock() > 0 ? Master_GetBeatClock() : 1; }
-static int HScroll() { return ScrollBar_GetOffset(View_GetHorizontalScrollBar()); }
-static int KeyScroll() { return ScrollBar_GetOffset(View_GetKeyboardScrollBar()); }
+static int HScroll() { return ScrollBar_GetOffset(Panels_GetGridScrollBar()); }
+static int KeyScroll() { return ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()); }
 static int CellWidth() { return View_GetPixelsPerBeat() / View_GetDivisionsPerBeat(); }
 static int64_t ContentX(int64_t clock) { return clock * View_GetPixelsPerBeat() / BeatClock(); }
 static int64_t ContentClock(int64_t x) { return x * BeatClock() / View_GetPixelsPerBeat(); }
@@ -107,17 +109,17 @@ static bool Locate(int x, int y, Rect* area)
     if (clock < 0) return false;
     Grab g{};
     if (Rect_Contains(layout.roll, x, y)) {
-        const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+        const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
         if (!unit || !NoteAt(unit, clock, &g.start, &g.length)) return false;
         int32_t key = 0;
         const int content = y - layout.roll.top + KeyScroll();
         if (KeyRowAt(unit, clock, &key) != content / VIEW_KEY_ROW_HEIGHT) return false;
         g.roll = true;
-        g.unit = Unit_GetCurrent();
+        g.unit = Editing_GetCurrentUnit();
         g.row = KeyRowAt(unit, g.start, &g.key);
         *area = layout.roll;
     } else if (Rect_Contains(layout.unit_rows, x, y)) {
-        const int i = (y - layout.unit_rows.top + ScrollBar_GetOffset(UnitList_GetScrollBar())) / PANELS_ROW_HEIGHT;
+        const int i = (y - layout.unit_rows.top + ScrollBar_GetOffset(Panels_GetUnitScrollBar())) / PANELS_ROW_HEIGHT;
         const UnitRecord* unit = Unit_Get(i);
         if (!unit || !NoteAt(unit, clock, &g.start, &g.length)) return false;
         g.unit = i;
@@ -138,7 +140,7 @@ bool NoteGrab_Offer(int x, int y)
 {
     Rect area;
     if (!Input_KeyHeld(VK_SHIFT) || Input_RightPressed() || !Locate(x, y, &area)) return false;
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     p->focus = FOCUS_NOTE_GRAB;
     p->area = area;
     p->unit = g_grab.unit;
@@ -152,7 +154,7 @@ bool NoteGrab_Offer(int x, int y)
         g_grab.press_row = g_grab.roll ? RollRow(area, y) : 0;
         const UnitRecord* unit = Unit_Get(g_grab.unit);
         if (g_grab.roll) Preview_Start(g_grab.unit, Preview_RowRatio(g_grab.row, unit->material.basic_key), -1, -1);
-        else if (!View_IsKeyboardMode()) Preview_Start(g_grab.unit, 1.0f, -1, -1);
+        else if (!Editing_IsKeyboardMode()) Preview_Start(g_grab.unit, 1.0f, -1, -1);
     }
     return true;
 }
@@ -161,7 +163,7 @@ bool NoteGrab_RefuseWhilePlaying(int x, int y)
 {
     Rect area;
     if (!Input_KeyHeld(VK_SHIFT) || !Input_LeftPressed() || !Locate(x, y, &area)) return false;
-    Composer_CheckNotPlaying(Composer_GetWindow());
+    PlayerPanel_CheckNotPlaying(Session_GetWindow());
     // The message took the button's release.
     Input_Reset();
     return true;
@@ -191,7 +193,7 @@ static void FollowCursor(const Rect& area, int x, int y)
 
 void NoteGrab_Drag(int x, int y)
 {
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     const bool left = Input_LeftHeld(), right = Input_RightHeld();
     if (left && right) {
         Preview_Release();
@@ -200,7 +202,7 @@ void NoteGrab_Drag(int x, int y)
     }
     FollowCursor(p->area, x, y);
     if (left || right) {
-        Editor_Autoscroll(x);
+        Pointer_Autoscroll(x);
         return;
     }
     Preview_Release();
@@ -225,7 +227,7 @@ static void DrawFrame(const Rect& clip, const Rect& r, uint32_t pixel)
 
 void NoteGrab_Draw()
 {
-    const PointerState& p = *Editor_GetPointer();
+    const PointerState& p = *Pointer_Get();
     if (p.focus != FOCUS_NOTE_GRAB || !Unit_Get(g_grab.unit)) return;
     const PanelsLayout& layout = Panels_GetLayout();
     const bool held = p.drag != 0;
@@ -242,7 +244,7 @@ void NoteGrab_Draw()
         DrawFrame(roll, {x0, centre - 5, x1, centre + 5}, pixel);
     } else {
         const Rect& rows = layout.unit_rows;
-        const int top = rows.top + PANELS_ROW_HEIGHT * g_grab.unit - ScrollBar_GetOffset(UnitList_GetScrollBar());
+        const int top = rows.top + PANELS_ROW_HEIGHT * g_grab.unit - ScrollBar_GetOffset(Panels_GetUnitScrollBar());
         DrawFrame(rows, {x0, top + 1, x1, top + PANELS_ROW_HEIGHT - 1}, pixel);
     }
 }

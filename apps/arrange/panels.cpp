@@ -1,20 +1,15 @@
-// The composer's layout, sheets, number drawing, name surfaces, control panel, tab panel and corner
-// pieces. The unit list lives in unit_list.cpp, the grid and the roll in editor_view.cpp.
+// The composer's layout and scroll bars, sheets, number drawing, name surfaces and corner pieces.
+// The control and tab panels live in control_panel.cpp, the unit list in unit_list.cpp, the grid
+// and the roll in editor_view.cpp.
 #include "apps/arrange/panels.h"
 
 #include <cstdint>
 
-#include "apps/arrange/editor.h"
-#include "apps/arrange/editor_view.h"
-#include "apps/arrange/rulers.h"
-#include "apps/arrange/unit_menu.h"
-#include "engine/sampler/play_tune.h"
-#include "engine/song/master.h"
+#include "apps/arrange/editing.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/font.h"
-#include "framework/input.h"
 #include "framework/scroll_bar.h"
 #include "framework/surface.h"
 
@@ -24,20 +19,12 @@ constexpr int VOLUME_PANEL_HEIGHT = 128;
 constexpr int SCROLL_SIZE = 16;
 
 static PanelsLayout g_layout;
-static Window* g_window = nullptr;
-static bool g_ready = false;
 static bool g_volume_shown = false;
-static void (*g_project_command)(Window*) = nullptr;
-static bool (*g_add_unit_command)(Window*) = nullptr;
+static ScrollBar g_grid_bar, g_keyboard_bar, g_unit_bar;
 
 void Piece_Draw(int x, int y, const SheetPiece& piece, int i, int slot)
 {
     Draw_Sprite(x, y, Piece_Rect(piece, i), slot);
-}
-
-static bool InsideOpen(int x, int y, int left, int top, int right, int bottom)
-{
-    return x > left && x < right && y > top && y < bottom;
 }
 
 // A rectangle whose far edges never lie before its near ones, so a window smaller than the panels
@@ -74,36 +61,17 @@ bool Panels_LoadSheets()
     return ok;
 }
 
-void Panels_Init(Window* window)
+void Panels_Clear()
 {
-    g_window = window;
-    View_Init();
-    UnitList_Reset();
-    ProjectName_Render();
-    Editor_Reset();
-    RepeatMenu_Close();
-    UnitMenu_Close();
-    UnitMenu_SetWindow(window);
-    g_ready = true;
-}
-
-bool Panels_IsReady() { return g_ready; }
-
-void Panels_Reset()
-{
-    g_ready = false;
-    g_window = nullptr;
     g_volume_shown = false;
     g_layout = PanelsLayout{};
-    UnitList_Reset();
-    Editor_Reset();
 }
 
 void Panels_Layout(const Rect& client)
 {
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     const bool vol = g_volume_shown;
-    const bool kbd = View_IsKeyboardMode();
+    const bool kbd = Editing_IsKeyboardMode();
     PanelsLayout& p = g_layout;
     p.client = client;
     p.control_left = R - CONTROL_PANEL_WIDTH < 0 ? 0 : R - CONTROL_PANEL_WIDTH;
@@ -132,9 +100,9 @@ void Panels_Layout(const Rect& client)
     p.volume_left = Area(L, lower, L + PANELS_LEFT_WIDTH, B - SCROLL_SIZE);
     p.volume_graph = Area(L + PANELS_LEFT_WIDTH, lower, right, B - SCROLL_SIZE);
     p.volume_toggle = Area(L, B - SCROLL_SIZE, L + PANELS_LEFT_WIDTH, B);
-    ScrollBar_Layout(View_GetHorizontalScrollBar(), p.grid);
-    ScrollBar_Layout(View_GetKeyboardScrollBar(), p.roll);
-    ScrollBar_Layout(UnitList_GetScrollBar(), p.unit_rows);
+    ScrollBar_Layout(Panels_GetGridScrollBar(), p.grid);
+    ScrollBar_Layout(Panels_GetKeyboardScrollBar(), p.roll);
+    ScrollBar_Layout(Panels_GetUnitScrollBar(), p.unit_rows);
 }
 
 const PanelsLayout& Panels_GetLayout() { return g_layout; }
@@ -142,8 +110,9 @@ const PanelsLayout& Panels_GetLayout() { return g_layout; }
 void Panels_SetVolumeShown(bool shown) { g_volume_shown = shown; }
 bool Panels_IsVolumeShown() { return g_volume_shown; }
 
-void Panels_SetProjectCommand(void (*command)(Window* window)) { g_project_command = command; }
-void Panels_SetAddUnitCommand(bool (*command)(Window* window)) { g_add_unit_command = command; }
+ScrollBar* Panels_GetGridScrollBar() { return &g_grid_bar; }
+ScrollBar* Panels_GetKeyboardScrollBar() { return &g_keyboard_bar; }
+ScrollBar* Panels_GetUnitScrollBar() { return &g_unit_bar; }
 
 void Number_Draw(int x, int y, int value, int digits)
 {
@@ -210,124 +179,6 @@ bool UnitNames_GetImage(int index, int* slot, Rect* source)
     return true;
 }
 
-// ---- Control panel --------------------------------------------------------------------------
-
-void ControlPanel_Draw()
-{
-    const int x0 = g_layout.control_left, T = g_layout.client.top;
-    Piece_Draw(x0, T, CONTROL_PANEL, 0, SLOT_CONTROL);
-    Piece_Draw(x0 + 24, T + 24 + 12 * View_GetZoom(), UNIT_CHECK_MARK, 0, SLOT_UNIT);
-    const int division = View_GetDivision();
-    if (division <= 3) Piece_Draw(x0 + 96, T + 24 + 12 * division, UNIT_CHECK_MARK, 0, SLOT_UNIT);
-    else Piece_Draw(x0 + 144, T + 24 + 12 * (division - 4), UNIT_CHECK_MARK, 0, SLOT_UNIT);
-    Draw_Sprite(x0 + 280, T + 12, {0, 0, PROJECT_NAME_WIDTH, PANELS_ROW_HEIGHT}, SLOT_PROJECT_NAME);
-    Number_Draw(x0 + 276, T + 40, Master_GetBeatNum(), 4);
-    Number_Draw(x0 + 276, T + 60, static_cast<int>(Master_GetBeatTempo()), 4);
-    Number_Draw(x0 + 412, T + 40, Master_GetMeasNum(), 4);
-    const Rect tile = Piece_Rect(FREE_TILE);
-    Draw_TileHorizontal(g_layout.free_area, &tile, 1, 0, SLOT_FREE);
-}
-
-bool ControlPanel_Pointer(int x, int y)
-{
-    if (!Input_LeftPressed()) return false;
-    const int x0 = g_layout.control_left, T = g_layout.client.top;
-    const int row = (y - T - 24) / 12;
-    if (InsideOpen(x, y, x0 + 24, T + 24, x0 + 40, T + 72)) {
-        View_SetZoom(row);
-        return true;
-    }
-    if (InsideOpen(x, y, x0 + 96, T + 24, x0 + 112, T + 72)) {
-        View_SetDivision(row);
-        return true;
-    }
-    if (InsideOpen(x, y, x0 + 144, T + 24, x0 + 160, T + 72)) {
-        if (row >= 1) View_SetDivision(row + 4);
-        return true;
-    }
-    return false;
-}
-
-bool ProjectButton_Pointer(int x, int y)
-{
-    if (!Input_LeftPressed()) return false;
-    const int x0 = g_layout.control_left, T = g_layout.client.top;
-    if (!InsideOpen(x, y, x0 + 432, T + 12, x0 + 448, T + 28)) return false;
-    if (g_project_command) g_project_command(g_window);
-    Input_Reset();
-    return true;
-}
-
-// ---- Tab panel ------------------------------------------------------------------------------
-
-void TabPanel_Draw()
-{
-    const int X = g_layout.tab.left, Y = g_layout.tab.top;
-    const bool kbd = View_IsKeyboardMode();
-    Piece_Draw(X, Y, UNIT_TAB_PANEL, kbd ? 1 : 0, SLOT_UNIT);
-    if (kbd && View_GetTool() == VIEW_TOOL_HAND) Piece_Draw(X + 16, Y + 24, UNIT_HAND_PRESSED, 0, SLOT_UNIT);
-}
-
-static void StepCurrentUnit(int delta)
-{
-    int current = Unit_GetCurrent();
-    if (current < 0) return;
-    int next = current + delta;
-    if (next >= 0 && next < Units_Count()) UnitList_SetCurrent(next);
-    Keyboard_CentreOnUnit();
-    UnitList_CentreOnCurrent();
-}
-
-// Switching the mode changes the areas; the centring that follows needs this frame's new ones.
-static void SetMode(bool keyboard)
-{
-    View_SetKeyboardMode(keyboard);
-    View_SetTool(VIEW_TOOL_PENCIL);
-    Panels_Layout(g_layout.client);
-}
-
-bool TabPanel_Pointer(int x, int y)
-{
-    if (!Input_LeftPressed()) return false;
-    const int X = g_layout.tab.left, Y = g_layout.tab.top;
-    auto button = [&](int left, int right) { return Rect_Contains({X + left, Y + 24, X + right, Y + 40}, x, y); };
-    if (View_IsKeyboardMode()) {
-        if (button(16, 32)) {
-            View_SetTool(VIEW_TOOL_PENCIL);
-        } else if (button(40, 56)) {
-            View_SetTool(VIEW_TOOL_HAND);
-        } else if (button(88, 104)) {
-            StepCurrentUnit(-1);
-        } else if (button(112, 128)) {
-            StepCurrentUnit(+1);
-        } else if (Rect_Contains({X, Y, X + 64, Y + 16}, x, y)) {
-            SetMode(false);
-            UnitList_CentreOnCurrent();
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (button(16, 32)) {
-        if (PlayTune_IsPlaying()) return false;
-        if (g_add_unit_command && g_add_unit_command(g_window)) UnitNames_Render(UNIT_NAMES_ALL);
-        Input_Reset();
-        return true;
-    }
-    if (button(112, 128)) {
-        if (PlayTune_IsPlaying()) return false;
-        Units_SetSelected(1);
-        return true;
-    }
-    if (Rect_Contains({X + 64, Y, X + 144, Y + 16}, x, y)) {
-        SetMode(true);
-        UnitList_CentreOnCurrent();
-        Keyboard_CentreOnUnit();
-        return true;
-    }
-    return false;
-}
-
 // ---- Corner pieces and separators -------------------------------------------------------------
 
 void Panels_DrawCorners()
@@ -342,7 +193,7 @@ void Panels_DrawCorners()
 
 void Panels_DrawSeparators()
 {
-    if (!View_IsKeyboardMode()) return;
+    if (!Editing_IsKeyboardMode()) return;
     const int y = g_layout.unit_list.bottom;
     Piece_Draw(g_layout.client.left, y, UNIT_SEPARATOR_LEFT, 0, SLOT_UNIT);
     Piece_Draw(g_layout.client.right - SCROLL_SIZE, y, UNIT_SEPARATOR_RIGHT, 0, SLOT_UNIT);

@@ -1,15 +1,12 @@
-// The composer's drawn panels: the layout of the client area, the bitmap sheets and their slots,
-// number drawing, the rendered name surfaces, the control panel, the tab panel, the unit list and
-// the corner pieces. Pointer handling of the list goes through the editor's dispatcher
-// (apps/arrange/editor.h). User-interface thread only.
+// What the composer's drawn panels share: the layout of the client area with the scroll bars it
+// places, the bitmap sheets and their slots, number drawing, the rendered name surfaces and the
+// corner pieces. User-interface thread only.
 #pragma once
 
-#include "apps/arrange/unit_list.h"
 #include "platform/rect.h"
 #include "resources/sheet_layout.h"
 
 struct ScrollBar;
-struct Window;
 
 // Drawing slots of the sheets and of the rendered texts.
 enum : int {
@@ -70,29 +67,22 @@ void Piece_Draw(int x, int y, const SheetPiece& piece, int i, int slot);
 // Loads the sheets into their slots and creates the blank name slots. False when one is missing
 // (the others are still loaded).
 bool Panels_LoadSheets();
-// Sets the panels up (scroll bar sheets and lengths, zoom ×1 and division 4, names rendered, no
-// gesture) and finally marks them ready. Call after Panels_LoadSheets and after the song exists.
-void Panels_Init(Window* window);
-// Whether Panels_Init has run; the frame pass draws nothing before.
-bool Panels_IsReady();
-// Clears the ready flag and the panel state (tests and shut-down).
-void Panels_Reset();
+// No layout and the volume panel hidden (tests and shut-down).
+void Panels_Clear();
 
 // Recomputes every rectangle for the client rectangle, the volume panel's visibility and the mode.
 void Panels_Layout(const Rect& client);
 const PanelsLayout& Panels_GetLayout();
+// The scroll bars the layout places: the grid's horizontal one, the roll's and the keyboard's,
+// and the one of the unit list and the unit rows.
+ScrollBar* Panels_GetGridScrollBar();
+ScrollBar* Panels_GetKeyboardScrollBar();
+ScrollBar* Panels_GetUnitScrollBar();
 
 // The volume panel's visibility (hidden at start), which the layout follows; the volume panel sets it.
 void Panels_SetVolumeShown(bool shown);
 bool Panels_IsVolumeShown();
-// Whether the player's Mute option is on: the unit list then shows speaker and played icons.
-void Panels_SetMuteShown(bool shown);
 
-// Commands of the buttons whose work belongs to other modules; null does nothing. The project
-// button's command runs the project dialog with its follow-up; the add command adds a unit and
-// returns whether one was added.
-void Panels_SetProjectCommand(void (*command)(Window* window));
-void Panels_SetAddUnitCommand(bool (*command)(Window* window));
 
 // Draws `value` right-aligned in `digits` cells of 8 pixels (1 … 6) from the "Tenkey" digits:
 // values above 10^digits − 1 show all nines, leading zeros stay blank, a negative value gets a
@@ -106,14 +96,7 @@ void UnitNames_Render(int index);
 // The name image of a unit in its name slot; false for an empty index.
 bool UnitNames_GetImage(int index, int* slot, Rect* source);
 
-// Pointer handlers the frame pass offers the cursor in this order; each acts on a left press in
-// its buttons only and returns whether it did.
-bool ControlPanel_Pointer(int x, int y);
-bool ProjectButton_Pointer(int x, int y);
-bool TabPanel_Pointer(int x, int y);
 
 // Drawing steps, in the frame pass's order (each after Panels_Layout).
 void Panels_DrawSeparators();   // keyboard mode only, after the keyboard
-void ControlPanel_Draw();       // with its values and the free area
-void TabPanel_Draw();
 void Panels_DrawCorners();

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
-#include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/playhead.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/rulers.h"
+#include "apps/arrange/session.h"
+#include "apps/arrange/unit_list.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/log.h"
 #include "engine/sampler/play_tune.h"
@@ -59,7 +59,7 @@ void Player_LoadPosition(Window* window, const char* folder)
 {
     g_player = PlayerPanelState{};
     g_player.options = PLAYER_OPTION_LOOP | PLAYER_OPTION_SCROLL | PLAYER_OPTION_MUTE;
-    Panels_SetMuteShown(true);
+    UnitList_SetMuteShown(true);
     g_progress_window = window;
     g_progress_ended = false;
     g_progress_posted = false;
@@ -113,7 +113,7 @@ int Player_GetButton() { return g_player.button; }
 void Player_SetMute(bool mute)
 {
     g_player.options = mute ? g_player.options | PLAYER_OPTION_MUTE : g_player.options & ~PLAYER_OPTION_MUTE;
-    Panels_SetMuteShown(mute);
+    UnitList_SetMuteShown(mute);
 }
 
 static int MeasurePixels() { return View_GetPixelsPerBeat() * Master_GetBeatNum(); }
@@ -137,7 +137,7 @@ static void StartFollowing(const SampleRequest& request, int32_t start_clock)
     g_player.shown_measure = start_measure;
     g_player.first_update = true;
     g_progress_ended = false;
-    if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * start_measure);
+    if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(Panels_GetGridScrollBar(), MeasurePixels() * start_measure);
     Playhead_Start(start_clock, MeasureClock(request, request.repeat_meas), MeasureClock(request, request.end_meas),
                    g_player.latency);
 }
@@ -177,7 +177,7 @@ static bool StartPlay(bool from_selection)
         StartFollowing(request, from_selection && from > 0 ? from : MeasureClock(request, request.start_meas));
         return true;
     }
-    Message_Show(Composer_GetWindow(), "ready play", "error");
+    Message_Show(Session_GetWindow(), "ready play", "error");
     g_player.button = PLAYER_STOPPED;
     return false;
 }
@@ -223,7 +223,7 @@ bool Player_TakeProgress()
         if (m >= 0 && m != g_player.shown_measure && !(g_player.first_update && g_player.shown_measure == m + 1)) {
             g_player.shown_measure = m;
             g_player.first_update = false;
-            ScrollBar_SetOffset(View_GetHorizontalScrollBar(), MeasurePixels() * m);
+            ScrollBar_SetOffset(Panels_GetGridScrollBar(), MeasurePixels() * m);
             redraw = true;
         }
     }
@@ -277,7 +277,7 @@ static void ButtonActs()
 static void ToggleOption(uint32_t option)
 {
     g_player.options ^= option;
-    Panels_SetMuteShown(Option(PLAYER_OPTION_MUTE));
+    UnitList_SetMuteShown(Option(PLAYER_OPTION_MUTE));
     PlayTune_SetLoop(Option(PLAYER_OPTION_LOOP));
     PlayTune_SetMuteUnplayed(Option(PLAYER_OPTION_MUTE));
 }
@@ -319,7 +319,7 @@ static bool StartGesture(PointerState* p, int x, int y)
 
 bool PlayerPanel_Pointer(int x, int y)
 {
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     if (p->drag == 0) return StartGesture(p, x, y);
     const int gesture = g_player.gesture;
     if (Input_LeftHeld() && Input_RightHeld()) {
@@ -373,4 +373,11 @@ void PlayerPanel_Draw(const Rect& client)
     if (Option(PLAYER_OPTION_LOOP)) Draw_SpriteClipped(client, x + 16, y + 18, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_SCROLL)) Draw_SpriteClipped(client, x + 16, y + 34, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_MUTE)) Draw_SpriteClipped(client, x + 16, y + 50, mark, SLOT_PLAYER);
+}
+
+bool PlayerPanel_CheckNotPlaying(Window* window)
+{
+    if (!PlayTune_IsPlaying()) return true;
+    Message_Show(window, "Playing Now..", Language_GetTitle());
+    return false;
 }

@@ -31,8 +31,8 @@ static Playhead g_playhead;
 
 static PlayheadView CurrentView()
 {
-    return {View_XToClock(Panels_GetLayout().grid.left), ScrollBar_GetOffset(View_GetKeyboardScrollBar()),
-            ScrollBar_GetOffset(UnitList_GetScrollBar())};
+    return {View_XToClock(Panels_GetLayout().grid.left), ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()),
+            ScrollBar_GetOffset(Panels_GetUnitScrollBar())};
 }
 
 void Playhead_Reset() { g_playhead = Playhead{}; }

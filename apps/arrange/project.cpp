@@ -1,43 +1,18 @@
+// The project's file and modified mark, kept here and shown in the window's title.
 #include "apps/arrange/project.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
-#include "apps/arrange/dialogs_build.h"
-#include "apps/arrange/editor_view.h"
-#include "apps/arrange/history.h"
-#include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
-#include "apps/arrange/playhead.h"
-#include "apps/arrange/preview.h"
-#include "apps/arrange/project_guard.h"
-#include "apps/arrange/rulers.h"
-#include "engine/audio/audio_out.h"
-#include "engine/files/song_file.h"
-#include "engine/io/read_file.h"
-#include "engine/sampler/play_tune.h"
+#include "apps/arrange/session.h"
 #include "engine/sampler/sample_tune.h"
-#include "engine/sampler/tone_build.h"
-#include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
-#include "engine/song/unit.h"
 #include "framework/app_shell.h"
-#include "framework/file_dialog.h"
-#include "framework/language.h"
 #include "framework/paths.h"
-#include "framework/save_target.h"
-#include "platform/dialog.h"
-#include "platform/message_box.h"
 
-static const char kProjectFilter[] = "dvarp {*.dvarp}\0*.dvarp*\0All files {*.*}\0*.*\0";
-static const char kTuneFilter[] = "dvtune {*.dvtune}\0*.dvtune*\0All files {*.*}\0*.*\0";
-static const char kWaveFilter[] = "wav {*.wav}\0*.wav*\0All files {*.*}\0*.*\0";
-
-// Said for a project whose measure lines could not be drawn or played.
-static const char* const kBadTiming = "beats per measure and clocks per beat must be above 0";
+static char g_path[PATH_SIZE];  // empty until loaded or saved
+static bool g_modified;         // shown as a trailing "*" in the title
+static void (*g_edit_listener)() = nullptr;
 
 static const char* SongName()
 {
@@ -45,228 +20,34 @@ static const char* SongName()
     return name ? name : "";
 }
 
+void Project_Reset()
+{
+    g_path[0] = '\0';
+    g_modified = false;
+}
+
+const char* Project_GetPath() { return g_path; }
+bool Project_IsModified() { return g_modified; }
+
+void Project_SetPath(const char* path)
+{
+    if (path != g_path) snprintf(g_path, sizeof(g_path), "%s", path ? path : "");
+    AppShell_SetTitleFile(Session_GetShell(), g_path[0] ? g_path : nullptr);
+}
+
+void Project_SetModified(bool modified)
+{
+    g_modified = modified;
+    AppShell_SetTitleMark(Session_GetShell(), modified);
+    if (modified && g_edit_listener) g_edit_listener();
+}
+
+void Project_SetEditListener(void (*listener)()) { g_edit_listener = listener; }
+
 void Project_StartFolder(char* folder, const char* record, const char* subfolder)
 {
     if (LastFolder_Read(folder, record)) return;
-    Folder_GetStarter(folder, g_composer.shell.module_folder, subfolder);
-}
-
-static void StartFolder(char* folder, const char* record)
-{
-    Project_StartFolder(folder, record, "my_project");
-}
-
-const char* Project_GetPath() { return g_composer.project_path; }
-bool Project_IsModified() { return g_composer.modified; }
-
-void Title_SetFile(const char* path)
-{
-    AppShell_SetTitleFile(&g_composer.shell, path);
-}
-
-void Title_SetModified(bool modified)
-{
-    g_composer.modified = modified;
-    AppShell_SetTitleMark(&g_composer.shell, modified);
-    // Every edit passes here: where the music stopped no longer matters.
-    if (modified) Playhead_Forget();
-}
-
-bool Project_ConfirmSave(Window* window)
-{
-    if (!g_composer.modified) return true;
-    int answer = MessageBox_Show(window, Language_Pick("may i save?", "変更を上書きしますか？"), Composer_GetTitle(),
-                                 MESSAGEBOX_YESNOCANCEL);
-    if (answer == IDNO) return true;
-    if (answer != IDYES) return false;
-    if_Player_StopPlay();
-    return Project_Save(window);
-}
-
-int32_t Project_PrepareUnits(Window* window, const char* message, bool once)
-{
-    int32_t channels = 0, rate = 0, bits = 0;
-    if (!AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) return 0;
-    int32_t failed = 0;
-    for (int32_t i = 0; i < Units_Count(); i++) {
-        if (Unit_PrepareTones(i, channels, rate, bits)) continue;
-        if (message && (!once || failed == 0)) Message_Show(window, message, "error");
-        failed++;
-    }
-    return failed;
-}
-
-void Project_ResetEditor()
-{
-    View_ResetScroll();
-    Playhead_Reset();
-    Unit_Select(0, true);
-    History_Clear();
-    Title_SetModified(false);
-    ProjectName_Render();
-    Markers_Clear();
-    Player_SetMute(true);
-    PlayTune_SetMuteUnplayed(true);
-    Selection_Set(0, 0);
-    UnitNames_Render(UNIT_NAMES_ALL);
-    View_ApplyZoom();
-}
-
-// Reads the song at `path` and prepares it for the sound output. On failure the reason is shown
-// and the editor holds an empty song without a path.
-static bool ReadSong(Window* window, const char* path)
-{
-    if_Player_StopPlay();
-    // A preview reads its unit's tones, which reading the file frees.
-    Preview_StopAll();
-
-    bool loaded = SongFile_Read(path, nullptr, true);
-    const char* error = loaded ? nullptr : SongFile_LastError();
-    // Measure lines step by beats and clocks: a song without them cannot be shown or played.
-    if (loaded && (Master_GetBeatNum() <= 0 || Master_GetBeatClock() <= 0)) {
-        Song_Reset();
-        loaded = false;
-        error = kBadTiming;
-    }
-    if (!loaded) {
-        g_composer.project_path[0] = '\0';
-        // The reader's code, and under it why in a user's words (a song read whole has none).
-        Message_ShowReason(window, error, error == kBadTiming ? nullptr : ReadFile_Reason(), "error");
-        Title_SetFile(nullptr);
-        Project_ResetEditor();
-        return false;
-    }
-    int32_t channels = 0, rate = 0, bits = 0;
-    // Without a sound output there is no format to prepare for; Config prepares once it runs.
-    if (AudioOut_GetFormat(&channels, &rate, &bits, nullptr)) {
-        if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "ready delay tone", "error");
-        Project_PrepareUnits(window, "ready unit tone", false);
-    }
-    return true;
-}
-
-bool Project_Load(Window* window, const char* path)
-{
-    if (!path) return false;
-    if (strlen(path) >= PATH_SIZE) {
-        Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
-        return false;
-    }
-    // The build thread is still copying or reading the song (a hand-over can arrive meanwhile).
-    if (Build_IsRunning()) {
-        Message_Show(window, "Building Now..", Composer_GetTitle());
-        return false;
-    }
-    if (!Project_ConfirmSave(window)) return false;
-    if (!ReadSong(window, path)) return false;
-    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
-    Title_SetFile(path);
-    LastFolder_Write(path, "project.path");
-    Project_ResetEditor();
-    ProjectGuard_Discard();
-    ProjectGuard_Opened(path);
-    return true;
-}
-
-bool Project_Recover(Window* window, const char* autosave_path, const char* original_path)
-{
-    if (!ReadSong(window, autosave_path)) return false;
-    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", original_path);
-    Title_SetFile(original_path[0] ? original_path : nullptr);
-    Project_ResetEditor();
-    Title_SetModified(true);
-    return true;
-}
-
-bool Project_LoadWithDialog(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    char folder[PATH_SIZE];
-    StartFolder(folder, "project.path");
-    char path[PATH_SIZE] = "";
-    if (!FileDialog_Open(window, path, folder, Language_Pick("Load Project File..", "プロジェクトの読み込み"), "dvarp",
-                         kProjectFilter)) {
-        return false;
-    }
-    return Project_Load(window, path);
-}
-
-// Writes the project or the tune through a temporary file, so a failure leaves any file at `path`
-// as it was; the failed step is said with the system's reason under it.
-static bool WriteSong(Window* window, const char* path, bool as_tune)
-{
-    if (SaveTarget_Refuse(window, path, "open file")) return false;
-    if (SongFile_Save(path, as_tune)) return true;
-    Message_ShowReason(window, SongFile_LastError(), strerror(SongFile_LastSystemError()), "error");
-    return false;
-}
-
-static bool WriteProject(Window* window, const char* path) { return WriteSong(window, path, false); }
-
-bool Project_SaveAs(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    char path[PATH_SIZE] = "";
-    if (g_composer.project_path[0]) {
-        snprintf(path, sizeof(path), "%s", g_composer.project_path);
-    } else {
-        char folder[PATH_SIZE];
-        StartFolder(folder, "project.path");
-        if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
-    }
-    if (!FileDialog_Save(window, path, Language_Pick("Save Project File..", "プロジェクトを保存"), "dvarp", kProjectFilter)) {
-        return false;
-    }
-    if (!WriteProject(window, path)) return false;
-    snprintf(g_composer.project_path, sizeof(g_composer.project_path), "%s", path);
-    Title_SetFile(path);
-    LastFolder_Write(path, "project.path");
-    Title_SetModified(false);
-    ProjectGuard_Discard(true);
-    ProjectGuard_Opened(path);
-    return true;
-}
-
-bool Project_Save(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    if (!g_composer.project_path[0]) return Project_SaveAs(window);
-    if (!WriteProject(window, g_composer.project_path)) return false;
-    LastFolder_Write(g_composer.project_path, "project.path");
-    Title_SetModified(false);
-    ProjectGuard_Discard(true);
-    ProjectGuard_Opened(g_composer.project_path);
-    return true;
-}
-
-bool Project_Initialize(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    if (!Message_Confirm(window, Language_Pick("Initialize project", "プロジェクトを初期化します"))) return false;
-    Preview_StopAll();
-    Song_Reset();
-    Project_ResetEditor();
-    g_composer.project_path[0] = '\0';
-    Title_SetFile(nullptr);
-    ProjectName_Render();
-    View_ApplyZoom();
-    ProjectGuard_Discard();
-    return true;
-}
-
-bool Project_OutputTune(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    char folder[PATH_SIZE];
-    StartFolder(folder, "tune.path");
-    char path[PATH_SIZE] = "";
-    if (!Path_Format(path, "%s/%s", folder, SongName())) Path_Format(path, "%s/", folder);
-    if (!FileDialog_Save(window, path, Language_Pick("Output Tune File..", "曲ファイルを出力"), "dvtune", kTuneFilter)) {
-        return false;
-    }
-    if (!WriteSong(window, path, true)) return false;
-    LastFolder_Write(path, "tune.path");
-    return true;
+    Folder_GetStarter(folder, Session_GetModuleFolder(), subfolder);
 }
 
 void Project_FillRequest(SampleRequest* request)
@@ -275,14 +56,14 @@ void Project_FillRequest(SampleRequest* request)
     char folder[PATH_SIZE] = "";
     if (!LastFolder_Read(folder, "build.path")) {
         Folder_GetMusic(folder);
-        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", g_composer.shell.temp_folder);
+        if (!Folder_Exists(folder)) snprintf(folder, sizeof(folder), "%s", Session_GetTempFolder());
     }
     char name[PATH_SIZE];
     snprintf(name, sizeof(name), "%s", SongName());
     FileName_Sanitize(name);
     char path[PATH_SIZE] = "";
     if (Path_Format(path, "%s/%s.wav", folder, name)) request->output_path = path;
-    const SoundConfig& c = g_composer.shell.config;
+    const SoundConfig& c = Session_GetShell()->config;
     request->tempo = Master_GetBeatTempo();
     request->samples_per_second = c.build_rate;
     request->bits_per_sample = c.build_bits;
@@ -294,23 +75,4 @@ void Project_FillRequest(SampleRequest* request)
     request->beat_num = Master_GetBeatNum();
     request->beat_clock = Master_GetBeatClock();
     request->fade_in = 0;
-}
-
-bool Project_BuildWave(Window* window)
-{
-    if (!Composer_CheckNotPlaying(window)) return false;
-    SampleRequest request;
-    Project_FillRequest(&request);
-    char path[PATH_SIZE] = "";
-    snprintf(path, sizeof(path), "%s", request.output_path.c_str());
-    if (!FileDialog_Save(window, path, "Build WAVE..", "wav", kWaveFilter)) return false;
-    if (SaveTarget_Refuse(window, path, "build")) return false;
-    request.output_path = path;
-    LastFolder_Write(path, "build.path");
-    // Nothing may be edited while the build reads the song.
-    const int show_state = Window_GetShowState(window);
-    Window_Show(window, SHOW_HIDE);
-    BuildDialog_Run(window, &request);
-    Window_Show(window, show_state);
-    return true;
 }

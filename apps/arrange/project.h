@@ -1,66 +1,32 @@
-// The project and tune file commands, the editor reset after a load, and the window title with
-// its modified mark. User-interface thread only.
+// The project being edited: its file and whether it has unsaved changes, both shown in the
+// window's title; the folders its file dialogs start in and the build request made from it.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
 
-struct Window;
 struct SampleRequest;
 
 // Said when a path does not fit the limit; cutting it would name another file.
 constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
 
-// Asks "may i save?" when the project has unsaved changes. False for Cancel and when the save
-// that Yes asked for did not happen (cancelled or failed): the caller must not go on.
-bool Project_ConfirmSave(Window* window);
-// After the save prompt: stops playback and reads the project at `path`. Refuses a project whose
-// beats per measure or clocks per beat are not positive (the song is then left empty), and any
-// project ("Building Now..") while a WAV build runs. Prepares the delays and every unit's tones
-// for the sound output. Resets the editor either way. False when the prompt refused or the file
-// could not be read; the reason has been shown.
-bool Project_Load(Window* window, const char* path);
-// Reads an autosave as the project at `original_path` ("" for a song never saved) with its
-// changes unsaved, so a save goes where the user expects. False (editor reset) when unreadable.
-bool Project_Recover(Window* window, const char* autosave_path, const char* original_path);
-// File › Load Project: refused while playing; the open dialog in the last project folder.
-bool Project_LoadWithDialog(Window* window);
-// Saves to the project's path, or asks for one as Project_SaveAs does when it has none. False
-// when refused while playing, when the dialog was cancelled and when the file could not be
-// written (the message has been shown; a file that was there is unchanged).
-bool Project_Save(Window* window);
-// Asks for a path and saves there. False as Project_Save.
-bool Project_SaveAs(Window* window);
-// Confirms "Initialize project", then empties the song and resets the editor without a save
-// prompt. False when refused or not confirmed.
-bool Project_Initialize(Window* window);
-// Writes the song as a tune file to a path the user chooses. False when refused, cancelled or
-// not written. The project's path and modified mark do not change.
-bool Project_OutputTune(Window* window);
-// A sampling request for the whole song at the build format, its WAV path in the last build
-// folder (else the desktop, else the working folder) named after the song.
-void Project_FillRequest(SampleRequest* request);
-// Output [*.wav]: refused while playing; asks for the file (proposing the song's name in the
-// last build folder), then hides the window while the progress dialog builds it. False when
-// refused or cancelled at the file dialog.
-bool Project_BuildWave(Window* window);
-// Scrolls to 0, makes unit 0 current, clears the history, the markers, the selection and the
-// modified mark, turns Mute on, renders the names and applies the zoom.
-void Project_ResetEditor();
-// Prepares every unit's tones for the sound output's format; returns how many failed (the failed
-// units stay silent). `message` (optional) is shown for each failure, or only for the first when
-// `once`. Nothing is prepared while the sound output is not running.
-int32_t Project_PrepareUnits(Window* window, const char* message, bool once);
+// No file and no changes, the title left alone (start-up, before the window exists).
+void Project_Reset();
+// The current project file ("" when never loaded or saved) and whether it has unsaved changes.
+const char* Project_GetPath();
+bool Project_IsModified();
+// Takes `path` (null or "" for none) as the project's file and shows it in the caption
+// "title [file name]", or "title [-]" for none.
+void Project_SetPath(const char* path);
+// Sets the modified flag and adds or removes the caption's final "*". Setting it tells the edit
+// listener: every edit passes here.
+void Project_SetModified(bool modified);
+void Project_SetEditListener(void (*listener)());
 
 // The folder a file dialog starts in (PATH_SIZE bytes): the one remembered in the record `record`
 // of the working folder, else `subfolder` beside the program or in the installation's shared
 // data when it is a folder there, else the program's folder.
 void Project_StartFolder(char* folder, const char* record, const char* subfolder);
-
-// The current project file ("" when never loaded or saved) and whether it has unsaved changes.
-const char* Project_GetPath();
-bool Project_IsModified();
-
-// The caption "title [file name]", or "title [-]" for no path or an empty one.
-void Title_SetFile(const char* path);
-// Sets the modified flag and adds or removes the caption's final "*".
-void Title_SetModified(bool modified);
+// A sampling request for the whole song at the build format, its WAV path in the last build
+// folder (else the music folder, else the working folder) named after the song.
+void Project_FillRequest(SampleRequest* request);

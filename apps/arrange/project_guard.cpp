@@ -5,10 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/session.h"
 #include "engine/files/song_file.h"
 #include "engine/sampler/play_tune.h"
 #include "framework/autosave.h"
@@ -27,7 +26,7 @@ static char g_recovered_path[PATH_SIZE];
 
 static void UpdateRecentMenu()
 {
-    Menu* menu = Composer_GetMenu();
+    Menu* menu = Session_GetMenu();
     if (!menu) return;
     for (int i = 0; i < RECENT_FILES_MAX; i++) {
         const unsigned command = CMD_RECENT_FIRST + static_cast<unsigned>(i);
@@ -44,9 +43,9 @@ static void UpdateRecentMenu()
 
 void ProjectGuard_Open(Window* window)
 {
-    Autosave_Open(&g_autosave, Composer_GetTempFolder(), "dvarp");
+    Autosave_Open(&g_autosave, Session_GetTempFolder(), "dvarp");
     if (window) Window_SetTimer(window, AUTOSAVE_TIMER, AUTOSAVE_POLL_MS);
-    RecentFiles_Load(&g_recent, Composer_GetTempFolder(), "recent.txt");
+    RecentFiles_Load(&g_recent, Session_GetTempFolder(), "recent.txt");
     UpdateRecentMenu();
 }
 
@@ -55,14 +54,21 @@ void ProjectGuard_Close()
     Autosave_Close(&g_autosave);
 }
 
-bool ProjectGuard_OfferRecovery(Window* window)
+struct Recovery {
+    Window* window;
+    ProjectGuardRecover read;
+};
+
+bool ProjectGuard_OfferRecovery(Window* window, ProjectGuardRecover read)
 {
     auto recover = [](const char* autosave_path, const char* original_path, void* context) {
-        if (!Project_Recover(static_cast<Window*>(context), autosave_path, original_path)) return false;
+        const Recovery* recovery = static_cast<const Recovery*>(context);
+        if (!recovery->read(recovery->window, autosave_path, original_path)) return false;
         snprintf(g_recovered_path, sizeof(g_recovered_path), "%s", original_path);
         return true;
     };
-    g_recovered = Autosave_Offer(&g_autosave, window, Composer_GetTitle(), "an untitled song", recover, window);
+    Recovery recovery{window, read};
+    g_recovered = Autosave_Offer(&g_autosave, window, Language_GetTitle(), "an untitled song", recover, &recovery);
     return g_recovered;
 }
 
@@ -80,7 +86,7 @@ void ProjectGuard_OnTimer()
     if (!Autosave_IsDue(&g_autosave, now, Project_IsModified(), busy)) return;
     const bool ok = SongFile_Save(g_autosave.path, false);
     if (Autosave_Written(&g_autosave, Project_GetPath(), ok, now, ok ? 0 : SongFile_LastSystemError())) {
-        AppShell_SetTitleNote(&g_composer.shell, g_autosave.note);
+        AppShell_SetTitleNote(Session_GetShell(), g_autosave.note);
     }
 }
 
@@ -89,7 +95,7 @@ void ProjectGuard_Discard(bool saved)
     // Recovered work never saved since is kept aside rather than lost to a quick "No".
     if (saved || !g_recovered || !Autosave_KeepAside(&g_autosave)) Autosave_Remove(&g_autosave);
     g_recovered = false;
-    AppShell_SetTitleNote(&g_composer.shell, g_autosave.note);
+    AppShell_SetTitleNote(Session_GetShell(), g_autosave.note);
 }
 
 void ProjectGuard_Opened(const char* path)
@@ -99,10 +105,9 @@ void ProjectGuard_Opened(const char* path)
     UpdateRecentMenu();
 }
 
-void ProjectGuard_OpenRecent(Window* window, int index)
+bool ProjectGuard_TakeRecent(Window* window, int index, char* path)
 {
-    if (index < 0 || index >= g_recent.count) return;
-    char path[PATH_SIZE];
+    if (index < 0 || index >= g_recent.count) return false;
     memcpy(path, g_recent.paths[index], PATH_SIZE);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -111,7 +116,7 @@ void ProjectGuard_OpenRecent(Window* window, int index)
         RecentFiles_Remove(&g_recent, path);
         UpdateRecentMenu();
         Message_Show(window, text, "error");
-        return;
+        return false;
     }
-    Project_Load(window, path);
+    return true;
 }

@@ -7,9 +7,11 @@ struct Window;
 // Takes the autosave lock, starts its timer on `window`, reads the recent list into the menu.
 void ProjectGuard_Open(Window* window);
 void ProjectGuard_Close();
-// An autosave left by a run that did not end cleanly: offered for recovery, or kept aside.
-// Returns whether it was recovered.
-bool ProjectGuard_OfferRecovery(Window* window);
+// Reads an autosave as the project at `original_path`; false when it could not.
+using ProjectGuardRecover = bool (*)(Window* window, const char* autosave_path, const char* original_path);
+// An autosave left by a run that did not end cleanly: offered for recovery through `read`, or
+// kept aside. Returns whether it was recovered.
+bool ProjectGuard_OfferRecovery(Window* window, ProjectGuardRecover read);
 // Whether the project in the editor is recovered work of the file `path` (the same file, by any
 // name), not saved since.
 bool ProjectGuard_IsRecoveredFile(const char* path);
@@ -20,6 +22,6 @@ void ProjectGuard_OnTimer();
 void ProjectGuard_Discard(bool saved = false);
 // `path` was opened or saved: first in the recent list.
 void ProjectGuard_Opened(const char* path);
-// Recent Projects item `index` (0 newest): loads it through Project_Load; a file that is gone is
-// taken off the list with a message.
-void ProjectGuard_OpenRecent(Window* window, int index);
+// Recent Projects item `index` (0 newest): its path into `path` (PATH_SIZE bytes). False for no
+// such item, and for a file that is gone, which is taken off the list with a message.
+bool ProjectGuard_TakeRecent(Window* window, int index, char* path);

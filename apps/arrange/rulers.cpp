@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/project.h"
 #include "engine/song/master.h"
 #include "framework/draw.h"
@@ -86,7 +86,7 @@ static bool Candidate(int x, int32_t* m, int* candidate)
 {
     const int width = MeasureWidth();
     if (width <= 0) return false;
-    const int content = x - Panels_GetLayout().marker_strip.left + ScrollBar_GetOffset(View_GetHorizontalScrollBar());
+    const int content = x - Panels_GetLayout().marker_strip.left + ScrollBar_GetOffset(Panels_GetGridScrollBar());
     *m = content / width;
     *candidate = content % width < width / 2 ? CANDIDATE_START : CANDIDATE_END;
     return *m < Master_GetMeasNum();
@@ -103,7 +103,7 @@ static void ShowCandidate(PointerState* p, int32_t m, int candidate)
 
 bool MarkerStrip_Pointer(int x, int y)
 {
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     const Rect& strip = Panels_GetLayout().marker_strip;
     int32_t m;
     int candidate;
@@ -178,7 +178,7 @@ void MarkerStrip_Draw()
 
 void MarkerStrip_DrawFeedback()
 {
-    const PointerState& p = *Editor_GetPointer();
+    const PointerState& p = *Pointer_Get();
     if (p.focus != FOCUS_MARKER_STRIP) return;
     const Rect& strip = Panels_GetLayout().marker_strip;
     if (p.row == CANDIDATE_START) {
@@ -221,7 +221,7 @@ bool RepeatMenu_Pointer(int x, int y)
         menu.visible = false;
         return false;
     }
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     p->focus = FOCUS_REPEAT_MENU;
     const int dx = x - menu.left, dy = y - menu.top;
     menu.hovered = dx >= 8 && dx < 80 && dy >= 8 && dy < 72 ? (dy - 8) / 16 : ITEM_NONE;
@@ -235,7 +235,7 @@ bool RepeatMenu_Pointer(int x, int y)
         default: break;
         }
         // The repeat and last measures are saved with the song.
-        if (Master_GetRepeatMeas() != repeat || Master_GetLastMeas() != last) Title_SetModified(true);
+        if (Master_GetRepeatMeas() != repeat || Master_GetLastMeas() != last) Project_SetModified(true);
         menu.visible = false;
     }
     return true;

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <iterator>
 
-#include "apps/arrange/composer.h"
 #include "apps/arrange/dialog_fields.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/session.h"
 #include "engine/audio/audio_out.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/unit.h"
@@ -205,12 +206,12 @@ bool UnitDialog_Run(Window* owner, int32_t index)
 
 bool UnitMaterial_Configure(int32_t index)
 {
-    Window* window = Composer_GetWindow();
-    if (!Composer_CheckNotPlaying(window)) return false;
+    Window* window = Session_GetWindow();
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     if (!UnitDialog_Run(window, index)) return true;
     UnitNames_Render(index);
     int32_t rate = 0;
     if (AudioOut_GetFormat(nullptr, &rate, nullptr, nullptr)) Unit_UpdateSteps(Unit_Get(index), rate);
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }

@@ -1,9 +1,10 @@
 // The unit list: which unit is current, the flags its rows edit, reordering, and its drawing.
 #include "apps/arrange/unit_list.h"
 
-#include "apps/arrange/editor.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/unit_menu.h"
 #include "engine/audio/audio_out.h"
@@ -20,52 +21,29 @@ enum ListDrag { LIST_REORDER = 1, LIST_PAINT_SELECTED = 2, LIST_PAINT_PLAYED = 3
 constexpr int ICON_COLUMN = 16;   // the icons lie in x 16 … 32 of the list
 constexpr int NAME_COLUMN = 32;
 
-static ScrollBar g_scroll;
-static int g_current = 0;
 static bool g_mute_shown = true;
 
 void UnitList_Reset()
 {
-    g_current = 0;
+    Editing_ResetUnit();
     g_mute_shown = true;
-    ScrollBar_Init(&g_scroll);
-    ScrollBar_SetSurface(&g_scroll, SLOT_SCROLL_V, 1);
-    ScrollBar_SetLength(&g_scroll, PANELS_ROW_HEIGHT * Units_GetMax());
+    ScrollBar_Init(Panels_GetUnitScrollBar());
+    ScrollBar_SetSurface(Panels_GetUnitScrollBar(), SLOT_SCROLL_V, 1);
+    ScrollBar_SetLength(Panels_GetUnitScrollBar(), PANELS_ROW_HEIGHT * Units_GetMax());
 }
 
-void Panels_SetMuteShown(bool shown) { g_mute_shown = shown; }
-
-int Unit_GetCurrent()
-{
-    int count = Units_Count();
-    if (count <= 0) return -1;
-    return g_current < count ? g_current : count - 1;
-}
-
-void Unit_Select(int index, bool selected)
-{
-    UnitRecord* unit = index < Units_Count() ? Unit_Get(index) : nullptr;
-    if (!unit) return;
-    g_current = index;
-    unit->selected = selected ? 1 : 0;
-}
-
-void UnitList_SetCurrent(int index)
-{
-    if (index >= 0 && index < Units_Count()) g_current = index;
-}
+void UnitList_SetMuteShown(bool shown) { g_mute_shown = shown; }
 
 void UnitList_CentreOnCurrent()
 {
     const PanelsLayout& layout = Panels_GetLayout();
     Panels_Layout(layout.client);
-    int current = Unit_GetCurrent();
+    int current = Editing_GetCurrentUnit();
     if (current < 0) return;
     int height = layout.unit_list.bottom - layout.unit_list.top;
-    ScrollBar_SetOffset(&g_scroll, PANELS_ROW_HEIGHT * current - height / 2 + 8);
+    ScrollBar_SetOffset(Panels_GetUnitScrollBar(), PANELS_ROW_HEIGHT * current - height / 2 + 8);
 }
 
-ScrollBar* UnitList_GetScrollBar() { return &g_scroll; }
 
 // ---- Pointer --------------------------------------------------------------------------------
 
@@ -74,13 +52,13 @@ static int RowAt(int y)
 {
     const Rect& list = Panels_GetLayout().unit_list;
     if (y < list.top || y >= list.bottom) return -1;
-    const int row = (y - list.top + ScrollBar_GetOffset(&g_scroll)) / PANELS_ROW_HEIGHT;
+    const int row = (y - list.top + ScrollBar_GetOffset(Panels_GetUnitScrollBar())) / PANELS_ROW_HEIGHT;
     return row < Units_Count() && Unit_Get(row) ? row : -1;
 }
 
 static int RowY(int index)
 {
-    return Panels_GetLayout().unit_list.top + PANELS_ROW_HEIGHT * index - ScrollBar_GetOffset(&g_scroll);
+    return Panels_GetLayout().unit_list.top + PANELS_ROW_HEIGHT * index - ScrollBar_GetOffset(Panels_GetUnitScrollBar());
 }
 
 // `played` is read by the song's rendering; during playback it changes under the audio lock.
@@ -106,15 +84,15 @@ static bool ArrowKeys(PointerState* p)
 {
     const bool up = Input_KeyPressed(VK_UP), down = Input_KeyPressed(VK_DOWN);
     if (!up && !down) return false;
-    const int current = Unit_GetCurrent();
-    if (up && current > 0) UnitList_SetCurrent(current - 1);
-    if (!up && down && current >= 0 && current + 1 < Units_Count()) UnitList_SetCurrent(current + 1);
+    const int current = Editing_GetCurrentUnit();
+    if (up && current > 0) Editing_SetCurrentUnit(current - 1);
+    if (!up && down && current >= 0 && current + 1 < Units_Count()) Editing_SetCurrentUnit(current + 1);
     Keyboard_CentreOnUnit();
     UnitList_CentreOnCurrent();
-    if (Unit_GetCurrent() < 0) return false;
+    if (Editing_GetCurrentUnit() < 0) return false;
     p->focus = FOCUS_UNIT_LIST;
     p->drag = LIST_ARROW_KEY;
-    p->unit = Unit_GetCurrent();
+    p->unit = Editing_GetCurrentUnit();
     if (!PlayTune_IsPlaying()) Preview_Start(p->unit, 1.0f, -1, -1);
     return true;
 }
@@ -134,7 +112,7 @@ static bool Press(PointerState* p, int x, int y)
         p->drag = LIST_MENU;
         p->unit = i;
         Units_SetSelected(0);
-        Unit_Select(i, true);
+        Editing_SelectUnit(i, true);
     } else if (Input_KeyHeld(VK_CONTROL)) {
         // Left of the names a Ctrl press is taken and does nothing.
         if (x >= list.left + NAME_COLUMN) {
@@ -148,7 +126,7 @@ static bool Press(PointerState* p, int x, int y)
         p->drag = LIST_PAINT_PLAYED;
     } else {
         Units_SetSelected(0);
-        Unit_Select(i, true);
+        Editing_SelectUnit(i, true);
         if (!PlayTune_IsPlaying()) {
             Preview_Start(i, 1.0f, -1, -1);
             p->unit = i;
@@ -165,7 +143,7 @@ static bool Press(PointerState* p, int x, int y)
 static void Reorder(PointerState* p, int y)
 {
     const Rect& list = Panels_GetLayout().unit_list;
-    int target = (y - list.top + ScrollBar_GetOffset(&g_scroll)) / PANELS_ROW_HEIGHT;
+    int target = (y - list.top + ScrollBar_GetOffset(Panels_GetUnitScrollBar())) / PANELS_ROW_HEIGHT;
     const int last = Units_Count() - 1;
     if (target > last) target = last;
     if (target < 0) target = 0;
@@ -175,14 +153,14 @@ static void Reorder(PointerState* p, int y)
     } else if (p->autoscroll > 0) {
         p->autoscroll--;
     } else {
-        ScrollBar_ScrollBy(&g_scroll, list.bottom - list.top, y < list.top ? -1.0f : 1.0f);
+        ScrollBar_ScrollBy(Panels_GetUnitScrollBar(), list.bottom - list.top, y < list.top ? -1.0f : 1.0f);
         p->autoscroll = 2;
     }
 }
 
 bool UnitList_Pointer(int x, int y)
 {
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     if (p->drag == 0) return ArrowKeys(p) || Press(p, x, y);
     const bool both = Input_LeftHeld() && Input_RightHeld();
     switch (p->drag) {
@@ -196,7 +174,7 @@ bool UnitList_Pointer(int x, int y)
             p->drag = 0;
             Preview_Release();
             Unit_Move(p->unit, p->row);
-            Unit_Select(p->row < Units_Count() ? p->row : Units_Count() - 1, true);
+            Editing_SelectUnit(p->row < Units_Count() ? p->row : Units_Count() - 1, true);
         }
         break;
     case LIST_PAINT_SELECTED:
@@ -231,10 +209,10 @@ bool UnitList_Pointer(int x, int y)
 void UnitList_Draw()
 {
     const Rect list = Panels_GetLayout().unit_list;
-    const int scroll = ScrollBar_GetOffset(&g_scroll);
+    const int scroll = ScrollBar_GetOffset(Panels_GetUnitScrollBar());
     const Rect tile = Piece_Rect(UNIT_LIST_TILE);
     Draw_TileVertical(list, &tile, 1, scroll, SLOT_UNIT);
-    const int current = Unit_GetCurrent();
+    const int current = Editing_GetCurrentUnit();
     if (current < 0) return;
     const int x = list.left + ICON_COLUMN;
     for (int i = 0; i < Units_GetMax(); i++) {
@@ -257,7 +235,7 @@ void UnitList_Draw()
 
 void UnitList_DrawFeedback()
 {
-    const PointerState& p = *Editor_GetPointer();
+    const PointerState& p = *Pointer_Get();
     if (p.focus != FOCUS_UNIT_LIST || p.drag != LIST_REORDER) return;
     const Rect& list = Panels_GetLayout().unit_list;
     const int y = RowY(p.row);

@@ -8,17 +8,11 @@ struct ScrollBar;
 // Current unit 0, scroll 0, the scroll bar on its sheet with the length of the unit table, the
 // speaker icons shown. Call after the unit table exists.
 void UnitList_Reset();
-// The current unit, or −1 when no unit is in use.
-int Unit_GetCurrent();
-// Makes `index` current (ignored unless it is below Units_Count) and sets its `selected` flag.
-void Unit_Select(int index, bool selected);
-// Makes `index` current without touching any flag (ignored unless below Units_Count).
-void UnitList_SetCurrent(int index);
+// Whether the player's Mute option is on: the list then shows speaker and played icons.
+void UnitList_SetMuteShown(bool shown);
 // Lays the panels out again and scrolls the list so that the current unit shows (in keyboard mode:
 // in its one row); the bar clamps the offset at its next update.
 void UnitList_CentreOnCurrent();
-// The vertical scroll bar of the unit list and the unit rows.
-ScrollBar* UnitList_GetScrollBar();
 
 // The dispatcher's handler: Up and Down step the current unit with a preview while held; a press
 // on a unit's row selects it (with a preview and a reorder drag), Ctrl paints `selected`, the

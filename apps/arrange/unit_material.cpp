@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/arrange/composer.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/unit_list.h"
 #include "apps/arrange/unit_menu.h"
 #include "engine/audio/audio_out.h"
 #include "engine/base/safe_save.h"
@@ -72,7 +74,7 @@ static bool AddFromFile(const char* path)
 
 bool UnitMaterial_Add(Window* window)
 {
-    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     if (Units_Count() >= Units_GetMax()) {
         Message_Show(window, "full unit", "error");
         return false;
@@ -94,16 +96,16 @@ bool UnitMaterial_Add(Window* window)
     PrepareTones(window, index);
     LastFolder_Write(request.path, MATERIAL_RECORD);
     Units_SetSelected(0);
-    Unit_Select(index, true);
+    Editing_SelectUnit(index, true);
     UnitList_CentreOnCurrent();
     UnitNames_Render(index);
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }
 
 bool UnitMaterial_Replace(Window* window, int index)
 {
-    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     UnitRecord* unit = Unit_Get(index);
     if (!unit) {
         Message_Show(window, "no unit", "error");
@@ -135,13 +137,13 @@ bool UnitMaterial_Replace(Window* window, int index)
     PrepareTones(window, index);
     LastFolder_Write(request.path, MATERIAL_RECORD);
     // The project holds the material: it has changed.
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }
 
 bool UnitMaterial_Remove(Window* window, int index)
 {
-    if (!Composer_CheckNotPlaying(window)) return false;
+    if (!PlayerPanel_CheckNotPlaying(window)) return false;
     const UnitRecord* unit = Unit_Get(index);
     if (!unit) {
         Message_Show(window, "no unit", "error");
@@ -153,9 +155,9 @@ bool UnitMaterial_Remove(Window* window, int index)
     Preview_StopAll();
     Unit_Remove(index);
     History_OnUnitRemoved();
-    Unit_Select(0, true);
+    Editing_SelectUnit(0, true);
     UnitList_CentreOnCurrent();
-    Title_SetModified(true);
+    Project_SetModified(true);
     return true;
 }
 

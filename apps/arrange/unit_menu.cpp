@@ -1,7 +1,7 @@
 #include "apps/arrange/unit_menu.h"
 
-#include "apps/arrange/editor.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/pointer.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -62,7 +62,7 @@ bool UnitMenu_Pointer(int x, int y)
         g_menu.visible = false;
         return false;
     }
-    Editor_GetPointer()->focus = FOCUS_UNIT_MENU;
+    Pointer_Get()->focus = FOCUS_UNIT_MENU;
     const int dx = x - g_menu.left, dy = y - g_menu.top;
     g_menu.hovered = dx >= 8 && dx < 120 && dy >= 8 && dy < 72 ? 1 + (dy - 8) / 16 : UNIT_MENU_NONE;
     if (Input_LeftPressed()) {

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "apps/arrange/composer.h"
-#include "apps/arrange/editor.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/pointer.h"
 #include "apps/arrange/preview.h"
+#include "apps/arrange/session.h"
 #include "engine/song/unit.h"
 #include "framework/draw.h"
 #include "framework/input.h"
@@ -87,21 +88,21 @@ static int SnapLevel(const Rect& graph, int y)
 static bool Graph_Offer(PointerState* p, int x, int y)
 {
     const Rect& graph = Panels_GetLayout().volume_graph;
-    const int current = Unit_GetCurrent();
+    const int current = Editing_GetCurrentUnit();
     if (current < 0 || !Rect_Contains(graph, x, y)) return false;
     p->unit = current;
     p->row = SnapLevel(graph, y);
     p->feedback_centre = p->row;
-    Editor_TakeCell(FOCUS_VOLUME_GRAPH, graph, x);
+    Pointer_TakeCell(FOCUS_VOLUME_GRAPH, graph, x);
     const int value = graph.bottom - p->row;
     if (Input_LeftPressed()) {
-        Editor_StartRange(1, x, y);
+        Pointer_StartRange(1, x, y);
         // A portamento click is a point in time: it writes a glide of length 0.
         p->range = g_kind != VOLUME_KIND_PORTAMENTO;
         if (g_kind == VOLUME_KIND_PAN) Preview_Start(current, 1.0f, value, -1);
         else if (g_kind != VOLUME_KIND_PORTAMENTO) Preview_Start(current, 1.0f, -1, value);
     } else if (Input_RightPressed()) {
-        Editor_StartRange(2, x, y);
+        Pointer_StartRange(2, x, y);
     }
     return true;
 }
@@ -110,7 +111,7 @@ static void Graph_Drag(PointerState* p, int x, int y)
 {
     const bool erase = p->drag == 2;
     int32_t start = 0, end = 0;
-    const RangeResult result = Range_UpdateInArea(x, y, &start, &end);
+    const RangeResult result = Pointer_UpdateRangeInArea(x, y, &start, &end);
     const Rect& graph = p->area;
     if (result == RANGE_CONTINUING) {
         const int lowest = graph.top + LEVEL_STEP * ((graph.bottom - graph.top + 3) / LEVEL_STEP);
@@ -123,7 +124,7 @@ static void Graph_Drag(PointerState* p, int x, int y)
 
 bool VolumeGraph_Pointer(int x, int y)
 {
-    PointerState* p = Editor_GetPointer();
+    PointerState* p = Pointer_Get();
     if (p->drag == 0) return Graph_Offer(p, x, y);
     Graph_Drag(p, x, y);
     return true;
@@ -210,7 +211,7 @@ void VolumePanel_DrawGraph()
     if (graph.right <= graph.left || graph.bottom <= graph.top) return;
     const Rect tile = Piece_Rect(VOLUME_GRAPH_TILE);
     Draw_TileHorizontal(graph, &tile, 1, 0, SLOT_VOLUME);
-    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
     if (!unit) return;
     const EventList& list = unit->lists[VolumePanel_GetEventKind()];
     switch (g_kind) {

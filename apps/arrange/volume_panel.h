@@ -17,7 +17,7 @@ enum VolumeKind {
     VOLUME_KIND_COUNT = 4,
 };
 
-// Hidden and showing velocities, as at start-up (after Panels_Init).
+// Hidden and showing velocities, as at start-up (after Frame_Init).
 void VolumePanel_Init();
 void VolumePanel_SetVisible(bool visible);
 bool VolumePanel_IsVisible();

@@ -4,9 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/dialogs_project.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/session.h"
 #include "engine/sampler/sample_tune.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
@@ -37,9 +37,9 @@ protected:
     }
     void SetBuildFormat(int32_t rate, int32_t bits, int32_t channels)
     {
-        g_composer.shell.config.build_rate = rate;
-        g_composer.shell.config.build_bits = bits;
-        g_composer.shell.config.build_channels = channels;
+        Session_GetShell()->config.build_rate = rate;
+        Session_GetShell()->config.build_bits = bits;
+        Session_GetShell()->config.build_channels = channels;
     }
     // `dvtool render` of `in` at the format into `out`; its exit status.
     static int Render(const std::string& in, const std::string& out, int32_t rate, int32_t bits, int32_t channels)
@@ -133,7 +133,7 @@ TEST_F(BuildWaveTest, NoProjectLoadsWhileBuilding)
     bool loaded = true;
     dialog_handler = [this, &loaded, &other](Window* dialog, const char* name) {
         if (std::string(name) != "DLG_BUILDPROGRESS") return;
-        loaded = Project_Load(window, other.c_str());
+        loaded = ProjectFile_Load(window, other.c_str());
         TestHook_Click(dialog, IDCANCEL);
     };
     ChooseFile(home.File("long.wav"));
@@ -184,9 +184,9 @@ TEST_F(BuildWaveTest, EditedSavedAndReloadedSongBuildsAsTheToolRendersIt)
     };
     Command(CMD_DELAY_1);
     Project_EditOptions(window);
-    ASSERT_TRUE(Project_Save(window));
+    ASSERT_TRUE(ProjectFile_Save(window));
     const std::string saved = Project_GetPath();
-    ASSERT_TRUE(Project_Load(window, saved.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, saved.c_str()));
     float rate = 0.0f;
     Delay_Get(1, nullptr, nullptr, &rate, nullptr);
     EXPECT_EQ(rate, 40.0f);

@@ -12,6 +12,8 @@
 
 #include "apps/arrange/composer.h"
 #include "apps/arrange/project.h"
+#include "apps/arrange/project_file.h"
+#include "apps/arrange/session.h"
 #include "framework/surface.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -74,7 +76,7 @@ protected:
     void Start(const std::string& command_line = "")
     {
         ASSERT_EQ(Composer_Start(module.path().c_str(), command_line.c_str()), COMPOSER_RUNNING);
-        window = Composer_GetWindow();
+        window = Session_GetWindow();
         ASSERT_NE(window, nullptr);
     }
     // A copy of the demo project in the home folder, to load and save over.

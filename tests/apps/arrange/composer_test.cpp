@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
@@ -79,7 +80,7 @@ TEST_F(ComposerTest, StartsWithoutAFileOnAnEmptySong)
     EXPECT_TRUE(Window_IsVisible(window));
     EXPECT_EQ(Units_Count(), 0);
     EXPECT_STREQ(Project_GetPath(), "");
-    EXPECT_TRUE(Panels_IsReady());
+    EXPECT_TRUE(Frame_IsReady());
     // The first frame replaced the splash: the frames-per-second label at the top right.
     Rect client = Window_GetClientRect(window);
     EXPECT_EQ(client.right, COMPOSER_CLIENT_WIDTH);
@@ -89,7 +90,7 @@ TEST_F(ComposerTest, StartsWithoutAFileOnAnEmptySong)
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(messages.empty());
     // A start without a file removes an earlier hand-over file.
-    EXPECT_FALSE(std::filesystem::exists(std::string(Composer_GetTempFolder()) + "/related_file.path"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(Session_GetTempFolder()) + "/related_file.path"));
 }
 
 TEST_F(ComposerTest, StartsOnTheDemoAndShowsItsNameInTheTitle)
@@ -100,14 +101,14 @@ TEST_F(ComposerTest, StartsOnTheDemoAndShowsItsNameInTheTitle)
     EXPECT_STREQ(Project_GetPath(), path.c_str());
     EXPECT_GT(Units_Count(), 0);
     EXPECT_FALSE(Project_IsModified());
-    EXPECT_EQ(Unit_GetCurrent(), 0);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 0);
     EXPECT_TRUE(messages.empty()) << messages[0].text;
 
-    Title_SetModified(true);
+    Project_SetModified(true);
     EXPECT_EQ(Title(), "dorvak Arrange [demo.dvarp]*");
-    Title_SetModified(true);
+    Project_SetModified(true);
     EXPECT_EQ(Title(), "dorvak Arrange [demo.dvarp]*");
-    Title_SetModified(false);
+    Project_SetModified(false);
     EXPECT_EQ(Title(), "dorvak Arrange [demo.dvarp]");
 }
 
@@ -201,7 +202,7 @@ TEST_F(ComposerTest, ASecondStartEndsAtOnceWhileItsFileShowsAnErrorBox)
 TEST_F(ComposerTest, ASaveToAPipeIsRefusedAndSaysWhy)
 {
     Start(DemoCopy());
-    Title_SetModified(true);
+    Project_SetModified(true);
     const std::string fifo = home.File("pipe.dvarp");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ChooseFile(fifo);
@@ -220,7 +221,7 @@ TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)
     Command(CMD_SAVE_AS);
     EXPECT_EQ(Title(), "dorvak Arrange [first.dvarp]");
     EXPECT_STREQ(Project_GetPath(), first.c_str());
-    ASSERT_TRUE(Project_Load(window, first.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, first.c_str()));
     ChooseFile(second);
     Command(CMD_SAVE_AS);
     EXPECT_FALSE(ReadFile(first).empty());
@@ -234,15 +235,15 @@ TEST_F(ComposerTest, SaveAsThenReloadGivesTheSameBytes)
     ChooseFile(tune);
     Command(CMD_OUTPUT_TUNE);
     EXPECT_TRUE(SongFile_Read(tune.c_str(), nullptr, false));
-    ASSERT_TRUE(Project_Load(window, second.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, second.c_str()));
     EXPECT_EQ(Title(), "dorvak Arrange [second.dvarp]");
 
     // Ctrl+S saves over the project's own file and clears the mark.
     Song_SetName("renamed");
-    Title_SetModified(true);
+    Project_SetModified(true);
     CtrlKey('S');
     EXPECT_EQ(Title(), "dorvak Arrange [second.dvarp]");
-    ASSERT_TRUE(Project_Load(window, second.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, second.c_str()));
     EXPECT_STREQ(Song_GetName(), "renamed");
     // Save without a path asks for one.
     dialog_handler = [](Window* dialog, const char* name) {
@@ -265,7 +266,7 @@ TEST_F(ComposerTest, AFailedSaveKeepsTheWindowTheSongAndTheOldFile)
     std::string before = ReadFile(path);
     Start(path);
     Song_SetName("changed");
-    Title_SetModified(true);
+    Project_SetModified(true);
     {
         SavesFail fail(songs.path());
         CtrlKey('S');
@@ -281,7 +282,7 @@ TEST_F(ComposerTest, AFailedSaveKeepsTheWindowTheSongAndTheOldFile)
     const std::string reason = messages[0].text.substr(messages[0].text.find('\n') + 1);
     EXPECT_TRUE(reason == strerror(EFBIG) || reason == strerror(EACCES)) << messages[0].text;
     EXPECT_EQ(boxes, (std::vector<Shown>{{"may i save?", "dorvak Arrange"}}));
-    ASSERT_EQ(Composer_GetWindow(), window);
+    ASSERT_EQ(Session_GetWindow(), window);
     EXPECT_TRUE(Window_IsVisible(window));
     EXPECT_EQ(Title(), "dorvak Arrange [demo.dvarp]*");
     EXPECT_STREQ(Song_GetName(), "changed");
@@ -316,7 +317,7 @@ TEST_F(ComposerTest, MayISaveBeforeCloseDropAndLoad)
         std::string path = DemoCopy(), other = DemoCopy("other.dvarp");
         Start(path);
         Song_SetName("changed");
-        Title_SetModified(true);
+        Project_SetModified(true);
         boxes.clear();
         answer = c.answer;
         switch (c.action) {
@@ -332,9 +333,9 @@ TEST_F(ComposerTest, MayISaveBeforeCloseDropAndLoad)
         ASSERT_TRUE(SongFile_Read(path.c_str(), nullptr, true));
         EXPECT_EQ(std::string(Song_GetName()) == "changed", c.saved);
         if (c.action == CLOSE) {
-            EXPECT_EQ(Composer_GetWindow() == nullptr, c.went_on);
+            EXPECT_EQ(Session_GetWindow() == nullptr, c.went_on);
         } else {
-            window = Composer_GetWindow();
+            window = Session_GetWindow();
             EXPECT_EQ(Title(), c.went_on ? "dorvak Arrange [other.dvarp]" : "dorvak Arrange [demo.dvarp]*");
         }
         Composer_Shutdown();
@@ -377,7 +378,7 @@ TEST_F(ComposerTest, TooLongPathsAndBrokenTimingAreRefusedWithAMessage)
     EXPECT_EQ(Master_GetBeatNum(), MASTER_DEFAULT_BEAT_NUM);
 
     std::string path = DemoCopy();
-    ASSERT_TRUE(Project_Load(window, path.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, path.c_str()));
     int units = Units_Count();
     std::string long_path = "/tmp/" + std::string(300, 'x') + ".dvarp";
     TestHook_Drop(window, {long_path});
@@ -393,15 +394,15 @@ TEST_F(ComposerTest, JapaneseModeTranslatesTitleMenuAndPrompts)
     Start();
     EXPECT_EQ(Title(), "ドルヴァクアレンジ [-]");
     char text[128];
-    Menu_GetItemText(Composer_GetMenu(), 0, text, sizeof(text));
+    Menu_GetItemText(Session_GetMenu(), 0, text, sizeof(text));
     EXPECT_STREQ(text, "ファイル");
-    Menu_GetItemText(Menu_GetSubmenu(Composer_GetMenu(), 0), 0, text, sizeof(text));
+    Menu_GetItemText(Menu_GetSubmenu(Session_GetMenu(), 0), 0, text, sizeof(text));
     EXPECT_STREQ(text, "読み込み");
-    Title_SetModified(true);
+    Project_SetModified(true);
     answer = IDCANCEL;
     TestHook_Close(window);
     EXPECT_EQ(boxes, (std::vector<Shown>{{"変更を上書きしますか？", "ドルヴァクアレンジ"}}));
-    ASSERT_NE(Composer_GetWindow(), nullptr);
+    ASSERT_NE(Session_GetWindow(), nullptr);
 }
 
 TEST_F(ComposerTest, ConfigBringsSoundBackAfterAFailedStart)
@@ -429,7 +430,7 @@ TEST_F(ComposerTest, ConfigBringsSoundBackAfterAFailedStart)
     EXPECT_EQ(Unit_Get(0)->material.tones[0].data, nullptr);
     Unit_Remove(0);
     // The settings were kept for the next start.
-    EXPECT_TRUE(std::filesystem::exists(std::string(Composer_GetTempFolder()) + "/config.bin"));
+    EXPECT_TRUE(std::filesystem::exists(std::string(Session_GetTempFolder()) + "/config.bin"));
     // Loaded without sound, the units are prepared now.
     ASSERT_GT(Units_Count(), 0);
     for (int i = 0; i < Units_Count(); i++) EXPECT_NE(Unit_Get(i)->material.tones[0].data, nullptr) << i;
@@ -438,7 +439,7 @@ TEST_F(ComposerTest, ConfigBringsSoundBackAfterAFailedStart)
 TEST_F(ComposerTest, ArrowsScrollABeatAndCtrlWheelZoomsWithinItsLevels)
 {
     Start(DemoCopy());
-    ScrollBar* bar = View_GetHorizontalScrollBar();
+    ScrollBar* bar = Panels_GetGridScrollBar();
     const int x = 300, y = 200;  // over the unit rows
     TestHook_Mouse(window, MSG_MOUSEMOVE, x, y);
     Key(VK_RIGHT, true);
@@ -462,7 +463,7 @@ TEST_F(ComposerTest, ArrowsScrollABeatAndCtrlWheelZoomsWithinItsLevels)
         EXPECT_EQ(View_GetZoom(), c.to) << c.from << " " << c.delta;
     }
     // Without Ctrl the wheel scrolls the unit rows.
-    ScrollBar* units = UnitList_GetScrollBar();
+    ScrollBar* units = Panels_GetUnitScrollBar();
     ASSERT_EQ(ScrollBar_GetOffset(units), 0);
     TestHook_Wheel(window, -120, x, y);
     TestHook_Mouse(window, MSG_MOUSEMOVE, x + 1, y);

@@ -14,7 +14,7 @@ TEST_F(ComposerTest, AutoscrollGoesOnWhileThePointerRestsPastTheEdge)
     const Rect rows = Panels_GetLayout().unit_rows;
     const Rect grid = Panels_GetLayout().grid;
     const int y = rows.top + 8;
-    ScrollBar* bar = View_GetHorizontalScrollBar();
+    ScrollBar* bar = Panels_GetGridScrollBar();
     ScrollBar_SetOffset(bar, 0);
     TestHook_Mouse(window, MSG_MOUSEMOVE, grid.left + 2, y);
     TestHook_Mouse(window, MSG_LBUTTONDOWN, grid.left + 2, y);
@@ -36,7 +36,7 @@ TEST_F(ComposerTest, HomeAndEndScrollToTheSongsStartAndEnd)
     Start(DemoCopy());
     Master_SetMeasNum(100);
     Pump();
-    ScrollBar* bar = View_GetHorizontalScrollBar();
+    ScrollBar* bar = Panels_GetGridScrollBar();
     const Rect grid = Panels_GetLayout().grid;
     TestHook_Mouse(window, MSG_MOUSEMOVE, 300, 200);
     Key(VK_END, true);

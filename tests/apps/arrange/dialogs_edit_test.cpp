@@ -7,6 +7,7 @@
 
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/edit.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/unit_list.h"
@@ -41,7 +42,7 @@ protected:
                                                 {VEL, 0, 100}, {VOL, 480, 100}})
             Unit_AddEvent(a, kind, clock, value);
         Unit_AddEvent(b, VEL, 0, 90);
-        UnitList_SetCurrent(0);
+        Editing_SetCurrentUnit(0);
         TestHook_SetDialogHandler([this](Window* dialog, const char* name) {
             if (std::string(name) == "DLG_MESSAGE") {
                 char text[256] = "";

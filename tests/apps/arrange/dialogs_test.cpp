@@ -3,10 +3,10 @@
 // while a song plays.
 #include <map>
 
-#include "apps/arrange/composer_local.h"
 #include "apps/arrange/dialogs_project.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/session.h"
 #include "apps/arrange/unit_config.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
@@ -115,9 +115,9 @@ TEST_F(DialogsTest, ProjectValues)
 TEST_F(DialogsTest, ProjectPreviewFollowsTheFieldsAndTheBuildFormat)
 {
     Start();
-    g_composer.shell.config.build_rate = 44100;
-    g_composer.shell.config.build_bits = 16;
-    g_composer.shell.config.build_channels = 2;
+    Session_GetShell()->config.build_rate = 44100;
+    Session_GetShell()->config.build_bits = 16;
+    Session_GetShell()->config.build_channels = 2;
     Master_Set(4, 120.0f, 480);
     Master_SetMeasNum(1);
     std::vector<std::pair<std::string, std::string>> shown;

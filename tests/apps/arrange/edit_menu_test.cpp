@@ -2,6 +2,7 @@
 // hiding and items, and the strip and menu as drawn.
 #include "apps/arrange/edit.h"
 #include "apps/arrange/edit_menu.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/rulers.h"
@@ -21,7 +22,7 @@ protected:
         UnitRecord* unit = AddUnit("a", 0x4500);
         ASSERT_NE(unit, nullptr);
         AddNote(unit, 480, 480);
-        UnitList_SetCurrent(0);
+        Editing_SetCurrentUnit(0);
         Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
         strip = Panels_GetLayout().selection_strip;
     }
@@ -29,7 +30,7 @@ protected:
     {
         EditMenu_Close();
         Selection_Set(0, 0);
-        Editor_Reset();
+        Pointer_Reset();
         Clipboard_Release();
         History_Release();
         ViewFixture::TearDown();
@@ -142,7 +143,7 @@ TEST_F(EditMenuTest, OpensInsideTheWindowAndHidesWhenTheCursorLeaves)
     const auto [left, top] = MenuAt();
     Step(left + 40, top - 16);  // within the margin above it
     EXPECT_TRUE(EditMenu_IsOpen());
-    EXPECT_EQ(Editor_GetPointer()->focus, FOCUS_EDIT_MENU);
+    EXPECT_EQ(Pointer_Get()->focus, FOCUS_EDIT_MENU);
     Step(left + 40, top - 17);
     EXPECT_FALSE(EditMenu_IsOpen());
     for (auto [x, y] : {std::pair{left - 1, top + 20}, std::pair{left + 88, top + 20}, std::pair{left + 40, top + 96}}) {

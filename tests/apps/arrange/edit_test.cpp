@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/arrange/edit.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/unit_list.h"
 #include "tests/apps/arrange/view_fixture.h"
@@ -40,7 +41,7 @@ protected:
     {
         Units_Clear();
         History_Clear();
-        View_SetKeyboardMode(false);
+        Editing_SetKeyboardMode(false);
         Master_Reset();
         Master_SetMeasNum(4);
         for (const char* name : {"a", "b", "c"}) ASSERT_NE(AddUnit(name, 0x4500), nullptr);
@@ -48,7 +49,7 @@ protected:
         Put(1, {{ON, 480, 960}, {VEL, 480, 104}, {VOL, 2400, 100}});
         Put(2, {{ON, 0, 1920}});
         Select({});
-        UnitList_SetCurrent(0);
+        Editing_SetCurrentUnit(0);
     }
     static void Put(int index, const EventList& events)
     {
@@ -99,7 +100,7 @@ TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
     const EventList c0 = {{ON, 0, 1920}};
     const std::vector<EditCase> cases = {
         {"a single-unit copy pastes into whichever unit is current",
-         [] { Edit_Copy(1440, 480); UnitList_SetCurrent(2); },
+         [] { Edit_Copy(1440, 480); Editing_SetCurrentUnit(2); },
          [] { return Edit_Paste(2880, 1); },
          {a0, b0, {{ON, 0, 1920}, {ON, 2880, 480}}}},
         {"a multi-unit copy pasted twice returns to its units",
@@ -146,7 +147,7 @@ TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
          [] { return Edit_Clear(480, 1440); },
          {{{ON, 0, 480}, {ON, 1440, 480}, {KEY, 0, 0x6000}, {VEL, 0, 100}, {VEL, 1440, 120}}, b0, c0}},
         {"keyboard mode clears the current unit only",
-         [] { Select({1, 2}); View_SetKeyboardMode(true); },
+         [] { Select({1, 2}); Editing_SetKeyboardMode(true); },
          [] { return Edit_Clear(0, 3840); },
          {{}, b0, c0}},
         {"velocities shift up to their top",
@@ -162,7 +163,7 @@ TEST_F(EditTest, EditsLeaveTheirListsAndUndoAndRedoExactly)
          [] { return Edit_AddValue(0, 3840, VOL, -200); },
          {a0, {{ON, 480, 960}, {VEL, 480, 104}, {VOL, 2400, 0}}, c0}},
         {"measure copy writes the current unit's measure twice",
-         [] { UnitList_SetCurrent(1); },
+         [] { Editing_SetCurrentUnit(1); },
          [] { return Edit_CopyMeasures(1920, 0, 3840, 2); },
          {a0,
           {{ON, 480, 960}, {ON, 4320, 960}, {ON, 6240, 960}, {VEL, 480, 104}, {VEL, 4320, 104}, {VEL, 6240, 104},
@@ -197,9 +198,9 @@ TEST_F(EditTest, CopyCutsNotesToTheRangeAndKeepsItsFormForLaterPastes)
     EXPECT_TRUE(Clipboard_IsMulti());
     // A single-unit clear in between changes the edit set's mode, not the clipboard's form: the
     // block still goes back unit by unit instead of all into the current unit.
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     Edit_Clear(0, 0);
-    View_SetKeyboardMode(false);
+    Editing_SetKeyboardMode(false);
     EXPECT_FALSE(EditSet_IsMulti());
     EXPECT_GT(Edit_Paste(3840, 1), 0);
     EXPECT_EQ(Of(0), (EventList{{ON, 0, 960}, {ON, 1440, 480}, {ON, 3840, 960}, {KEY, 0, 0x6000}, {KEY, 3840, 0x6000},
@@ -217,10 +218,10 @@ TEST_F(EditTest, PastesThatCannotRunChangeNothingAndLeaveNoStep)
     Select({1});
     Edit_Copy(0, 1920);
     EXPECT_EQ(Edit_Paste(0, 0), 0) << "no times";
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     EXPECT_EQ(Edit_Paste(0, 1), 0) << "a multi-unit block in keyboard mode";
     EXPECT_EQ(Edit_Insert(0, 1), 0) << "a multi-unit block in keyboard mode";
-    View_SetKeyboardMode(false);
+    Editing_SetKeyboardMode(false);
 
     const int32_t limit = Edit_GetClockLimit();
     EXPECT_EQ(limit % 1920, 0);

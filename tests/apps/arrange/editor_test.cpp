@@ -35,13 +35,13 @@ protected:
             Unit_Get(i)->material.basic_key = BASIC_KEY;
             ASSERT_TRUE(Unit_PrepareTones(i, 2, 44100, 16));
         }
-        Unit_Select(0, true);
+        Editing_SelectUnit(0, true);
     }
     void TearDown() override
     {
         OpSound_Release();
         History_Release();
-        Editor_Reset();
+        Pointer_Reset();
         View_SetTool(VIEW_TOOL_PENCIL);
         View_SetZoom(1);
         View_SetDivision(2);
@@ -50,7 +50,7 @@ protected:
 
     static Rect Roll()
     {
-        View_SetKeyboardMode(true);
+        Editing_SetKeyboardMode(true);
         Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
         return Panels_GetLayout().roll;
     }
@@ -72,7 +72,7 @@ TEST_F(EditorTest, AClickInTheRollWritesOneCellAtTheRowsKeyAndIsOneUndoStep)
     EXPECT_TRUE(Events(b).empty());
     EXPECT_EQ(History_UndoCount(), 1);
     EXPECT_TRUE(Project_IsModified());
-    EXPECT_EQ(Editor_GetPointer()->drag, 0);
+    EXPECT_EQ(Pointer_Get()->drag, 0);
 }
 
 TEST_F(EditorTest, DragsLeftAndRightCoverFromTheLeftCellToTheRightCell)
@@ -146,8 +146,8 @@ TEST_F(EditorTest, ErasingNothingAndABothButtonsCancelLeaveNoStep)
     EXPECT_TRUE(OpSound_IsHeld(Preview_GetSerial()));
     Press(MSG_RBUTTONDOWN);
     Step(CellX(roll, 4), RowY(roll, 3));
-    EXPECT_EQ(Editor_GetPointer()->drag, 0);
-    EXPECT_FALSE(Editor_GetPointer()->range);
+    EXPECT_EQ(Pointer_Get()->drag, 0);
+    EXPECT_FALSE(Pointer_Get()->range);
     EXPECT_FALSE(OpSound_IsHeld(Preview_GetSerial()));
     Press(MSG_RBUTTONUP);
     Press(MSG_LBUTTONUP);
@@ -233,7 +233,7 @@ TEST_F(EditorTest, AHundredAndOneEditsLeaveTheLastHundredUndoable)
 TEST_F(EditorTest, AutoscrollMovesABeatEveryThirdFrameDownToZeroAndTheRangeClampsThere)
 {
     const Rect roll = Roll();
-    ScrollBar* bar = View_GetHorizontalScrollBar();
+    ScrollBar* bar = Panels_GetGridScrollBar();
     ScrollBar_SetOffset(bar, 2 * 48 + 24);  // two and a half beats
     const int y = RowY(roll, 8);
     Step(CellX(roll, 3), y);
@@ -243,7 +243,7 @@ TEST_F(EditorTest, AutoscrollMovesABeatEveryThirdFrameDownToZeroAndTheRangeClamp
     for (size_t i = 0; i < expected.size(); i++) {
         Step(roll.left - 30, y);
         EXPECT_EQ(ScrollBar_GetOffset(bar), expected[i]) << "frame " << i;
-        EXPECT_EQ(Editor_GetPointer()->feedback_left, roll.left);
+        EXPECT_EQ(Pointer_Get()->feedback_left, roll.left);
     }
     // Released left of the content: the note starts at 0.
     Press(MSG_LBUTTONUP);
@@ -304,7 +304,7 @@ TEST_F(EditorTest, PreviewsSoundWhileTheButtonIsHeld)
     EXPECT_EQ(a->lists[EVENTKIND_ON].order.size(), 1u);  // the roll's note only
 
     // The unit rows preview in unit mode only.
-    View_SetKeyboardMode(false);
+    Editing_SetKeyboardMode(false);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     const Rect rows = Panels_GetLayout().unit_rows;
     Step(CellX(rows, 1), rows.top + 8);
@@ -319,7 +319,7 @@ TEST_F(EditorTest, PreviewsSoundWhileTheButtonIsHeld)
 
 TEST_F(EditorTest, PressesBelowTheLastKeyRowOfATallWindowAreIgnored)
 {
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     const int height = 2000;
     Frame(SCREEN_WIDTH, height);
     const Rect roll = Panels_GetLayout().roll, kb = Panels_GetLayout().keyboard;

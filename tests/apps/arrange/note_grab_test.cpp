@@ -60,13 +60,13 @@ protected:
             Unit_AddEvent(unit, EVENTKIND_ON, n.clock, n.length);
         }
         History_Clear();
-        Title_SetModified(false);
-        Unit_Select(0, true);
-        View_SetKeyboardMode(keyboard);
+        Project_SetModified(false);
+        Editing_SelectUnit(0, true);
+        Editing_SetKeyboardMode(keyboard);
         Mouse(MSG_MOUSEMOVE, 70, 30);
-        ScrollBar_SetOffset(View_GetKeyboardScrollBar(), TOP_ROW * 16);
+        ScrollBar_SetOffset(Panels_GetKeyboardScrollBar(), TOP_ROW * 16);
         Mouse(MSG_MOUSEMOVE, 70, 31);
-        ASSERT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), TOP_ROW * 16);
+        ASSERT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), TOP_ROW * 16);
     }
     int32_t RowKey(int row) const { return 0xCC00 - 256 * row - unit->material.basic_key; }
     void Mouse(unsigned message, int x, int y) { TestHook_Mouse(window, message, x, y); }
@@ -76,7 +76,7 @@ protected:
     {
         const PanelsLayout& layout = Panels_GetLayout();
         *x = View_ClockToX(clock) + 2;
-        *y = View_IsKeyboardMode() ? layout.roll.top + 16 * (row - TOP_ROW) + 8 : layout.unit_rows.top + 16 * row + 8;
+        *y = Editing_IsKeyboardMode() ? layout.roll.top + 16 * (row - TOP_ROW) + 8 : layout.unit_rows.top + 16 * row + 8;
     }
     // A left drag from (clock, row) to (clock, row) with Shift held; `cancel` presses the right
     // button before letting go.
@@ -212,7 +212,7 @@ TEST_F(NoteGrabTest, WhilePlayingAGrabIsRefusedWithPlayingNow)
     Mouse(MSG_LBUTTONUP, x, y);
     EXPECT_TRUE(messages.empty());
     if_Player_StopPlay();
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 0);  // wherever following took the view
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 0);  // wherever following took the view
     ShiftDrag(540, 0, 1500, 0);
     EXPECT_EQ(ViewFixture::Events(unit), EventsOf({{1440, 480, 0x6000, 100}}));
 }

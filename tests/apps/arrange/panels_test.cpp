@@ -2,6 +2,9 @@
 // surfaces, and the control and tab panel buttons.
 #include <string>
 
+#include "apps/arrange/control_panel.h"
+#include "apps/arrange/tab_panel.h"
+#include "apps/arrange/unit_list.h"
 #include "tests/apps/arrange/view_fixture.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST_F(PanelsTest, LayoutFollowsWindowSizeVolumePanelAndMode)
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.volume ? " volume" : "") +
                      (c.keyboard ? " keyboard" : ""));
         Panels_SetVolumeShown(c.volume);
-        View_SetKeyboardMode(c.keyboard);
+        Editing_SetKeyboardMode(c.keyboard);
         Panels_Layout({0, 0, c.width, c.height});
         const PanelsLayout& p = Panels_GetLayout();
         EXPECT_EQ(p.control_left, c.control_left);
@@ -205,13 +208,13 @@ TEST_F(PanelsTest, ControlPanelButtonsSetZoomAndDivision)
 
     static int project_runs;
     project_runs = 0;
-    Panels_SetProjectCommand([](Window*) { project_runs++; });
+    ControlPanel_SetProjectCommand([](Window*) { project_runs++; });
     Press(MSG_LBUTTONDOWN);
     Frame(width, 480, x0 + 440, 20);
     EXPECT_TRUE(ProjectButton_Pointer(x0 + 440, 20));
     EXPECT_EQ(project_runs, 1);
     EXPECT_FALSE(Input_LeftHeld());  // the dialog's clicks must not reach the next frame
-    Panels_SetProjectCommand(nullptr);
+    ControlPanel_SetProjectCommand(nullptr);
 }
 
 TEST_F(PanelsTest, ControlPanelShowsMarksNameNumbersAndCorners)
@@ -246,7 +249,7 @@ TEST_F(PanelsTest, ControlPanelShowsMarksNameNumbersAndCorners)
     EXPECT_TRUE(ShowsOver(1904, 936, Piece_Rect(VOLUME_CORNER), SLOT_VOLUME));
 
     // Keyboard mode with the hand tool.
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     View_SetTool(VIEW_TOOL_HAND);
     ClearBack();
     TabPanel_Draw();
@@ -256,7 +259,7 @@ TEST_F(PanelsTest, ControlPanelShowsMarksNameNumbersAndCorners)
 TEST_F(PanelsTest, TabPanelSwitchesModeAndTool)
 {
     for (int i = 0; i < 3; i++) ASSERT_TRUE(AddUnit("u", 0x4500));
-    Unit_Select(0, true);
+    Editing_SelectUnit(0, true);
     auto click = [&](int x, int y) {
         Press(MSG_LBUTTONDOWN);
         Frame(640, 480, x, y);
@@ -267,22 +270,22 @@ TEST_F(PanelsTest, TabPanelSwitchesModeAndTool)
     };
     // X = 0, Y = 80.
     EXPECT_TRUE(click(64, 80));
-    EXPECT_TRUE(View_IsKeyboardMode());
+    EXPECT_TRUE(Editing_IsKeyboardMode());
     EXPECT_TRUE(Panels_GetLayout().roll.bottom > Panels_GetLayout().roll.top);
     EXPECT_TRUE(click(40, 104));
     EXPECT_EQ(View_GetTool(), VIEW_TOOL_HAND);
     EXPECT_TRUE(click(112, 104));
-    EXPECT_EQ(Unit_GetCurrent(), 1);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 1);
     EXPECT_TRUE(click(127, 104));
     EXPECT_TRUE(click(127, 104));
-    EXPECT_EQ(Unit_GetCurrent(), 2);  // stays at the last
+    EXPECT_EQ(Editing_GetCurrentUnit(), 2);  // stays at the last
     // The one-row list shows the current unit.
-    EXPECT_EQ(ScrollBar_GetOffset(UnitList_GetScrollBar()), 32);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetUnitScrollBar()), 32);
     EXPECT_TRUE(click(88, 104));
-    EXPECT_EQ(Unit_GetCurrent(), 1);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 1);
     EXPECT_FALSE(Unit_Get(1)->selected);  // moving the current unit selects nothing
     EXPECT_TRUE(click(63, 95));
-    EXPECT_FALSE(View_IsKeyboardMode());
+    EXPECT_FALSE(Editing_IsKeyboardMode());
     EXPECT_EQ(View_GetTool(), VIEW_TOOL_PENCIL);
 
     // ALL selects and plays every unit.
@@ -298,7 +301,7 @@ TEST_F(PanelsTest, UnitListShowsRowsWithIconsFrameAndNames)
     for (int i = 0; i < 3; i++) ASSERT_TRUE(AddUnit("unit name", 0x4500));
     UnitNames_Render(UNIT_NAMES_ALL);
     Units_SetSelected(0);
-    Unit_Select(1, true);
+    Editing_SelectUnit(1, true);
     Unit_Get(2)->played = 0;
     Panels_SetVolumeShown(false);
     Frame(640, 480);
@@ -322,11 +325,11 @@ TEST_F(PanelsTest, UnitListShowsRowsWithIconsFrameAndNames)
     // Row 2: not selected, not played: the plain speaker icon without the played mark.
     EXPECT_TRUE(shows_over(16, 160, Piece_Rect(UNIT_SPEAKER, 0), SLOT_UNIT));
     // Without the Mute option no icons show.
-    Panels_SetMuteShown(false);
+    UnitList_SetMuteShown(false);
     ClearBack();
     UnitList_Draw();
     EXPECT_TRUE(shows_over(16, 160, {16, 16, 32, 32}, SLOT_UNIT));  // the row image's icon column
-    Panels_SetMuteShown(true);
+    UnitList_SetMuteShown(true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "apps/arrange/composer.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
@@ -70,7 +71,7 @@ protected:
     }
     static int ScrollMeasures()
     {
-        return ScrollBar_GetOffset(View_GetHorizontalScrollBar()) / (View_GetPixelsPerBeat() * Master_GetBeatNum());
+        return ScrollBar_GetOffset(Panels_GetGridScrollBar()) / (View_GetPixelsPerBeat() * Master_GetBeatNum());
     }
     // Waits until `done` holds, processing the window's messages; false after two seconds.
     template <typename F>
@@ -342,7 +343,7 @@ TEST_F(PlayerTest, RepeatMenuSetsRepeatAndLastAndMarksTheSongModified)
     // Items are 16 pixels high from 8 below the menu's top; the menu opens at (x − 44, y). Each
     // change is saved with the song, so closing must ask; an item that changes nothing does not.
     auto item = [&](int i, bool changes) {
-        Title_SetModified(false);
+        Project_SetModified(false);
         open();
         Click(x - 44 + 40, y + 16 + 16 * i);
         EXPECT_FALSE(RepeatMenu_IsOpen());
@@ -378,7 +379,7 @@ TEST_F(PlayerTest, UnitListSelectsPaintsAndReorders)
     Units_SetSelected(1);
     Mouse(MSG_MOUSEMOVE, name_x, RowY(2));
     Mouse(MSG_LBUTTONDOWN, name_x, RowY(2));
-    EXPECT_EQ(Unit_GetCurrent(), 2);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 2);
     EXPECT_EQ(OpSound_CountActive(), 1);
     Mouse(MSG_LBUTTONUP, name_x, RowY(2));
     for (int i = 0; i < Units_Count(); i++) EXPECT_EQ(Unit_Get(i)->selected, i == 2 ? 1 : 0) << i;
@@ -392,7 +393,7 @@ TEST_F(PlayerTest, UnitListSelectsPaintsAndReorders)
     Mouse(MSG_LBUTTONUP, name_x, RowY(3));
     Key(VK_CONTROL, false);
     for (int i = 0; i < 4; i++) EXPECT_EQ(Unit_Get(i)->selected, 1) << i;
-    EXPECT_EQ(Unit_GetCurrent(), 2);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 2);
 
     // The icon column paints `played`.
     for (int i = 0; i < Units_Count(); i++) Unit_Get(i)->played = 1;
@@ -419,7 +420,7 @@ TEST_F(PlayerTest, UnitListSelectsPaintsAndReorders)
     Mouse(MSG_MOUSEMOVE, name_x, RowY(2));
     Mouse(MSG_LBUTTONUP, name_x, RowY(2));
     EXPECT_STREQ(Unit_Get(2)->name, first.c_str());
-    EXPECT_EQ(Unit_GetCurrent(), 2);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 2);
     // Past the last unit: to the last row.
     Mouse(MSG_LBUTTONDOWN, name_x, RowY(2));
     Mouse(MSG_MOUSEMOVE, name_x, RowY(Units_Count() + 3));
@@ -433,14 +434,14 @@ TEST_F(PlayerTest, ArrowKeysStepTheCurrentUnitAndTheRightClickOpensTheUnitMenu)
     ASSERT_GE(Units_Count(), 3);
     Mouse(MSG_MOUSEMOVE, 300, 200);
     Key(VK_DOWN, true);
-    EXPECT_EQ(Unit_GetCurrent(), 1);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 1);
     EXPECT_EQ(OpSound_CountActive(), 1);
     Key(VK_DOWN, false);
     Key(VK_UP, true);
     Key(VK_UP, false);
     Key(VK_UP, true);
     Key(VK_UP, false);
-    EXPECT_EQ(Unit_GetCurrent(), 0);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 0);
 
     Units_SetSelected(1);
     Mouse(MSG_MOUSEMOVE, 60, RowY(1));
@@ -448,7 +449,7 @@ TEST_F(PlayerTest, ArrowKeysStepTheCurrentUnitAndTheRightClickOpensTheUnitMenu)
     EXPECT_FALSE(UnitMenu_IsOpen());
     Mouse(MSG_RBUTTONUP, 60, RowY(1));
     EXPECT_TRUE(UnitMenu_IsOpen());
-    EXPECT_EQ(Unit_GetCurrent(), 1);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 1);
     for (int i = 0; i < Units_Count(); i++) EXPECT_EQ(Unit_Get(i)->selected, i == 1 ? 1 : 0) << i;
     int left, top;
     UnitMenu_GetPosition(&left, &top);
@@ -493,14 +494,14 @@ TEST_F(PlayerTest, LoadingAndInitialisingSilenceThePreviews)
     Mouse(MSG_LBUTTONDOWN, 60, RowY(0));
     ASSERT_EQ(OpSound_CountActive(), 1);
     // A drop while the button is held: the song is read anew.
-    ASSERT_TRUE(Project_Load(window, other.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, other.c_str()));
     EXPECT_EQ(OpSound_CountActive(), 0);
     Mouse(MSG_LBUTTONUP, 60, RowY(0));
 
     Mouse(MSG_LBUTTONDOWN, 60, RowY(0));
     ASSERT_EQ(OpSound_CountActive(), 1);
     dialog_handler = [](Window* dialog, const char*) { TestHook_Click(dialog, IDOK); };
-    ASSERT_TRUE(Project_Initialize(window));
+    ASSERT_TRUE(ProjectFile_Initialize(window));
     EXPECT_EQ(OpSound_CountActive(), 0);
     Mouse(MSG_LBUTTONUP, 60, RowY(0));
 }
@@ -630,7 +631,7 @@ TEST_F(PlayerTest, ThePlayheadMovesWithEveryReportAndStaysFadedUntilAnEditOrAScr
     EXPECT_TRUE(line_at(960, stopped));
     Key(VK_RIGHT, true);
     Key(VK_RIGHT, false);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), View_GetPixelsPerBeat());
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), View_GetPixelsPerBeat());
     EXPECT_FALSE(line_at(960, stopped));
     EXPECT_EQ(Playhead_GetState(), PLAYHEAD_NONE);
     EXPECT_TRUE(messages.empty());

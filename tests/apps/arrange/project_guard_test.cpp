@@ -44,7 +44,7 @@ bool WaitFor(const std::string& path, uint32_t ms)
 // The recent list as the menu shows it.
 std::vector<std::string> RecentMenu()
 {
-    Menu* file = Menu_GetSubmenu(Composer_GetMenu(), 0);
+    Menu* file = Menu_GetSubmenu(Session_GetMenu(), 0);
     Menu* recent = Menu_GetSubmenu(file, 1);
     std::vector<std::string> texts;
     for (int i = 0; i < Menu_GetItemCount(recent); i++) {
@@ -67,7 +67,7 @@ int ComposerCrashChild(int argc, char** argv)
     // On a busy machine the first gesture can come before the window has laid out its panels.
     for (int attempt = 0; attempt < 5 && !Project_IsModified(); attempt++) {
         Platform_ProcessEvents(100);
-        WriteNote(Composer_GetWindow());
+        WriteNote(Session_GetWindow());
     }
     if (!Project_IsModified() || !SongFile_Save(argv[4], false)) return 4;
     if (!WaitFor(std::string(getenv("DORVAK_HOME")) + "/dva_temp/autosave.dvarp", 20000)) return 5;
@@ -249,7 +249,7 @@ TEST_F(ComposerTest, RecentProjectsListTheLastOpenedNewestFirstAndDropWhatIsGone
     EXPECT_EQ(messages[0].text, "file not found\n" + a);
     EXPECT_EQ(Title(), "dorvak Arrange [b.dvarp]");
     EXPECT_EQ(RecentMenu()[0], "1  " + b);
-    EXPECT_FALSE(Menu_Activate(Composer_GetMenu(), CMD_RECENT_FIRST + 1));  // hidden now
+    EXPECT_FALSE(Menu_Activate(Session_GetMenu(), CMD_RECENT_FIRST + 1));  // hidden now
 
     // The list survives the run.
     Composer_Shutdown();

@@ -64,9 +64,9 @@ protected:
 TEST_F(ShortcutsTest, EditMenuCutDeleteAndPlayFromSelectionDoWhatTheirKeysDo)
 {
     Start(DemoCopy());
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_CUT), "Cut\tCtrl+X");
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_DELETE), "Delete\tDelete");
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_PLAY_SELECTION), "Play from selection\tShift+Space");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_CUT), "Cut\tCtrl+X");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_DELETE), "Delete\tDelete");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_PLAY_SELECTION), "Play from selection\tShift+Space");
     const UnitRecord* unit = Unit_Get(0);
     const auto before = ViewFixture::Events(unit);
     const int32_t measure = Master_GetClock(1, 0, 0);
@@ -121,13 +121,13 @@ TEST_F(ShortcutsTest, KeyboardShortcutsListsEveryShortcutInEnglishAndJapanese)
     EXPECT_EQ(rows[7], (std::pair<std::string, std::string>{"Ctrl+X", "Cut the selection"}));
     // Every shortcut a menu item names is listed.
     for (unsigned command : {CMD_SAVE, CMD_UNDO, CMD_REDO, CMD_CUT, CMD_DELETE, CMD_PLAY_SELECTION}) {
-        const std::string text = CommandText(Composer_GetMenu(), command);
+        const std::string text = CommandText(Session_GetMenu(), command);
         const std::string keys = text.substr(text.find('\t') + 1);
         bool listed = false;
         for (const auto& row : rows) listed = listed || row.first == keys;
         EXPECT_TRUE(listed) << keys;
     }
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_SHORTCUTS), "Keyboard shortcuts");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_SHORTCUTS), "Keyboard shortcuts");
     Composer_Shutdown();
 
     module.Write("japanese.ico", "");
@@ -136,9 +136,9 @@ TEST_F(ShortcutsTest, KeyboardShortcutsListsEveryShortcutInEnglishAndJapanese)
     EXPECT_EQ(title, "ショートカットキー一覧");
     ASSERT_EQ(static_cast<int>(rows.size()), COMPOSER_SHORTCUT_COUNT);
     EXPECT_EQ(rows[7], (std::pair<std::string, std::string>{"Ctrl+X", "選択範囲を切り取り"}));
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_SHORTCUTS), "ショートカットキー一覧");
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_CUT), "切り取り\tCtrl+X");
-    EXPECT_EQ(CommandText(Composer_GetMenu(), CMD_PLAY_SELECTION), "選択範囲から再生\tShift+Space");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_SHORTCUTS), "ショートカットキー一覧");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_CUT), "切り取り\tCtrl+X");
+    EXPECT_EQ(CommandText(Session_GetMenu(), CMD_PLAY_SELECTION), "選択範囲から再生\tShift+Space");
 }
 
 }  // namespace

@@ -8,17 +8,19 @@
 #include <tuple>
 #include <vector>
 
-#include "apps/arrange/composer_local.h"
+#include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/resources.h"
+#include "apps/arrange/session.h"
 #include "apps/arrange/unit_material.h"
 #include "apps/arrange/unit_menu.h"
 #include "engine/materials/wav.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/sampler/tone_build.h"
 #include "engine/song/unit.h"
+#include "framework/language.h"
 #include "framework/paths.h"
 #include "framework/scroll_bar.h"
 #include "tests/apps/arrange/composer_fixture.h"
@@ -183,7 +185,7 @@ TEST_F(UnitMaterialTest, PlusAddsEachKindNamedByFileOrIdentityAsTheOnlySelectedU
         EXPECT_EQ(unit->material_kind, c.kind);
         EXPECT_STREQ(unit->name, c.name);
         EXPECT_TRUE(Prepared(unit)) << c.file;
-        EXPECT_EQ(Unit_GetCurrent(), index);
+        EXPECT_EQ(Editing_GetCurrentUnit(), index);
         for (int i = 0; i < Units_Count(); i++) EXPECT_EQ(Unit_Get(i)->selected != 0, i == index) << c.file;
         int slot = 0;
         Rect image;
@@ -212,7 +214,7 @@ TEST_F(UnitMaterialTest, TheThirtySecondUnitIsScrolledIntoViewTheThirtyThirdIsFu
     ASSERT_EQ(Units_Count(), 32);
     EXPECT_STREQ(Unit_Get(31)->name, "unit_31");
     const Rect list = Panels_GetLayout().unit_list;
-    const int row = list.top + 16 * 31 - ScrollBar_GetOffset(UnitList_GetScrollBar());
+    const int row = list.top + 16 * 31 - ScrollBar_GetOffset(Panels_GetUnitScrollBar());
     EXPECT_GE(row, list.top);
     EXPECT_LE(row + 16, list.bottom);
 
@@ -312,7 +314,7 @@ TEST_F(UnitMaterialTest, AFailedChangeKeepsTheUnitItsEventsAndTheHistoryAndSaysW
     WriteNote(bass);
     ASSERT_TRUE(Unit_PrepareTones(1, 2, 44100, 16));
     const int32_t used = Units_CountUsedEvents();
-    Title_SetModified(false);
+    Project_SetModified(false);
     Browse("damaged.wav", false, true);
     UnitMenu(1, UNIT_MENU_CHANGE);
     ASSERT_EQ(Units_Count(), 2);
@@ -351,7 +353,7 @@ TEST_F(UnitMaterialTest, RemoveAsksFirstThenEmptiesTheHistory)
     EXPECT_EQ(questions, (std::vector<std::string>{"Remove : 'kick'", "Remove : 'kick'"}));
     EXPECT_EQ(Units_Count(), 1);
     EXPECT_EQ(History_UndoCount(), 0);
-    EXPECT_EQ(Unit_GetCurrent(), 0);
+    EXPECT_EQ(Editing_GetCurrentUnit(), 0);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -370,7 +372,7 @@ TEST_F(UnitMaterialTest, ChangeAndRemoveAreRefusedWhilePlayingExportIsNot)
     if_Player_StopPlay();
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(Units_Count(), count);
-    const std::string title = Composer_GetTitle();
+    const std::string title = Language_GetTitle();
     EXPECT_EQ(messages, (std::vector<Shown>{{"Playing Now..", title}, {"Playing Now..", title}}));
     EXPECT_TRUE(home.Exists("out.dvvoice"));
 }
@@ -503,7 +505,7 @@ TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAndAnEchoAreSavedL
     CtrlKey('S');
     ASSERT_TRUE(home.Exists("first.dvarp"));
     EXPECT_EQ(Title(), "dorvak Arrange [first.dvarp]");
-    ASSERT_TRUE(Project_Load(window, path.c_str()));
+    ASSERT_TRUE(ProjectFile_Load(window, path.c_str()));
     EXPECT_EQ(song(), written);
     for (int i = 0; i < 3; i++) EXPECT_TRUE(Prepared(Unit_Get(i))) << i;
 
@@ -514,7 +516,7 @@ TEST_F(UnitMaterialTest, FromAnEmptyProjectThreeUnitsWithNotesAndAnEchoAreSavedL
     const std::string built = home.File("first.wav"), rendered = home.File("tool.wav");
     ChooseFile(built);
     Command(CMD_BUILD_WAVE);
-    const SoundConfig& c = g_composer.shell.config;
+    const SoundConfig& c = Session_GetShell()->config;
     Output(std::string(DVTOOL_PATH) + " render '" + path + "' '" + rendered + "' --quiet --rate " +
            std::to_string(c.build_rate) + " --bits " + std::to_string(c.build_bits) + " --channels " +
            std::to_string(c.build_channels));

@@ -9,10 +9,12 @@
 #include <tuple>
 #include <vector>
 
+#include "apps/arrange/editing.h"
 #include "apps/arrange/editor.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/pointer.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
@@ -39,12 +41,12 @@ public:
         ASSERT_TRUE(Song_Create());
         PlayTune_Init();
         Input_Reset();
-        Panels_Init(nullptr);
+        Frame_Init(nullptr);
     }
     void TearDown() override
     {
-        Panels_Reset();
-        View_SetKeyboardMode(false);
+        Frame_Release();
+        Editing_SetKeyboardMode(false);
         Panels_SetVolumeShown(false);
         Song_Release();
         Font_Delete();
@@ -83,7 +85,7 @@ public:
     static void Step(int x, int y, int height = SCREEN_HEIGHT)
     {
         Frame(SCREEN_WIDTH, height, x, y);
-        Editor_Dispatch(x, y, View_IsKeyboardMode());
+        Editor_Dispatch(x, y, Editing_IsKeyboardMode());
     }
     // A press at (x0, y0), a move to (x1, y1) and the release there.
     static void Drag(int x0, int y0, int x1, int y1, bool right = false, int height = SCREEN_HEIGHT)

@@ -40,7 +40,7 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
 {
     Master_SetMeasNum(100);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 960);  // 20 beats at ×1
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 960);  // 20 beats at ×1
     const int clock = View_XToClock(144);
     EXPECT_EQ(clock, 20 * 480);
     const struct {
@@ -49,16 +49,16 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
     for (const auto& s : steps) {
         View_SetZoom(s.level);
         EXPECT_EQ(View_GetPixelsPerBeat(), s.pixels_per_beat);
-        EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), s.offset);
+        EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), s.offset);
         EXPECT_EQ(View_XToClock(144), clock) << "level " << s.level;
     }
     View_SetZoom(0);
     View_ZoomStep(false);
     EXPECT_EQ(View_GetZoom(), 0);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), 480);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), 480);
     for (int i = 0; i < 4; i++) View_ZoomStep(true);
     EXPECT_EQ(View_GetZoom(), 3);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), 3840);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), 3840);
     View_SetZoom(4);
     View_SetDivision(4);
     EXPECT_EQ(View_GetZoom(), 3);
@@ -68,7 +68,7 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
     View_SetZoom(1);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     Editor_Dispatch(-1, -1, false);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 4 * 48 * 102 - 1760);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 4 * 48 * 102 - 1760);
     Editor_Dispatch(-1, -1, false);
     const int end_clock = View_XToClock(144);
     View_ZoomStep(true);  // as the wheel shortcut does: before the dispatcher in the frame
@@ -79,7 +79,7 @@ TEST_F(ViewTest, ZoomKeepsTheLeftClockAndStopsAtTheEnds)
 
     // The scroll length covers the song and two measures more, at this zoom.
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
-    EXPECT_EQ(ScrollBar_GetLength(View_GetHorizontalScrollBar()), 4 * 192 * 102);
+    EXPECT_EQ(ScrollBar_GetLength(Panels_GetGridScrollBar()), 4 * 192 * 102);
 }
 
 TEST_F(ViewTest, DivisionCellsAreWholePixels)
@@ -121,7 +121,7 @@ TEST_F(ViewTest, GridShowsMeasuresBeatsNumbersAndHoverDivisions)
     EXPECT_EQ(Back(145, 84), HOVER);  // leading cells stay blank on the box
 
     // Scrolled by 100 pixels: measure 1 moves to 236.
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 100);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 100);
     View_SetDivision(7);  // 24 divisions show every third line only
     DrawGrid();
     EXPECT_EQ(Back(236, 81), MEASURE);
@@ -147,7 +147,7 @@ TEST_F(ViewTest, NoteBarsOfTheUnitRows)
     AddNote(b, 1920 * 2 + 480, 480);
     Master_SetMeasNum(20);  // wider than the window, so that it scrolls
     Units_SetSelected(0);
-    Unit_Select(0, true);
+    Editing_SelectUnit(0, true);
     Redraw();
     const uint32_t bar_selected = Rgb(240, 128, 0), bar_other = Rgb(128, 64, 0);
     // Row 0 spans 128 … 144, centre 136; x(480) = 192, x(1440) = 288.
@@ -166,7 +166,7 @@ TEST_F(ViewTest, NoteBarsOfTheUnitRows)
 
     // Scrolled two beats: the first note starts left of the grid and still shows, without its
     // start cap.
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 96);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 96);
     Redraw();
     ExpectFill({144, 134, 190, 138}, bar_selected);
     EXPECT_TRUE(ShowsOver(190, 128, Piece_Rect(SYMBOL_CAP_END, 0), SLOT_SYMBOL));
@@ -183,8 +183,8 @@ TEST_F(ViewTest, RollDrawsKeyRowsNotesAtTheirKeysAndTheKeyboard)
     AddNote(c, 0, 1920);
     Units_SetSelected(0);
     b->selected = 1;
-    Unit_Select(0, true);
-    View_SetKeyboardMode(true);
+    Editing_SelectUnit(0, true);
+    Editing_SetKeyboardMode(true);
     Redraw();
     // Roll top 152, left 144. Rows: 0 is a white key, 2 a black one.
     EXPECT_EQ(Back(1000, 160), Rgb(64, 64, 64));
@@ -214,7 +214,7 @@ TEST_F(ViewTest, RollDrawsKeyRowsNotesAtTheirKeysAndTheKeyboard)
     EXPECT_TRUE(ShowsOver(1904, 128, Piece_Rect(UNIT_CORNER_SCROLL), SLOT_UNIT));
 
     // Scrolled down three rows, everything moves up 48 pixels.
-    ScrollBar_SetOffset(View_GetKeyboardScrollBar(), 48);
+    ScrollBar_SetOffset(Panels_GetKeyboardScrollBar(), 48);
     Redraw();
     ExpectFill({194, 700, 240, 708}, bar);
     EXPECT_TRUE(ShowsOver(128, 152 + 16 * 36, Piece_Rect(KEYBOARD_BASIC_KEY), SLOT_KEYBOARD));
@@ -223,19 +223,19 @@ TEST_F(ViewTest, RollDrawsKeyRowsNotesAtTheirKeysAndTheKeyboard)
 TEST_F(ViewTest, KeyboardCentresOnTheKeyInEffect)
 {
     UnitRecord* a = AddUnit("lead", 0x4500);
-    Unit_Select(0, true);
-    View_SetKeyboardMode(true);
+    Editing_SelectUnit(0, true);
+    Editing_SetKeyboardMode(true);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     const int half = (1064 - 152) / 2;
     Keyboard_CentreOnUnit();
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), 632 - half);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 632 - half);
     Unit_AddEvent(a, EVENTKIND_KEY, 960, 0x6200);
     Unit_AddEvent(a, EVENTKIND_KEY, 1920, 0x5E00);
     Keyboard_CentreOnUnit();  // none before the left clock: the first one
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), 600 - half);
-    ScrollBar_SetOffset(View_GetHorizontalScrollBar(), 48 * 5);  // clock 2400
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 600 - half);
+    ScrollBar_SetOffset(Panels_GetGridScrollBar(), 48 * 5);  // clock 2400
     Keyboard_CentreOnUnit();
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), 664 - half);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 664 - half);
 }
 
 TEST_F(ViewTest, ScrollBarsTakeTheirPressesAndTheWheel)
@@ -248,34 +248,34 @@ TEST_F(ViewTest, ScrollBarsTakeTheirPressesAndTheWheel)
     Press(MSG_LBUTTONDOWN);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, x, y);
     EXPECT_TRUE(Editor_Dispatch(x, y, false));
-    EXPECT_EQ(Editor_GetPointer()->focus, FOCUS_SCROLL_H);
-    EXPECT_EQ(Editor_GetPointer()->drag, 1);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), 48);
+    EXPECT_EQ(Pointer_Get()->focus, FOCUS_SCROLL_H);
+    EXPECT_EQ(Pointer_Get()->drag, 1);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), 48);
     Press(MSG_LBUTTONUP);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, x, y);
     // The bar answers the release frame itself and lets go in the next.
     EXPECT_TRUE(Editor_Dispatch(x, y, false));
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, x, y);
     EXPECT_TRUE(Editor_Dispatch(x, y, false));
-    EXPECT_EQ(Editor_GetPointer()->drag, 0);
+    EXPECT_EQ(Pointer_Get()->drag, 0);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT, x, y);
     EXPECT_FALSE(Editor_Dispatch(x, y, false));
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), 48);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), 48);
 
     // The wheel moves the roll by one and a half rows.
-    View_SetKeyboardMode(true);
+    Editing_SetKeyboardMode(true);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     Editor_Dispatch(-1, -1, true);
-    ScrollBar_SetWheel(View_GetKeyboardScrollBar(), 1.5f);
-    ScrollBar_SetWheel(UnitList_GetScrollBar(), 1.5f);
+    ScrollBar_SetWheel(Panels_GetKeyboardScrollBar(), 1.5f);
+    ScrollBar_SetWheel(Panels_GetUnitScrollBar(), 1.5f);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     Editor_Dispatch(-1, -1, true);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), 24);
-    EXPECT_EQ(ScrollBar_GetOffset(UnitList_GetScrollBar()), 0);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 24);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetUnitScrollBar()), 0);
 
     View_ResetScroll();
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetKeyboardScrollBar()), 0);
-    EXPECT_EQ(ScrollBar_GetOffset(View_GetHorizontalScrollBar()), 0);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 0);
+    EXPECT_EQ(ScrollBar_GetOffset(Panels_GetGridScrollBar()), 0);
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ protected:
         Master_SetMeasNum(4);
         a = AddUnit("a", 0x4500);
         ASSERT_NE(a, nullptr);
-        Unit_Select(0, true);
+        Editing_SelectUnit(0, true);
         Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
         graph = Panels_GetLayout().volume_graph;
     }
     void TearDown() override
     {
         History_Release();
-        Editor_Reset();
+        Pointer_Reset();
         VolumePanel_Init();
         ViewFixture::TearDown();
     }
@@ -91,7 +91,7 @@ TEST_F(VolumePanelTest, DragsWriteEachKindSnappedToEightAndUndoRestoresExactly)
         Song_Reset();
         History_Clear();
         a = AddUnit("a", 0x4500);
-        Unit_Select(0, true);
+        Editing_SelectUnit(0, true);
         AddNote(a, 0, 960);
         Unit_AddEvent(a, EVENTKIND_VELOCITY, 600, 90);
         Unit_AddEvent(a, EVENTKIND_PAN, 0, 10);
@@ -121,14 +121,14 @@ TEST_F(VolumePanelTest, ChangingNothingLeavesNoStepAndNoUnitTakesNoCursor)
 
     ASSERT_TRUE(Unit_Remove(0));
     Step(CellX(graph, 2), ValueY(64));
-    EXPECT_EQ(Editor_GetPointer()->focus, FOCUS_NONE);
+    EXPECT_EQ(Pointer_Get()->focus, FOCUS_NONE);
 }
 
 TEST_F(VolumePanelTest, TheFeedbackShowsTheSnappedLevelInsideTheGraph)
 {
     VolumePanel_SetKind(VOLUME_KIND_PAN);
     Step(CellX(graph, 3), ValueY(61));
-    const PointerState& p = *Editor_GetPointer();
+    const PointerState& p = *Pointer_Get();
     EXPECT_EQ(p.focus, FOCUS_VOLUME_GRAPH);
     EXPECT_EQ(p.feedback_centre, ValueY(64));
     Press(MSG_LBUTTONDOWN);
@@ -279,7 +279,7 @@ TEST_F(ComposerTest, ThePanelOpensChoosesPanAndWritesThroughTheWindow)
 
     const Rect graph = Panels_GetLayout().volume_graph;
     ASSERT_EQ(graph.bottom - graph.top, 128);
-    const UnitRecord* unit = Unit_Get(Unit_GetCurrent());
+    const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
     ASSERT_NE(unit, nullptr);
     const auto before = ViewFixture::Events(unit);
     const int x = graph.left + 12 * 8 + 2, y = graph.bottom - 30;  // cell 8, level 32
