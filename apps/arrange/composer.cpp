@@ -12,6 +12,7 @@
 #include "apps/arrange/frame.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
@@ -75,7 +76,7 @@ static void RefuseLongPath(Window* window)
 // and the song prepared for its format.
 static void Configure(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return;
+    if (!PlayState_CheckNotPlaying(window)) return;
     SoundConfig config = Session_GetShell()->config;
     if (!ConfigDialog_Run(window, &config, DIALOG_ARRANGE)) return;
     AppShell_WriteConfig(Session_GetShell(), &config);
@@ -113,14 +114,14 @@ static void Command(Window* window, unsigned command)
     case CMD_QUIT: Window_Post(window, MSG_CLOSE, 0, 0); break;
     case CMD_UNDO:
     case CMD_REDO:
-        if (!PlayerPanel_CheckNotPlaying(window)) break;
+        if (!PlayState_CheckNotPlaying(window)) break;
         if (command == CMD_UNDO) History_Undo();
         else History_Redo();
         Frame_Run(window, true);
         break;
     case CMD_CUT:
     case CMD_DELETE:
-        if (!PlayerPanel_CheckNotPlaying(window)) break;
+        if (!PlayState_CheckNotPlaying(window)) break;
         if (command == CMD_CUT) {
             EditMenu_Cut();
         } else {
@@ -148,7 +149,7 @@ static void Command(Window* window, unsigned command)
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
     default:
         if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
-            if (!PlayerPanel_CheckNotPlaying(window)) break;
+            if (!PlayState_CheckNotPlaying(window)) break;
             char path[PATH_SIZE];
             if (ProjectGuard_TakeRecent(window, static_cast<int>(command - CMD_RECENT_FIRST), path)) {
                 ProjectFile_Load(window, path);

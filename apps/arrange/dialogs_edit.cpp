@@ -10,7 +10,7 @@
 
 #include "apps/arrange/edit.h"
 #include "apps/arrange/editing.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/rulers.h"
 #include "engine/song/master.h"
 #include "engine/song/unit.h"
@@ -285,7 +285,7 @@ static intptr_t EventVolumeProc(Window* dialog, unsigned message, uintptr_t wpar
 bool EventVolumeDialog_Open(Window* owner, int mode)
 {
     if (mode < EVENT_VOLUME_TRANSPOSE || mode > EVENT_VOLUME_VOLUME) return false;
-    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
+    if (!PlayState_CheckNotPlaying(owner)) return false;
     EventVolumeState state = {mode, 0};
     return Dialog_Run(owner, &kEventVolume, EventVolumeProc, reinterpret_cast<intptr_t>(&state)) == IDOK &&
            state.changed > 0;
@@ -319,7 +319,7 @@ static intptr_t ScopeProc(Window* dialog, unsigned message, uintptr_t wparam, in
 
 bool ScopeDialog_Open(Window* owner)
 {
-    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
+    if (!PlayState_CheckNotPlaying(owner)) return false;
     return Dialog_Run(owner, &kScope, ScopeProc, 0) == IDOK;
 }
 
@@ -372,7 +372,7 @@ static intptr_t CopyMeasProc(Window* dialog, unsigned message, uintptr_t wparam,
 
 bool CopyMeasDialog_Open(Window* owner)
 {
-    if (!PlayerPanel_CheckNotPlaying(owner)) return false;
+    if (!PlayState_CheckNotPlaying(owner)) return false;
     int32_t changed = 0;
     return Dialog_Run(owner, &kCopyMeas, CopyMeasProc, reinterpret_cast<intptr_t>(&changed)) == IDOK && changed > 0;
 }

@@ -9,7 +9,7 @@
 #include "apps/arrange/dialog_fields.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/session.h"
 #include "engine/audio/audio_out.h"
@@ -335,7 +335,7 @@ static void PrepareDelays(Window* window)
 
 bool Project_EditOptions(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     bool accepted = ProjectDialog_Run(window);
     if (accepted) {
         Master_AdjustMeasNum(Units_GetLastClock());
@@ -365,7 +365,7 @@ bool Project_EditComment(Window* window)
 
 bool Project_EditDelay(Window* window, int32_t slot)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     if (!DelayDialog_Run(window, slot)) return false;
     PrepareDelays(window);
     Project_SetModified(true);

@@ -3,7 +3,7 @@
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/pointer.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/session.h"
@@ -72,7 +72,7 @@ void EditMenu_Run(int item)
     // a song plays.
     const bool changes = item == EDIT_MENU_CLEAR || item == EDIT_MENU_DELETE || item == EDIT_MENU_PASTE ||
                          item == EDIT_MENU_INSERT;
-    if (changes && !PlayerPanel_CheckNotPlaying(Session_GetWindow())) return;
+    if (changes && !PlayState_CheckNotPlaying(Session_GetWindow())) return;
     switch (item) {
     case EDIT_MENU_COPY: Edit_Copy(start, end); break;
     case EDIT_MENU_CLEAR: Edit_Clear(start, end); break;

@@ -7,7 +7,7 @@
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/note_edit.h"
 #include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/pointer.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/session.h"
@@ -163,7 +163,7 @@ bool NoteGrab_RefuseWhilePlaying(int x, int y)
 {
     Rect area;
     if (!Input_KeyHeld(VK_SHIFT) || !Input_LeftPressed() || !Locate(x, y, &area)) return false;
-    PlayerPanel_CheckNotPlaying(Session_GetWindow());
+    PlayState_CheckNotPlaying(Session_GetWindow());
     // The message took the button's release.
     Input_Reset();
     return true;

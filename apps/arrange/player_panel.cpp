@@ -1,3 +1,5 @@
+// The player panel: its place, the play/stop button and the options, playback started and
+// stopped, and the playing measure followed.
 #include "apps/arrange/player_panel.h"
 
 #include <algorithm>
@@ -373,11 +375,4 @@ void PlayerPanel_Draw(const Rect& client)
     if (Option(PLAYER_OPTION_LOOP)) Draw_SpriteClipped(client, x + 16, y + 18, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_SCROLL)) Draw_SpriteClipped(client, x + 16, y + 34, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_MUTE)) Draw_SpriteClipped(client, x + 16, y + 50, mark, SLOT_PLAYER);
-}
-
-bool PlayerPanel_CheckNotPlaying(Window* window)
-{
-    if (!PlayTune_IsPlaying()) return true;
-    Message_Show(window, "Playing Now..", Language_GetTitle());
-    return false;
 }

@@ -40,9 +40,6 @@ void Player_SetMute(bool mute);
 bool if_Player_StartPlay();
 // Stops playback; the button shows "stopped".
 void if_Player_StopPlay();
-// False, after showing "Playing Now.." with the title as caption, while a song plays: what every
-// command that changes the song asks first.
-bool PlayerPanel_CheckNotPlaying(Window* window);
 // Edit › Play from selection, as Shift+Space: plays from the selection's start; a song that is
 // playing starts again there.
 bool Player_PlayFromSelection();

@@ -9,6 +9,7 @@
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/playhead.h"
 #include "apps/arrange/preview.h"
@@ -156,7 +157,7 @@ bool ProjectFile_Recover(Window* window, const char* autosave_path, const char* 
 
 bool ProjectFile_LoadWithDialog(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     char folder[PATH_SIZE];
     StartFolder(folder, "project.path");
     char path[PATH_SIZE] = "";
@@ -181,7 +182,7 @@ static bool WriteProject(Window* window, const char* path) { return WriteSong(wi
 
 bool ProjectFile_SaveAs(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     char path[PATH_SIZE] = "";
     if (Project_GetPath()[0]) {
         snprintf(path, sizeof(path), "%s", Project_GetPath());
@@ -204,7 +205,7 @@ bool ProjectFile_SaveAs(Window* window)
 
 bool ProjectFile_Save(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     if (!Project_GetPath()[0]) return ProjectFile_SaveAs(window);
     if (!WriteProject(window, Project_GetPath())) return false;
     LastFolder_Write(Project_GetPath(), "project.path");
@@ -216,7 +217,7 @@ bool ProjectFile_Save(Window* window)
 
 bool ProjectFile_Initialize(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     if (!Message_Confirm(window, Language_Pick("Initialize project", "プロジェクトを初期化します"))) return false;
     Preview_StopAll();
     Song_Reset();
@@ -230,7 +231,7 @@ bool ProjectFile_Initialize(Window* window)
 
 bool ProjectFile_OutputTune(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     char folder[PATH_SIZE];
     StartFolder(folder, "tune.path");
     char path[PATH_SIZE] = "";
@@ -245,7 +246,7 @@ bool ProjectFile_OutputTune(Window* window)
 
 bool ProjectFile_BuildWave(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     SampleRequest request;
     Project_FillRequest(&request);
     char path[PATH_SIZE] = "";

@@ -6,7 +6,7 @@
 
 #include "apps/arrange/dialog_fields.h"
 #include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/session.h"
 #include "engine/audio/audio_out.h"
@@ -207,7 +207,7 @@ bool UnitDialog_Run(Window* owner, int32_t index)
 bool UnitMaterial_Configure(int32_t index)
 {
     Window* window = Session_GetWindow();
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     if (!UnitDialog_Run(window, index)) return true;
     UnitNames_Render(index);
     int32_t rate = 0;

@@ -7,7 +7,7 @@
 #include "apps/arrange/editing.h"
 #include "apps/arrange/history.h"
 #include "apps/arrange/panels.h"
-#include "apps/arrange/player_panel.h"
+#include "apps/arrange/play_state.h"
 #include "apps/arrange/preview.h"
 #include "apps/arrange/project.h"
 #include "apps/arrange/unit_list.h"
@@ -74,7 +74,7 @@ static bool AddFromFile(const char* path)
 
 bool UnitMaterial_Add(Window* window)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     if (Units_Count() >= Units_GetMax()) {
         Message_Show(window, "full unit", "error");
         return false;
@@ -105,7 +105,7 @@ bool UnitMaterial_Add(Window* window)
 
 bool UnitMaterial_Replace(Window* window, int index)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     UnitRecord* unit = Unit_Get(index);
     if (!unit) {
         Message_Show(window, "no unit", "error");
@@ -143,7 +143,7 @@ bool UnitMaterial_Replace(Window* window, int index)
 
 bool UnitMaterial_Remove(Window* window, int index)
 {
-    if (!PlayerPanel_CheckNotPlaying(window)) return false;
+    if (!PlayState_CheckNotPlaying(window)) return false;
     const UnitRecord* unit = Unit_Get(index);
     if (!unit) {
         Message_Show(window, "no unit", "error");
