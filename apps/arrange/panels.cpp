@@ -8,6 +8,7 @@
 #include "apps/arrange/editing.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "framework/digits.h"
 #include "framework/draw.h"
 #include "framework/font.h"
 #include "framework/scroll_bar.h"
@@ -116,23 +117,8 @@ ScrollBar* Panels_GetUnitScrollBar() { return &g_unit_bar; }
 
 void Number_Draw(int x, int y, int value, int digits)
 {
-    if (digits < 1) digits = 1;
-    if (digits > 6) digits = 6;
-    int limit = 1;
-    for (int i = 0; i < digits; i++) limit *= 10;
-    limit -= 1;
-    const bool negative = value < 0;
-    int magnitude = negative ? (value < -limit ? limit : -value) : (value > limit ? limit : value);
-    int power = (limit + 1) / 10;
-    bool started = false;
-    for (int place = digits - 1; place >= 0; place--, power /= 10, x += 8) {
-        int digit = magnitude / power;
-        magnitude -= digit * power;
-        if (digit == 0 && !started && place != 0) continue;
-        if (negative && !started) Piece_Draw(x - 8, y, TENKEY_MINUS, 0, SLOT_TENKEY);
-        started = true;
-        Piece_Draw(x, y, TENKEY_DIGIT, digit, SLOT_TENKEY);
-    }
+    static constexpr DigitSheet kDigits = {TENKEY_DIGIT, TENKEY_MINUS, 8, 8, SLOT_TENKEY};
+    Digits_Draw(kDigits, nullptr, x, y, value, digits < 1 ? 1 : digits > 6 ? 6 : digits);
 }
 
 void ProjectName_Render()

@@ -1,9 +1,8 @@
 // The voice editor's sheets, numbers and labels.
 #include "apps/voice/voice_draw.h"
 
-#include <cstdlib>
-
 #include "apps/voice/resources.h"
+#include "framework/digits.h"
 #include "framework/draw.h"
 #include "framework/font.h"
 #include "framework/surface.h"
@@ -40,36 +39,12 @@ void VoiceDraw_Label(int x, int y, const char* text, uint32_t color)
 
 // ---- numbers --------------------------------------------------------------------------------
 
-// Digits of `value` in `digits` places, lowered to the largest that fit; leading places empty.
-// Calls draw(place, digit) for each printed digit and returns the place of the first.
-template <typename DrawDigit>
-static int EachDigit(int value, int digits, DrawDigit draw)
-{
-    int64_t magnitude = std::llabs(int64_t{value});
-    int64_t largest = 1;
-    for (int i = 0; i < digits; i++) largest *= 10;
-    if (magnitude > largest - 1) magnitude = largest - 1;
-    int printed = 1;
-    for (int64_t m = magnitude; m >= 10; m /= 10) printed++;
-    const int first = digits - printed;
-    for (int place = digits - 1; place >= first; place--, magnitude /= 10) {
-        draw(place, static_cast<int>(magnitude % 10));
-    }
-    return first;
-}
+static constexpr DigitSheet kLargeDigits = {TENKEY_DIGIT, TENKEY_MINUS, 8, 8, SLOT_TENKEY};
+static constexpr DigitSheet kSmallDigits = {VSYMBOL_DIGIT, VSYMBOL_MINUS, 4, 8, SLOT_SYMBOL};
 
 void VoiceDraw_Number(const Rect& clip, int x, int y, int value, int digits)
 {
-    int first = EachDigit(value, digits, [&](int place, int digit) {
-        Draw_SpriteClipped(clip, x + 8 * place, y, Piece_Rect(TENKEY_DIGIT, digit), SLOT_TENKEY);
-    });
-    if (value < 0) Draw_SpriteClipped(clip, x + 8 * first - 8, y, Piece_Rect(TENKEY_MINUS), SLOT_TENKEY);
+    Digits_Draw(kLargeDigits, &clip, x, y, value, digits);
 }
 
-void VoiceDraw_SmallNumber(int x, int y, int value)
-{
-    int first = EachDigit(value, 3, [&](int place, int digit) {
-        Draw_Sprite(x + 4 * place, y, Piece_Rect(VSYMBOL_DIGIT, digit), SLOT_SYMBOL);
-    });
-    if (value < 0) Draw_Sprite(x + 4 * first - 8, y, Piece_Rect(VSYMBOL_MINUS), SLOT_SYMBOL);
-}
+void VoiceDraw_SmallNumber(int x, int y, int value) { Digits_Draw(kSmallDigits, nullptr, x, y, value, 3); }
