@@ -23,15 +23,15 @@
 #include "engine/sampler/play_tune.h"
 #include "framework/input.h"
 #include "framework/draw.h"
+#include "framework/frame_pace.h"
 #include "framework/scroll_bar.h"
 #include "framework/surface.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 
 constexpr Rect FPS_LABEL = {112, 96, 136, 104};  // "Tenkey"
 constexpr float WHEEL_FACTOR = 1.5f;
 
-static uint32_t g_last_frame;
+static FramePace g_pace;
 static int64_t g_redraws;
 static bool g_ready = false;
 
@@ -65,7 +65,7 @@ void Frame_Release()
 
 void Frame_Reset()
 {
-    g_last_frame = Clock_GetTicks();
+    FramePace_Start(&g_pace);
     g_redraws = 0;
     FrameCounter_Reset();
 }
@@ -180,21 +180,6 @@ void Frame_Draw(const Rect& client)
     Number_Draw(client.right - 20, 2, FrameCounter_Tick(), 2);
 }
 
-// Sleeps to the next step of the 20 ms grid; after a long pause the grid restarts now.
-static void Pace()
-{
-    uint32_t now;
-    do {
-        Clock_Sleep(1);
-        now = Clock_GetTicks();
-    } while (static_cast<int32_t>(now - (g_last_frame + FRAME_INTERVAL_MS)) < 0);
-    if (static_cast<int32_t>(now - (g_last_frame + FRAME_RESTART_MS)) < 0) {
-        g_last_frame += FRAME_INTERVAL_MS;
-    } else {
-        g_last_frame = now;
-    }
-}
-
 static void RunFrame(Window* window, bool force, bool paced)
 {
     if (!window || !g_ready) return;
@@ -225,7 +210,7 @@ static void RunFrame(Window* window, bool force, bool paced)
         Frame_Draw(client);
         g_redraws++;
     }
-    if (paced) Pace();
+    if (paced) FramePace_Wait(&g_pace, FRAME_INTERVAL_MS, FRAME_RESTART_MS);
     Surface_Flip(window);
 }
 

@@ -14,10 +14,10 @@
 #include "apps/voice/voice_values.h"
 #include "apps/voice/wave_editor.h"
 #include "framework/draw.h"
+#include "framework/frame_pace.h"
 #include "framework/input.h"
 #include "framework/scroll_bar.h"
 #include "framework/surface.h"
-#include "platform/clock.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 
@@ -26,7 +26,7 @@ constexpr uint32_t FRAME_BURST_MS = 100;
 
 VoiceLayout g_layout;
 VoiceFocus g_focus;
-static uint32_t g_last_frame = 0;
+static FramePace g_pace;
 static int g_history_menu = -1;  // what Edit › Undo and Redo show: bit 0 undo, bit 1 redo; -1 unknown
 static bool g_panels_ready = false;
 
@@ -39,7 +39,7 @@ void VoiceFrame_Init()
     EnvelopePanel_Init();
     VoiceSliders_Init();
     KeyboardPanel_Init();
-    g_last_frame = Clock_GetTicks();
+    FramePace_Start(&g_pace);
     g_panels_ready = true;
 }
 
@@ -140,14 +140,6 @@ static void DrawAll()
     Draw_TileVertical({264, 256, 496, g_layout.bottom}, &pattern, 1, 0, SLOT_ETCETERA);
 }
 
-// At most 50 frames a second, and no burst after a pause.
-static void Pace()
-{
-    while (Clock_GetTicks() - g_last_frame < FRAME_MS) Clock_Sleep(1);
-    uint32_t now = Clock_GetTicks();
-    g_last_frame = now - g_last_frame < FRAME_BURST_MS ? g_last_frame + FRAME_MS : now;
-}
-
 // Ctrl+Z and Ctrl+Y: undo and redo. Their letters are computer keys too; a frame that runs a
 // shortcut skips the audition, so the letter starts no note.
 static bool HistoryShortcut()
@@ -200,7 +192,7 @@ static void RunFrame(Window* window, bool force, bool paced)
         ValueField_NotePress();
     }
     if (changed || force) DrawAll();
-    if (paced) Pace();
+    if (paced) FramePace_Wait(&g_pace, FRAME_MS, FRAME_BURST_MS);  // at most 50 frames a second
     Surface_Flip(window);
     // A drag or a held button is one step, recorded when it ends.
     if (g_focus.drag == 0) VoiceHistory_Settle();
