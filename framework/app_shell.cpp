@@ -326,6 +326,40 @@ void AppShell_Hold(AppShell* shell, bool hold)
     }
 }
 
+static void RefuseLongPath(Window* window) { Message_Show(window, PATH_TOO_LONG_MESSAGE, "error"); }
+
+bool AppShell_OnPathMessage(AppShell* shell, Window* window, unsigned message, uintptr_t wparam, AppShellOpenFn open)
+{
+    char path[PATH_SIZE];
+    if (message == MSG_USER) {
+        if (AppShell_HandOverTooLong(shell)) {
+            RefuseLongPath(window);
+            return true;
+        }
+        if (!AppShell_OnHandOver(shell, path)) return false;
+    } else if (message == MSG_DROPFILES) {
+        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
+        if (drop && DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, nullptr, 0) >= PATH_SIZE) {
+            RefuseLongPath(window);
+            return true;
+        }
+        if (!AppShell_OnDrop(shell, drop, path)) return false;
+    } else if (message != MSG_TIMER || !AppShell_OnTimer(shell, wparam, path)) {
+        return false;
+    }
+    open(window, path);
+    return true;
+}
+
+const char* AppShell_CommandPath(AppShell* shell, Window* window)
+{
+    if (shell->command_too_long) {
+        RefuseLongPath(window);
+        return nullptr;
+    }
+    return shell->command_path[0] ? shell->command_path : nullptr;
+}
+
 void AppShell_Release(AppShell* shell)
 {
     AppShell_DestroyWindow(shell);

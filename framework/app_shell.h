@@ -11,11 +11,9 @@
 //   AppShell_ChooseLanguage(&shell, &ARRANGE_TEXTS);  AppShell_LoadMenu(&shell, MENU);
 //   AppShell_CreateWindow(&shell, &desc);  AppShell_Publish(&shell);
 //   AppShell_RestorePlacement(&shell, true);  … drawing …  AppShell_ShowSplash(&shell);
-//   … AppShell_ReadConfig(&shell) … open shell.command_path …  AppShell_WaitSplash(&shell, 500);
+//   … AppShell_ReadConfig(&shell) … open AppShell_CommandPath(…) …  AppShell_WaitSplash(&shell, 500);
 // and in the window procedure:
-//   MSG_USER:      if (AppShell_OnHandOver(&shell, path)) Open(path);
-//   MSG_DROPFILES: if (AppShell_OnDrop(&shell, drop, path)) Open(path);
-//   MSG_TIMER:     if (AppShell_OnTimer(&shell, wparam, path)) Open(path);
+//   MSG_USER, MSG_DROPFILES, MSG_TIMER: AppShell_OnPathMessage(&shell, window, message, wparam, Open);
 //   MSG_CLOSE:     AppShell_SavePlacement(&shell); AppShell_DestroyWindow(&shell); Platform_Quit(…);
 // and at the end: AppShell_Release(&shell).
 #pragma once
@@ -138,6 +136,19 @@ bool AppShell_OnTimer(AppShell* shell, uintptr_t timer, char* path);
 // Holds arriving paths back (`hold` true) or lets them go again (false); calls nest. A path that
 // waited is delivered through the timer after the last release.
 void AppShell_Hold(AppShell* shell, bool hold);
+
+// How a program opens a path that arrived; `window` is its main window.
+using AppShellOpenFn = void (*)(Window* window, const char* path);
+// The three messages by which a path arrives, in one call from the window procedure: MSG_USER
+// (AppShell_OnHandOver), MSG_DROPFILES (AppShell_OnDrop) and MSG_TIMER (AppShell_OnTimer; other
+// timers are left alone). A path that may go now is given to `open`; one that must wait goes
+// later through the timer. A handed-over or dropped path too long to be opened whole is refused
+// with PATH_TOO_LONG_MESSAGE in an error box over `window`, never cut into another file's name.
+// Returns whether a path was opened or refused; false for any other message.
+bool AppShell_OnPathMessage(AppShell* shell, Window* window, unsigned message, uintptr_t wparam, AppShellOpenFn open);
+// The command line's path to open at start-up, or null: when there is none, and when it is too
+// long to be opened whole, which is refused as AppShell_OnPathMessage refuses one.
+const char* AppShell_CommandPath(AppShell* shell, Window* window);
 
 // Destroys the main window if still open and the menu, closes the log the shell opened and
 // releases the single-instance guard. Safe on a cleared or half-built record and more than once.

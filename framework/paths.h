@@ -7,6 +7,8 @@
 #include <cstddef>
 
 constexpr int PATH_SIZE = 260;
+// Said when a path does not fit the limit; cutting it would name another file.
+constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
 
 // Formats into `buffer` (PATH_SIZE bytes), collapsing each run of doubled '/' or '\' into one, so
 // "%s/%s" gives one separator when the first part already ends in one. Fails without touching

@@ -26,7 +26,6 @@
 #include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
 #include "engine/audio/audio_out.h"
-#include "engine/audio/op_sound.h"
 #include "engine/base/log.h"
 #include "engine/materials/key_ratio.h"
 #include "engine/sampler/play_tune.h"
@@ -34,6 +33,7 @@
 #include "engine/song/song.h"
 #include "framework/app_info.h"
 #include "framework/app_shell.h"
+#include "framework/audio_start.h"
 #include "framework/autosave.h"
 #include "framework/dialogs_about.h"
 #include "framework/dialogs_config.h"
@@ -55,22 +55,10 @@ static bool g_song_created = false;
 
 bool Composer_StartAudio()
 {
-    const SoundConfig& c = Session_GetShell()->config;
-    AudioConfig audio;
-    audio.window = Session_GetWindow();
-    audio.channels = c.operation_channels;
-    audio.samples_per_second = c.operation_rate;
-    audio.bits_per_sample = c.operation_bits;
-    audio.buffer_frames = AudioOut_BufferFrames(c.operation_rate, c.buffer_seconds);
-    audio.notify = Player_OnProgress;
-    audio.use_direct_sound = c.device == 1 ? 1 : 0;
-    return AudioOut_Start(&audio, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT);
+    return AudioStart_FromSettings(Session_GetShell()->config, Session_GetWindow(), Player_OnProgress);
 }
 
-static void RefuseLongPath(Window* window)
-{
-    Message_Show(window, PATH_TOO_LONG_MESSAGE, "error");
-}
+static void OpenPath(Window* window, const char* path) { ProjectFile_Load(window, path); }
 
 // Setting › Config: the settings are saved and adopted at once, the output restarted with them
 // and the song prepared for its format.
@@ -225,27 +213,11 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         Input_OnWheel(wparam);
         Frame_Run(window, true);
         return 0;
-    case MSG_DROPFILES: {
-        const auto* drop = reinterpret_cast<const DroppedFiles*>(wparam);
-        char path[PATH_SIZE];
-        if (DroppedFiles_Count(drop) > 0 && DroppedFiles_Get(drop, 0, nullptr, 0) >= PATH_SIZE) {
-            RefuseLongPath(window);
-        } else if (AppShell_OnDrop(Session_GetShell(), drop, path)) {
-            ProjectFile_Load(window, path);
-        }
+    case MSG_DROPFILES:
+    case MSG_USER:
+        AppShell_OnPathMessage(Session_GetShell(), window, message, wparam, OpenPath);
         Frame_Run(window, true);
         return 0;
-    }
-    case MSG_USER: {
-        char path[PATH_SIZE];
-        if (AppShell_HandOverTooLong(Session_GetShell())) {
-            RefuseLongPath(window);
-        } else if (AppShell_OnHandOver(Session_GetShell(), path)) {
-            ProjectFile_Load(window, path);
-        }
-        Frame_Run(window, true);
-        return 0;
-    }
     case MSG_COMPOSER_FRAME:
         if (Player_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
         Input_KeepFrames(window, PlayTune_IsPlaying());
@@ -260,11 +232,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
             if (Input_OnFrameTimer(window) && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, false);
             return 0;
         }
-        char path[PATH_SIZE];
-        if (AppShell_OnTimer(Session_GetShell(), wparam, path)) {
-            ProjectFile_Load(window, path);
-            Frame_Run(window, true);
-        }
+        if (AppShell_OnPathMessage(Session_GetShell(), window, message, wparam, OpenPath)) Frame_Run(window, true);
         return 0;
     }
     case MSG_COMMAND:
@@ -342,13 +310,10 @@ int Composer_Start(const char* module_folder, const char* command_line)
     ProjectGuard_Open(window);
     const bool recovered = ProjectGuard_OfferRecovery(window, ProjectFile_Recover);
 
-    if (shell->command_too_long) {
-        RefuseLongPath(window);
-    } else if (shell->command_path[0] && !(recovered && ProjectGuard_IsRecoveredFile(shell->command_path))) {
-        // The file opened again after a crash is the recovered work: loading it from disk would
-        // put the older copy in its place.
-        ProjectFile_Load(window, shell->command_path);
-    }
+    // The file opened again after a crash is the recovered work: loading it from disk would put the
+    // older copy in its place.
+    const char* path = AppShell_CommandPath(shell, window);
+    if (path && !(recovered && ProjectGuard_IsRecoveredFile(path))) ProjectFile_Load(window, path);
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
     if (!shell->window) return COMPOSER_FAILED;
     Window_Invalidate(shell->window);

@@ -7,9 +7,6 @@
 
 struct SampleRequest;
 
-// Said when a path does not fit the limit; cutting it would name another file.
-constexpr const char* PATH_TOO_LONG_MESSAGE = "file path too long";
-
 // No file and no changes, the title left alone (start-up, before the window exists).
 void Project_Reset();
 // The current project file ("" when never loaded or saved) and whether it has unsaved changes.

@@ -181,6 +181,8 @@ static void Close()
     Platform_Quit(0);
 }
 
+static void OpenPath(Window*, const char* path) { OpenHandedPath(path); }
+
 static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, intptr_t lparam)
 {
     switch (message) {
@@ -214,28 +216,23 @@ static intptr_t PlayerProc(Window* window, unsigned message, uintptr_t wparam, i
         g_player.mouse_x = LowWordSigned(static_cast<uintptr_t>(lparam));
         g_player.mouse_y = HighWordSigned(static_cast<uintptr_t>(lparam));
         return 0;
-    case MSG_DROPFILES: {
-        char path[PATH_SIZE];
-        if (AppShell_OnDrop(&g_player.shell, reinterpret_cast<const DroppedFiles*>(wparam), path)) OpenHandedPath(path);
+    case MSG_DROPFILES:
+    case MSG_USER:
+        AppShell_OnPathMessage(&g_player.shell, window, message, wparam, OpenPath);
         return 0;
-    }
-    case MSG_USER: {
-        char path[PATH_SIZE];
-        if (AppShell_OnHandOver(&g_player.shell, path)) OpenHandedPath(path);
-        return 0;
-    }
     case MSG_PLAYER_POSITION:
         PlayerView_OnPosition(static_cast<int32_t>(static_cast<uint32_t>(wparam)), (lparam & 1) != 0,
                               (lparam & 2) != 0, static_cast<uint32_t>(lparam >> 2));
         return 0;
-    case MSG_TIMER: {
-        char path[PATH_SIZE];
-        if (wparam == TIMER_REDRAW) PlayerView_OnRedrawTimer();
-        else if (wparam == INPUT_FRAME_TIMER) {
+    case MSG_TIMER:
+        if (wparam == TIMER_REDRAW) {
+            PlayerView_OnRedrawTimer();
+        } else if (wparam == INPUT_FRAME_TIMER) {
             if (Input_OnFrameTimer(window)) PlayerView_Frame();
-        } else if (AppShell_OnTimer(&g_player.shell, wparam, path)) OpenHandedPath(path);
+        } else {
+            AppShell_OnPathMessage(&g_player.shell, window, message, wparam, OpenPath);
+        }
         return 0;
-    }
     case MSG_COMMAND:
         Command(LowWord(wparam));
         return 0;
@@ -311,7 +308,7 @@ int Player_Start(const char* module_folder, const char* command_line)
     int result = OpenWindow();
     if (result != PLAYER_RUNNING) return result;
 
-    if (shell.command_path[0]) OpenHandedPath(shell.command_path);
+    if (const char* path = AppShell_CommandPath(&shell, shell.window)) OpenHandedPath(path);
 
     AppShell_WaitSplash(&shell, START_WAIT_MS);
     if (shell.window) Window_Update(shell.window);

@@ -19,7 +19,6 @@
 #include "apps/voice/voice_mute.h"
 #include "apps/voice/voice_values.h"
 #include "engine/audio/audio_out.h"
-#include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
 #include "framework/app_info.h"
 #include "framework/dialogs_about.h"
@@ -30,6 +29,7 @@
 #include "framework/midi_setting.h"
 #include "framework/placement.h"
 #include "framework/app_shell.h"
+#include "framework/audio_start.h"
 #include "framework/autosave.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
@@ -72,16 +72,7 @@ void Voice_SetTitleNote(const char* note) { AppShell_SetTitleNote(&g_voice.shell
 
 static bool StartAudio()
 {
-    const SoundConfig& c = g_voice.shell.config;
-    AudioConfig config;
-    config.window = g_voice.window;
-    config.channels = c.operation_channels;
-    config.samples_per_second = c.operation_rate;
-    config.bits_per_sample = c.operation_bits;
-    config.buffer_frames = AudioOut_BufferFrames(c.operation_rate, c.buffer_seconds);
-    config.notify = nullptr;
-    config.use_direct_sound = c.device == 1 ? 1 : 0;
-    g_voice.audio_running = AudioOut_Start(&config, OPSOUND_SLOTS, OPSOUND_TONES_PER_SLOT);
+    g_voice.audio_running = AudioStart_FromSettings(g_voice.shell.config, g_voice.window, nullptr);
     return g_voice.audio_running;
 }
 
@@ -218,21 +209,11 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         Input_OnWheel(wparam);
         VoiceFrame_Run(window, true);
         return 0;
-    case MSG_DROPFILES: {
-        char path[PATH_SIZE];
-        if (AppShell_OnDrop(&g_voice.shell, reinterpret_cast<const DroppedFiles*>(wparam), path)) {
-            VoiceFile_Open(window, path);
-        }
+    case MSG_DROPFILES:
+    case MSG_USER:
+        AppShell_OnPathMessage(&g_voice.shell, window, message, wparam, VoiceFile_Open);
         VoiceFrame_Run(window, true);
         return 0;
-    }
-    case MSG_USER: {
-        // A second start handed its command line over.
-        char path[PATH_SIZE];
-        if (AppShell_OnHandOver(&g_voice.shell, path)) VoiceFile_Open(window, path);
-        VoiceFrame_Run(window, true);
-        return 0;
-    }
     case MSG_TIMER: {
         if (wparam == AUTOSAVE_TIMER) {
             VoiceGuard_OnTimer();
@@ -242,11 +223,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
             if (Input_OnFrameTimer(window)) VoiceFrame_Run(window, false);
             return 0;
         }
-        char path[PATH_SIZE];
-        if (AppShell_OnTimer(&g_voice.shell, wparam, path)) {
-            VoiceFile_Open(window, path);
-            VoiceFrame_Run(window, true);
-        }
+        if (AppShell_OnPathMessage(&g_voice.shell, window, message, wparam, VoiceFile_Open)) VoiceFrame_Run(window, true);
         return 0;
     }
     case MSG_MIDI:
@@ -332,7 +309,7 @@ int Voice_Start(const char* module_folder, const char* command_line)
     VoiceGuard_MarkSaved();
     VoiceHistory_Reset();
     VoiceGuard_OfferRecovery(g_voice.window);
-    if (shell.command_path[0]) VoiceFile_Open(g_voice.window, shell.command_path);
+    if (const char* path = AppShell_CommandPath(&shell, g_voice.window)) VoiceFile_Open(g_voice.window, path);
     MidiSetting_Start(g_voice.window, "dvVoice", shell.temp_folder);
 
     AppShell_WaitSplash(&shell, SPLASH_MS);

@@ -23,6 +23,7 @@
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "framework/paths.h"
 #include "framework/scroll_bar.h"
 #include "platform/menu.h"
 #include "tests/apps/arrange/composer_fixture.h"

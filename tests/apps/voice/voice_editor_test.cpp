@@ -8,6 +8,7 @@
 
 #include "apps/voice/voice_frame.h"
 #include "engine/audio/audio_out.h"
+#include "framework/paths.h"
 #include "framework/sound_config.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
@@ -247,6 +248,47 @@ TEST_F(VoiceTest, ASecondStartHandsItsFileToTheRunningEditor)
     while (Title() != "dorvak Voice [handed over.dvvoice]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Title(), "dorvak Voice [handed over.dvvoice]");
     EXPECT_STREQ(VoiceFile_GetPath(), path.c_str());
+}
+
+// A path one character beyond the limit whose first PATH_SIZE - 1 characters name a voice that
+// exists: cut to fit, it would open that other file.
+TEST_F(VoiceTest, APathTooLongToOpenWholeIsRefusedNeverCut)
+{
+    std::string folder = files.path();
+    while (folder.size() < PATH_SIZE - 80) folder += "/" + std::string(40, 'd');
+    std::filesystem::create_directories(folder);
+    const std::string near = folder + "/" + std::string(PATH_SIZE - 1 - folder.size() - 1 - 8, 'v') + ".dvvoice";
+    ASSERT_EQ(near.size(), static_cast<size_t>(PATH_SIZE - 1));
+    std::filesystem::copy_file(Demo("organ.dvvoice"), near);
+    const std::string too_long = near + "x";
+    for (const char* how : {"command line", "drop", "second start"}) {
+        SCOPED_TRACE(how);
+        shown.clear();
+        if (std::string(how) == "command line") {
+            Start("\"" + too_long + "\"");
+        } else {
+            Start();
+        }
+        if (std::string(how) == "drop") TestHook_Drop(window, {too_long});
+        if (std::string(how) == "second start") {
+            std::string self = "/proc/self/exe", flag = "--second-start", module_folder = module.path();
+            std::string line = "\"" + too_long + "\"";
+            char* argv[] = {self.data(), flag.data(), module_folder.data(), line.data(), nullptr};
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+            int status = 0;
+            uint32_t start = Clock_GetTicks();
+            while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
+            ASSERT_TRUE(WIFEXITED(status));
+            start = Clock_GetTicks();
+            while (shown.empty() && Clock_GetTicks() - start < 2000) Pump(10);
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, PATH_TOO_LONG_MESSAGE);
+        EXPECT_EQ(Title(), "dorvak Voice [-]");
+        EXPECT_STREQ(VoiceFile_GetPath(), "");
+        Voice_Shutdown();
+    }
 }
 
 TEST_F(VoiceTest, ConfigRestartsTheOutputAndRebuildsTheTonesAtTheNewFormat)
