@@ -10,7 +10,7 @@
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 

@@ -8,8 +8,7 @@
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
-#include "apps/voice/voice_midi.h"
+#include "apps/voice/voice_focus.h"
 #include "engine/audio/op_sound.h"
 #include "engine/materials/key_ratio.h"
 #include "framework/draw.h"
@@ -159,7 +158,6 @@ bool Audition_Keys()
 
 void Audition_StopAll()
 {
-    VoiceMidi_StopAll();
     ClearMarks();
     for (ComputerKey& key : g_keys.keys) {
         if (!key.playing) continue;
@@ -279,7 +277,7 @@ bool Velocity_Mouse()
         return true;
     }
     g_velocity_look = LOOK_NORMAL;
-    if (!VoiceFrame_KnobHit(VelocityKnobX(), b - 22)) return false;
+    if (!VoiceFocus_KnobHit(VelocityKnobX(), b - 22)) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     if (Input_LeftPressed()) {

@@ -51,7 +51,8 @@ ScrollBar* KeyboardPanel_GetBar();
 void KeyboardPanel_ScrollTo(int note);
 // The computer keys of this frame: notes started and released. Whether the marks changed.
 bool Audition_Keys();
-// Releases every note the computer keys and the MIDI keys hold, and clears the marks.
+// Releases every note the computer keys hold and clears the marks (VoiceMidi_StopAll first for the
+// MIDI keys).
 void Audition_StopAll();
 void Audition_ShiftOctave(bool up);
 // The controls of the frame's dispatch: each takes the mouse (true) or declines.

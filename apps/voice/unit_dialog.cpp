@@ -7,7 +7,7 @@
 #include "apps/voice/keyboard_panel.h"
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_shell.h"
 #include "framework/language.h"
 #include "framework/placement.h"
 #include "platform/dialog.h"
@@ -37,7 +37,7 @@ static intptr_t UnitDialogProc(Window* dialog, unsigned message, uintptr_t wpara
         Window_Center(dialog);
         Language_TranslateDialog(dialog);
         Dialog_SetItemText(dialog, UNIT_KEY_MEANING,
-                           Voice_Text("The key that plays the voices as drawn. Every other key, here and in the "
+                           VoiceShell_Text("The key that plays the voices as drawn. Every other key, here and in the "
                                       "composer's unit that plays this voice, sounds against it: 12 more plays "
                                       "everything an octave lower.",
                                       "音源を描いたままの高さで鳴らすキーです。ほかのキーは、ここでも作曲側で"

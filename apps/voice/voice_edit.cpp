@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "apps/voice/voice_mute.h"
+#include "engine/audio/op_sound.h"
 #include "engine/sampler/tone_build.h"
 #include "platform/message_box.h"
 
@@ -13,6 +13,7 @@ constexpr int32_t VOICE_EVENT_POOL = 0;  // the editor keeps no events
 
 static bool g_units_ready = false;
 static int32_t g_current = 0;
+static bool g_muted[2] = {false, false};  // heard alone while playing; not kept
 
 UnitRecord* VoiceEdit_GetUnit() { return g_units_ready ? Unit_Get(0) : nullptr; }
 
@@ -133,11 +134,31 @@ void Voice_Copy(int32_t from, int32_t to)
 // ---- tone rebuilds --------------------------------------------------------------------------
 
 // The feeder thread reads these tones while notes sound: they are rebuilt under the audio lock,
-// and the sounding notes follow.
+// and the sounding notes follow. A muted voice's wave is built as if its volume were 0.
 static bool Refresh(int32_t parts)
 {
     UnitRecord* unit = VoiceEdit_GetUnit();
-    return unit && VoiceMute_Refresh(unit, parts);
+    if (!unit) return false;
+    int32_t volumes[2] = {0, 0};
+    const int32_t count = unit->material.voice_count < 2 ? unit->material.voice_count : 2;
+    const bool waves = (parts & (TONE_REBUILD | TONE_REFRESH_WAVES)) != 0;
+    for (int32_t v = 0; waves && v < count; v++) {
+        volumes[v] = unit->material.voices[v].volume;
+        if (g_muted[v]) unit->material.voices[v].volume = 0;
+    }
+    const bool ok = OpSound_RefreshUnit(unit, parts);
+    for (int32_t v = 0; waves && v < count; v++) unit->material.voices[v].volume = volumes[v];
+    return ok;
+}
+
+void VoiceEdit_ClearMutes() { g_muted[0] = g_muted[1] = false; }
+bool VoiceEdit_IsMuted(int32_t voice) { return voice >= 0 && voice < 2 && g_muted[voice]; }
+
+void VoiceEdit_SetMuted(int32_t voice, bool muted)
+{
+    if (voice < 0 || voice > 1 || g_muted[voice] == muted) return;
+    g_muted[voice] = muted;
+    VoiceEdit_RefreshWaves();
 }
 
 bool VoiceEdit_BuildTones() { return Refresh(TONE_REBUILD | TONE_REFRESH_STEPS); }

@@ -50,3 +50,11 @@ void VoiceEdit_RefreshEnvelopes();
 void VoiceEdit_RefreshSteps();
 // Envelope, waves, steps.
 void VoiceEdit_RefreshAll();
+
+// A voice heard or not while playing in the editor (the mute toggles): a muted voice's tone is
+// built silent, so a held note falls silent at once and comes back at once; the voice itself, and
+// so the file, are untouched. Setting one rebuilds the waves.
+void VoiceEdit_SetMuted(int32_t voice, bool muted);
+bool VoiceEdit_IsMuted(int32_t voice);
+// Both heard again, without a rebuild (start-up).
+void VoiceEdit_ClearMutes();

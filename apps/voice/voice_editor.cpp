@@ -1,5 +1,4 @@
-// The voice editor's start-up and shut-down, its window procedure, its menu commands and its
-// title.
+// The voice editor's start-up and shut-down, its window procedure and its menu commands.
 #include "apps/voice/voice_editor.h"
 
 #include <cstdio>
@@ -17,10 +16,14 @@
 #include "apps/voice/voice_history.h"
 #include "apps/voice/voice_midi.h"
 #include "apps/voice/voice_mute.h"
+#include "apps/voice/voice_shell.h"
 #include "apps/voice/voice_values.h"
 #include "engine/audio/audio_out.h"
 #include "engine/materials/key_ratio.h"
 #include "framework/app_info.h"
+#include "framework/app_shell.h"
+#include "framework/audio_start.h"
+#include "framework/autosave.h"
 #include "framework/dialogs_about.h"
 #include "framework/dialogs_config.h"
 #include "framework/font.h"
@@ -28,9 +31,6 @@
 #include "framework/language.h"
 #include "framework/midi_setting.h"
 #include "framework/placement.h"
-#include "framework/app_shell.h"
-#include "framework/audio_start.h"
-#include "framework/autosave.h"
 #include "framework/surface.h"
 #include "framework/text_tables.h"
 #include "platform/dialog.h"
@@ -41,52 +41,23 @@
 
 constexpr uint32_t SPLASH_MS = 500;
 
-struct VoiceGlobals {
-    AppShell shell;      // working folder, settings, instance, window, menu
-    Window* window;      // the main window, from its creation on
-    bool audio_running;
-};
+static bool g_audio_running = false;
 
-static VoiceGlobals g_voice;
-
-Window* Voice_GetWindow() { return g_voice.window; }
-Menu* Voice_GetMenu() { return g_voice.shell.menu; }
-const char* Voice_GetTempFolder() { return g_voice.shell.temp_folder; }
-const char* Voice_GetModuleFolder() { return g_voice.shell.module_folder; }
-const char* Voice_Title() { return Language_GetTitle(); }
-
-void Voice_SetTitleFile(const char* path)
-{
-    g_voice.shell.window = g_voice.window;
-    AppShell_SetTitleFile(&g_voice.shell, path);
-    VoiceGuard_UpdateTitle();
-}
-
-void Voice_SetTitleMark(bool modified)
-{
-    g_voice.shell.window = g_voice.window;
-    AppShell_SetTitleMark(&g_voice.shell, modified);
-}
-
-void Voice_SetTitleNote(const char* note) { AppShell_SetTitleNote(&g_voice.shell, note); }
+Window* Voice_GetWindow() { return VoiceShell_GetWindow(); }
+Menu* Voice_GetMenu() { return VoiceShell_Get()->menu; }
 
 static bool StartAudio()
 {
-    g_voice.audio_running = AudioStart_FromSettings(g_voice.shell.config, g_voice.window, nullptr);
-    return g_voice.audio_running;
+    g_audio_running = AudioStart_FromSettings(VoiceShell_Get()->config, VoiceShell_GetWindow(), nullptr);
+    return g_audio_running;
 }
 
 // ---- commands -------------------------------------------------------------------------------
 
-const char* Voice_Text(const char* english, const char* japanese)
-{
-    return Language_IsJapanese() ? japanese : english;
-}
-
 static void Voice_Initialize(Window* window)
 {
     if (!VoiceGuard_ConfirmSave(window)) return;
-    if (!Message_Confirm(window, Voice_Text("Initialize", "初期化します"))) return;
+    if (!Message_Confirm(window, VoiceShell_Text("Initialize", "初期化します"))) return;
     UnitRecord* unit = VoiceEdit_GetUnit();
     if (!unit) return;
     unit->material.basic_key = VOICE_UNIT_KEY;
@@ -101,23 +72,24 @@ static void Voice_Initialize(Window* window)
 
 static void Voice_CopyWithConfirm(Window* window, int32_t from)
 {
-    const char* text = from == 0 ? Voice_Text("Copy A to B", "A を B にコピーします")
-                                 : Voice_Text("Copy B to A", "B を A にコピーします");
-    if (MessageBox_Show(window, text, Voice_Title(), MESSAGEBOX_OKCANCEL) != IDOK) return;
+    const char* text = from == 0 ? VoiceShell_Text("Copy A to B", "A を B にコピーします")
+                                 : VoiceShell_Text("Copy B to A", "B を A にコピーします");
+    if (MessageBox_Show(window, text, VoiceShell_Title(), MESSAGEBOX_OKCANCEL) != IDOK) return;
     Voice_Copy(from, 1 - from);
 }
 
 static void Sound_Configure(Window* window)
 {
-    SoundConfig config = g_voice.shell.config;
+    SoundConfig config = VoiceShell_Get()->config;
     if (!ConfigDialog_Run(window, &config, DIALOG_VOICE)) return;
-    AppShell_WriteConfig(&g_voice.shell, &config);
+    AppShell_WriteConfig(VoiceShell_Get(), &config);
+    VoiceMidi_StopAll();
     Audition_StopAll();
-    if (g_voice.audio_running && !AudioOut_Stop()) {
+    if (g_audio_running && !AudioOut_Stop()) {
         Message_Show(window, "release active tone", "error");
         return;
     }
-    g_voice.audio_running = false;
+    g_audio_running = false;
     if (!StartAudio()) {
         Message_Show(window, "initialize active tone", "error");
         return;
@@ -156,10 +128,9 @@ static void Command(Window* window, unsigned command)
 
 static void Close(Window* window)
 {
-    AppShell_SavePlacement(&g_voice.shell);
+    AppShell_SavePlacement(VoiceShell_Get());
     Window_Destroy(window);
-    g_voice.window = nullptr;
-    g_voice.shell.window = nullptr;
+    VoiceShell_SetWindow(nullptr);
     Platform_Quit(0);
 }
 
@@ -167,7 +138,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
 {
     switch (message) {
     case MSG_CREATE:
-        g_voice.window = window;
+        VoiceShell_SetWindow(window);
         VoiceFile_SetPath(nullptr);
         Window_AcceptFiles(window, true);
         return 0;
@@ -211,7 +182,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
         return 0;
     case MSG_DROPFILES:
     case MSG_USER:
-        AppShell_OnPathMessage(&g_voice.shell, window, message, wparam, VoiceFile_Open);
+        AppShell_OnPathMessage(VoiceShell_Get(), window, message, wparam, VoiceFile_Open);
         VoiceFrame_Run(window, true);
         return 0;
     case MSG_TIMER: {
@@ -223,7 +194,7 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
             if (Input_OnFrameTimer(window)) VoiceFrame_Run(window, false);
             return 0;
         }
-        if (AppShell_OnPathMessage(&g_voice.shell, window, message, wparam, VoiceFile_Open)) VoiceFrame_Run(window, true);
+        if (AppShell_OnPathMessage(VoiceShell_Get(), window, message, wparam, VoiceFile_Open)) VoiceFrame_Run(window, true);
         return 0;
     }
     case MSG_MIDI:
@@ -243,10 +214,10 @@ static intptr_t VoiceProc(Window* window, unsigned message, uintptr_t wparam, in
 // The window part of the start: language, window, placement, drawing, font, splash.
 static bool OpenWindow()
 {
-    AppShell& shell = g_voice.shell;
+    AppShell& shell = *VoiceShell_Get();
     AppShell_ChooseLanguage(&shell, &VOICE_TEXTS);
     AppShell_LoadMenu(&shell, VOICE_MENU);
-    WindowDesc desc{Voice_Title(), VOICE_WIDTH, VOICE_HEIGHT, true, shell.menu, VoiceProc};
+    WindowDesc desc{VoiceShell_Title(), VOICE_WIDTH, VOICE_HEIGHT, true, shell.menu, VoiceProc};
     Window* window = AppShell_CreateWindow(&shell, &desc);
     if (!window) return false;
     // The window only grows taller.
@@ -276,8 +247,9 @@ static bool OpenWindow()
 int Voice_Start(const char* module_folder, const char* command_line)
 {
     Voice_Shutdown();
-    g_voice = VoiceGlobals{};
-    AppShell& shell = g_voice.shell;
+    g_audio_running = false;
+    VoiceShell_Reset();
+    AppShell& shell = *VoiceShell_Get();
     AppShell_Init(&shell, module_folder);
     VoiceFile_SetPath(nullptr);
     Input_Reset();
@@ -295,43 +267,46 @@ int Voice_Start(const char* module_folder, const char* command_line)
     KeyRatio_Table();
     AppShell_ReadConfig(&shell);
     if (!StartAudio()) {
-        Message_Show(g_voice.window, "initialize sound", "error");
+        Message_Show(VoiceShell_GetWindow(), "initialize sound", "error");
         return VOICE_FAILED;
     }
     if (!VoiceEdit_BuildTones()) {
-        Message_Show(g_voice.window, "initialize voice", "error");
+        Message_Show(VoiceShell_GetWindow(), "initialize voice", "error");
         return VOICE_FAILED;
     }
     VoiceEdit_RefreshAll();
     VoiceDraw_LoadSheets();
     VoiceFrame_Init();
-    VoiceGuard_Open(g_voice.window);
+    VoiceGuard_Open(VoiceShell_GetWindow());
     VoiceGuard_MarkSaved();
     VoiceHistory_Reset();
-    VoiceGuard_OfferRecovery(g_voice.window);
-    if (const char* path = AppShell_CommandPath(&shell, g_voice.window)) VoiceFile_Open(g_voice.window, path);
-    MidiSetting_Start(g_voice.window, "dvVoice", shell.temp_folder);
+    VoiceGuard_OfferRecovery(VoiceShell_GetWindow());
+    if (const char* path = AppShell_CommandPath(&shell, VoiceShell_GetWindow())) {
+        VoiceFile_Open(VoiceShell_GetWindow(), path);
+    }
+    MidiSetting_Start(VoiceShell_GetWindow(), "dvVoice", shell.temp_folder);
 
     AppShell_WaitSplash(&shell, SPLASH_MS);
-    if (!g_voice.window) return VOICE_FAILED;
-    Window_Invalidate(g_voice.window);
-    Window_Update(g_voice.window);
+    if (!VoiceShell_GetWindow()) return VOICE_FAILED;
+    Window_Invalidate(VoiceShell_GetWindow());
+    Window_Update(VoiceShell_GetWindow());
     return VOICE_RUNNING;
 }
 
 void Voice_Shutdown()
 {
     MidiSetting_Stop();
-    if (g_voice.audio_running) {
+    if (g_audio_running) {
+        VoiceMidi_StopAll();
         Audition_StopAll();
         AudioOut_Stop();
     }
-    g_voice.audio_running = false;
+    g_audio_running = false;
     VoiceFrame_Reset();
     VoiceGuard_Close();
     Font_Delete();
-    AppShell_Release(&g_voice.shell);
-    g_voice.window = nullptr;
+    AppShell_Release(VoiceShell_Get());
+    VoiceShell_SetWindow(nullptr);
     VoiceEdit_Release();
     VoiceHistory_Reset();
     Input_Reset();

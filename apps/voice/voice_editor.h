@@ -1,7 +1,7 @@
 // dvVoice: edits one voice material of two voices, A and B, held as unit 0 of a two-slot unit
 // table in a fixed editor form (voice_edit.h), heard through the operation sounds from an
 // on-screen and a computer keyboard, loaded from and saved to .dvvoice files (voice_file.h). This
-// module starts and ends the program and holds its window, menu commands and title.
+// module starts and ends the program and holds its window procedure and menu commands.
 // User-interface thread only.
 #pragma once
 
@@ -23,14 +23,3 @@ int Voice_Main(const char* module_folder, const char* command_line);
 
 Window* Voice_GetWindow();
 Menu* Voice_GetMenu();
-// The working folder ("" without one) and the executable's folder.
-const char* Voice_GetTempFolder();
-const char* Voice_GetModuleFolder();
-const char* Voice_Title();
-// The text of the chosen language, for texts the message table does not hold.
-const char* Voice_Text(const char* english, const char* japanese);
-// The caption: "<title> [<file name of path>]" ("[-]" for null), the "*" of unsaved changes, and
-// a note after the name (null or "" for none).
-void Voice_SetTitleFile(const char* path);
-void Voice_SetTitleMark(bool modified);
-void Voice_SetTitleNote(const char* note);

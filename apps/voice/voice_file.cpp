@@ -11,12 +11,13 @@
 #include "apps/voice/voice_file.h"
 
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
+#include "apps/voice/voice_shell.h"
 #include "engine/base/safe_save.h"
 #include "engine/io/data_stream.h"
 #include "engine/io/read_file.h"
+#include "framework/app_shell.h"
 #include "framework/dialogs_browser.h"
 #include "framework/file_dialog.h"
 #include "framework/language.h"
@@ -32,7 +33,8 @@ const char* VoiceFile_GetPath() { return g_path; }
 void VoiceFile_SetPath(const char* path)
 {
     snprintf(g_path, sizeof(g_path), "%s", path ? path : "");
-    Voice_SetTitleFile(g_path[0] ? g_path : nullptr);
+    VoiceShell_SetTitleFile(g_path[0] ? g_path : nullptr);
+    VoiceGuard_UpdateTitle();
 }
 
 // Whether voice `v` of a file fits the editor form.
@@ -206,7 +208,7 @@ void VoiceFile_Open(Window* window, const char* path)
         VoiceFile_SetPath(path);
     } else {
         // The voice being edited is as it was, and so are its file and title.
-        Message_ShowReason(window, Voice_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), g_load_reason, "error");
+        Message_ShowReason(window, VoiceShell_Text("Inport *.dvvoice", "音源の読み込みに失敗しました"), g_load_reason, "error");
     }
     VoiceEdit_RefreshAll();
 }
@@ -216,7 +218,7 @@ void VoiceFile_LoadWithDialog(Window* window)
     BrowserRequest request{};
     request.flags = BROWSER_LIST_DVVOICE;
     if (!LastFolder_Read(request.path, "dvvoice.path")) {
-        Folder_GetStarter(request.path, Voice_GetModuleFolder(), "my_material");
+        Folder_GetStarter(request.path, VoiceShell_Get()->module_folder, "my_material");
     }
     if (!BrowserDialog_RunVoice(window, &request)) return;
     VoiceFile_Open(window, request.path);
@@ -229,15 +231,15 @@ bool VoiceFile_Save(Window* window, int save_as)
     if (save_as || !g_path[0]) {
         char folder[PATH_SIZE];
         if (!LastFolder_Read(folder, "dvvoice.path")) {
-            snprintf(folder, sizeof(folder), "%s", Voice_GetModuleFolder());
+            snprintf(folder, sizeof(folder), "%s", VoiceShell_Get()->module_folder);
         }
         if (!Path_Format(path, "%s/%s", folder, "voice")) snprintf(path, sizeof(path), "voice");
-        const char* title = Voice_Text("Export *.dvvoice", "音源ファイルを出力");
+        const char* title = VoiceShell_Text("Export *.dvvoice", "音源ファイルを出力");
         if (!FileDialog_Save(window, path, title, "dvvoice", kFilter)) return false;
     } else {
         memcpy(path, g_path, sizeof(path));
     }
-    if (SaveTarget_Refuse(window, path, Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"))) return false;
+    if (SaveTarget_Refuse(window, path, VoiceShell_Text("Export *.dvvoice", "音源の出力に失敗しました"))) return false;
     if (VoiceFile_Write(path)) {
         LastFolder_Write(path, "dvvoice.path");
         VoiceGuard_MarkSaved();
@@ -247,7 +249,7 @@ bool VoiceFile_Save(Window* window, int save_as)
     }
     // The old file is untouched; say why the new one could not be written.
     char text[512];
-    snprintf(text, sizeof(text), "%s\n%s", Voice_Text("Export *.dvvoice", "音源の出力に失敗しました"),
+    snprintf(text, sizeof(text), "%s\n%s", VoiceShell_Text("Export *.dvvoice", "音源の出力に失敗しました"),
              strerror(g_last_save_error ? g_last_save_error : EIO));
     Message_Show(window, text, "error");
     return false;

@@ -6,13 +6,15 @@
 #include "apps/voice/keyboard_panel.h"
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
-#include "apps/voice/voice_editor.h"
+#include "apps/voice/voice_focus.h"
 #include "apps/voice/voice_guard.h"
 #include "apps/voice/voice_history.h"
 #include "apps/voice/voice_mute.h"
+#include "apps/voice/voice_shell.h"
 #include "apps/voice/voice_sliders.h"
 #include "apps/voice/voice_values.h"
 #include "apps/voice/wave_editor.h"
+#include "framework/app_shell.h"
 #include "framework/draw.h"
 #include "framework/frame_pace.h"
 #include "framework/input.h"
@@ -24,8 +26,27 @@
 constexpr uint32_t FRAME_MS = 20;
 constexpr uint32_t FRAME_BURST_MS = 100;
 
-VoiceLayout g_layout;
-VoiceFocus g_focus;
+// The controls in their dispatch order.
+enum VoiceControl {
+    FOCUS_NONE = 0,
+    FOCUS_KEYBOARD_BAR,
+    FOCUS_HARMONIC_BAR,
+    FOCUS_HARMONICS,
+    FOCUS_VOLUME,
+    FOCUS_ENVELOPE,
+    FOCUS_RELEASE,
+    FOCUS_PAN,
+    FOCUS_CORRECT,
+    FOCUS_VOICE_SWITCH,
+    FOCUS_VELOCITY,
+    FOCUS_KEYBOARD,
+    FOCUS_OCTAVE,
+    FOCUS_PRESETS,
+    FOCUS_WAVE_AREA,
+    FOCUS_MUTE,
+    FOCUS_TABS,
+};
+
 static FramePace g_pace;
 static int g_history_menu = -1;  // what Edit › Undo and Redo show: bit 0 undo, bit 1 redo; -1 unknown
 static bool g_panels_ready = false;
@@ -44,12 +65,6 @@ void VoiceFrame_Init()
 }
 
 void VoiceFrame_Reset() { g_panels_ready = false; }
-
-bool VoiceFrame_KnobHit(int x, int y)
-{
-    const int mx = g_layout.mouse_x, my = g_layout.mouse_y;
-    return mx >= x && mx < x + 16 && my >= y && my < y + 12;
-}
 
 // ---- the frame ------------------------------------------------------------------------------
 
@@ -159,7 +174,7 @@ static bool HistoryShortcut()
 // Edit › Undo and Redo are greyed out while there is nothing to take back or do again.
 static void UpdateHistoryMenu()
 {
-    Menu* menu = Voice_GetMenu();
+    Menu* menu = VoiceShell_Get()->menu;
     const int now = (VoiceHistory_CanUndo() ? 1 : 0) | (VoiceHistory_CanRedo() ? 2 : 0);
     if (!menu || now == g_history_menu) return;
     Menu_EnableCommand(menu, CMD_UNDO, (now & 1) != 0);

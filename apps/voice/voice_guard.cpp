@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_editor.h"
 #include "apps/voice/voice_file.h"
+#include "apps/voice/voice_shell.h"
+#include "framework/app_shell.h"
 #include "framework/autosave.h"
 #include "framework/language.h"
 #include "platform/clock.h"
@@ -57,7 +58,7 @@ static std::vector<int32_t> Picture()
 
 void VoiceGuard_Open(Window* window)
 {
-    Autosave_Open(&g_autosave, Voice_GetTempFolder(), "dvvoice");
+    Autosave_Open(&g_autosave, VoiceShell_Get()->temp_folder, "dvvoice");
     if (window) Window_SetTimer(window, AUTOSAVE_TIMER, AUTOSAVE_POLL_MS);
 }
 
@@ -88,14 +89,14 @@ bool VoiceGuard_IsModified()
 
 void VoiceGuard_UpdateTitle()
 {
-    if (!Voice_GetWindow()) return;
-    Voice_SetTitleMark(VoiceGuard_IsModified());
+    if (!VoiceShell_GetWindow()) return;
+    VoiceShell_SetTitleMark(VoiceGuard_IsModified());
 }
 
 bool VoiceGuard_ConfirmSave(Window* window)
 {
     if (!VoiceGuard_IsModified()) return true;
-    int answer = MessageBox_Show(window, Voice_Text("may i save?", "変更を上書きしますか？"), Voice_Title(),
+    int answer = MessageBox_Show(window, VoiceShell_Text("may i save?", "変更を上書きしますか？"), VoiceShell_Title(),
                                  MESSAGEBOX_YESNOCANCEL);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
@@ -120,7 +121,7 @@ static bool Recover(const char* autosave_path, const char* original_path, void*)
 
 void VoiceGuard_OfferRecovery(Window* window)
 {
-    Autosave_Offer(&g_autosave, window, Voice_Title(), "an untitled voice", Recover, nullptr);
+    Autosave_Offer(&g_autosave, window, VoiceShell_Title(), "an untitled voice", Recover, nullptr);
 }
 
 void VoiceGuard_OnTimer()
@@ -130,6 +131,6 @@ void VoiceGuard_OnTimer()
     const bool ok = VoiceFile_Write(g_autosave.path);
     // Said in the title, once, and again when it works again: no box in the middle of work.
     if (Autosave_Written(&g_autosave, VoiceFile_GetPath(), ok, now, VoiceFile_LastWriteError())) {
-        Voice_SetTitleNote(g_autosave.note);
+        VoiceShell_SetTitleNote(g_autosave.note);
     }
 }

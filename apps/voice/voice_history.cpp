@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 
 namespace {
 

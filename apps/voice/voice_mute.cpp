@@ -1,15 +1,10 @@
-// Hearing A or B alone: two toggles beside the voice switch mute a voice while playing in the
-// editor. A muted voice's tone is built silent — its volume counts as 0 while the tone is built —
-// so a held note falls silent at once and comes back at once; the voice itself, and so the file,
-// are untouched. Not kept: every start hears both.
+// The mute toggles: hearing A or B alone while playing in the editor (VoiceEdit_SetMuted).
 #include "apps/voice/voice_mute.h"
 
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
-#include "engine/audio/op_sound.h"
-#include "engine/sampler/tone_build.h"
+#include "apps/voice/voice_focus.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -18,36 +13,12 @@ constexpr int MUTE_LEFT[2] = {180, 198};
 constexpr int MUTE_LABEL_X = 153, MUTE_LABEL_Y = 6;
 constexpr uint32_t MUTE_CROSS = 0x000000E0;  // red, 0x00BBGGRR
 
-static bool g_muted[2] = {false, false};
 static int g_looks[2] = {LOOK_NORMAL, LOOK_NORMAL};
 
 void VoiceMute_Reset()
 {
-    g_muted[0] = g_muted[1] = false;
+    VoiceEdit_ClearMutes();
     g_looks[0] = g_looks[1] = LOOK_NORMAL;
-}
-
-bool VoiceMute_IsMuted(int32_t voice) { return voice >= 0 && voice < 2 && g_muted[voice]; }
-
-void VoiceMute_Set(int32_t voice, bool muted)
-{
-    if (voice < 0 || voice > 1 || g_muted[voice] == muted) return;
-    g_muted[voice] = muted;
-    VoiceEdit_RefreshWaves();
-}
-
-bool VoiceMute_Refresh(UnitRecord* unit, int32_t parts)
-{
-    int32_t volumes[2] = {0, 0};
-    const int32_t count = unit->material.voice_count < 2 ? unit->material.voice_count : 2;
-    const bool waves = (parts & (TONE_REBUILD | TONE_REFRESH_WAVES)) != 0;
-    for (int32_t v = 0; waves && v < count; v++) {
-        volumes[v] = unit->material.voices[v].volume;
-        if (g_muted[v]) unit->material.voices[v].volume = 0;
-    }
-    const bool ok = OpSound_RefreshUnit(unit, parts);
-    for (int32_t v = 0; waves && v < count; v++) unit->material.voices[v].volume = volumes[v];
-    return ok;
 }
 
 static int HitToggle()
@@ -74,7 +45,7 @@ bool Mute_Mouse()
     if (v < 0) return false;
     g_focus.index = v;
     if (Input_LeftPressed()) {
-        VoiceMute_Set(v, !g_muted[v]);
+        VoiceEdit_SetMuted(v, !VoiceEdit_IsMuted(v));
         g_looks[v] = LOOK_PRESSED;
         g_focus.drag = 1;
     } else if (Input_RightPressed()) {
@@ -92,7 +63,7 @@ void Mute_Draw()
     for (int v = 0; v < 2; v++) {
         const int x = MUTE_LEFT[v];
         Draw_Sprite(x, MUTE_TOP, Piece_Rect(v == 0 ? VOICESW_A : VOICESW_B, g_looks[v]), SLOT_VOICESW);
-        if (!g_muted[v]) continue;
+        if (!VoiceEdit_IsMuted(v)) continue;
         // A red cross over the letter of a voice that is not heard.
         for (int i = 1; i < MUTE_SIZE - 1; i++) {
             Draw_Fill({x + i, MUTE_TOP + i, x + i + 1, MUTE_TOP + i + 2}, cross);

@@ -8,7 +8,7 @@
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 #include "framework/draw.h"
 #include "framework/input.h"
 
@@ -143,7 +143,7 @@ static bool Slider_Mouse(const SliderSpec& s)
     if (!voice) return false;
     const int value = s.get(*voice);
     const int knob = s.knob_x(value);
-    if (!VoiceFrame_KnobHit(knob, s.knob_y)) return false;
+    if (!VoiceFocus_KnobHit(knob, s.knob_y)) return false;
     g_focus.mouse_x = g_layout.mouse_x;
     g_focus.mouse_y = g_layout.mouse_y;
     if (Input_LeftPressed()) {

@@ -13,14 +13,14 @@
 #include "apps/voice/envelope_editor.h"
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_editor.h"
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 #include "apps/voice/voice_history.h"
+#include "apps/voice/voice_shell.h"
 #include "apps/voice/voice_sliders.h"
 #include "apps/voice/wave_editor.h"
 #include "framework/input.h"
-#include "framework/scroll_bar.h"
 #include "framework/placement.h"
+#include "framework/scroll_bar.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 
@@ -76,9 +76,9 @@ static std::string Number(int value, int decimals)
 static Field MakeField(const char* english, const char* japanese, int low, int high, int decimals, int value)
 {
     char label[160];
-    snprintf(label, sizeof(label), Voice_Text("%s, %s to %s", "%s（%s～%s）"), Voice_Text(english, japanese),
+    snprintf(label, sizeof(label), VoiceShell_Text("%s, %s to %s", "%s（%s～%s）"), VoiceShell_Text(english, japanese),
              Number(low, decimals).c_str(), Number(high, decimals).c_str());
-    return {Voice_Text(english, japanese), label, low, high, decimals, value};
+    return {VoiceShell_Text(english, japanese), label, low, high, decimals, value};
 }
 
 static bool Describe(ValueTarget target, const Voice& voice, Request* request)
@@ -89,19 +89,19 @@ static bool Describe(ValueTarget target, const Voice& voice, Request* request)
     Field* f = request->fields;
     switch (target.kind) {
     case VALUE_VOLUME:
-        name = Voice_Text("Volume", "音量");
+        name = VoiceShell_Text("Volume", "音量");
         f[0] = MakeField("Volume", "音量", 0, 64, 0, voice.volume);
         break;
     case VALUE_PAN:
-        name = Voice_Text("Pan", "パン");
+        name = VoiceShell_Text("Pan", "パン");
         f[0] = MakeField("Pan (64 centre)", "パン（64 が中央）", 0, 128, 0, voice.pan);
         break;
     case VALUE_RELEASE:
-        name = Voice_Text("Release", "リリース");
+        name = VoiceShell_Text("Release", "リリース");
         f[0] = MakeField("Seconds", "秒", 1, 1000, 2, voice.env_points[VOICE_RELEASE_SLOT].x);
         break;
     case VALUE_CORRECT: {
-        name = Voice_Text("Correct", "補正");
+        name = VoiceShell_Text("Correct", "補正");
         int semitones = 0, fine = 0;
         Tuning_Split(voice.tuning, &semitones, &fine);
         f[0] = MakeField("Semitones", "半音", -TUNING_SEMITONES_MAX, TUNING_SEMITONES_MAX, 0, semitones);
@@ -111,14 +111,14 @@ static bool Describe(ValueTarget target, const Voice& voice, Request* request)
     }
     case VALUE_HARMONIC:
         if (target.index < 0 || target.index >= VOICE_WAVE_SLOTS) return false;
-        snprintf(title, sizeof(title), Voice_Text("Harmonic %d", "倍音 %d"), target.index + 1);
+        snprintf(title, sizeof(title), VoiceShell_Text("Harmonic %d", "倍音 %d"), target.index + 1);
         request->title = title;
         f[0] = MakeField("Amplitude", "振幅", -128, 128, 0, voice.wave_points[target.index].y);
         break;
     case VALUE_ENVELOPE: {
         if (target.index < 0 || target.index >= VOICE_ATTACK_SLOTS) return false;
         const Point32 p = voice.env_points[target.index];
-        snprintf(title, sizeof(title), Voice_Text("Envelope point %d", "エンベロープの点 %d"), target.index + 1);
+        snprintf(title, sizeof(title), VoiceShell_Text("Envelope point %d", "エンベロープの点 %d"), target.index + 1);
         request->title = title;
         // A later point of length 0 would be no point at all.
         f[0] = MakeField("Seconds from the point before", "前の点からの秒", target.index == 0 ? 0 : 1, 200, 2, p.x);
@@ -130,7 +130,7 @@ static bool Describe(ValueTarget target, const Voice& voice, Request* request)
         return false;
     }
     if (request->title.empty()) request->title = name;
-    snprintf(title, sizeof(title), Voice_Text("Voice %c: %s", "ボイス %c：%s"), VoiceEdit_GetCurrent() == 0 ? 'A' : 'B',
+    snprintf(title, sizeof(title), VoiceShell_Text("Voice %c: %s", "ボイス %c：%s"), VoiceEdit_GetCurrent() == 0 ? 'A' : 'B',
              request->title.c_str());
     request->title = title;
     return true;
@@ -148,19 +148,19 @@ static bool Parse(const char* text, const Field& field, int* value, std::string*
     double number = 0.0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), number);
     if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(number)) {
-        *reason = Voice_Text("Type a number.", "数値を入力してください。");
+        *reason = VoiceShell_Text("Type a number.", "数値を入力してください。");
         return false;
     }
     const double scaled = number * (field.decimals == 2 ? 100.0 : 1.0);
     const double rounded = std::nearbyint(scaled);
     if (std::fabs(scaled - rounded) > 1e-6) {
-        *reason = field.decimals == 2 ? Voice_Text("Hundredths of a second at most.", "0.01 秒単位で入力してください。")
-                                      : Voice_Text("Whole numbers only.", "整数で入力してください。");
+        *reason = field.decimals == 2 ? VoiceShell_Text("Hundredths of a second at most.", "0.01 秒単位で入力してください。")
+                                      : VoiceShell_Text("Whole numbers only.", "整数で入力してください。");
         return false;
     }
     if (rounded < field.low || rounded > field.high) {
         char text_reason[128];
-        snprintf(text_reason, sizeof(text_reason), Voice_Text("Out of range: %s to %s.", "範囲外です（%s～%s）。"),
+        snprintf(text_reason, sizeof(text_reason), VoiceShell_Text("Out of range: %s to %s.", "範囲外です（%s～%s）。"),
                  Number(field.low, field.decimals).c_str(), Number(field.high, field.decimals).c_str());
         *reason = text_reason;
         return false;
@@ -178,7 +178,7 @@ static intptr_t ValueDialogProc(Window* dialog, unsigned message, uintptr_t wpar
     case MSG_INITDIALOG:
         request = reinterpret_cast<Request*>(lparam);
         Window_Center(dialog);
-        Window_SetTitle(dialog, Voice_Title());
+        Window_SetTitle(dialog, VoiceShell_Title());
         Dialog_SetItemText(dialog, VALUE_TITLE, request->title.c_str());
         for (int i = 0; i < 2; i++) {
             const bool shown = i < request->count;
@@ -190,7 +190,7 @@ static intptr_t ValueDialogProc(Window* dialog, unsigned message, uintptr_t wpar
             Dialog_SetItemText(dialog, kEdits[i], Number(f.value, f.decimals).c_str());
         }
         Dialog_SetItemText(dialog, VALUE_REASON, "");
-        Dialog_SetItemText(dialog, IDCANCEL, Voice_Text("Cancel", "キャンセル"));
+        Dialog_SetItemText(dialog, IDCANCEL, VoiceShell_Text("Cancel", "キャンセル"));
         return 1;
     case MSG_COMMAND:
         if (LowWord(wparam) == IDOK && request) {

@@ -6,7 +6,7 @@
 #include "apps/voice/resources.h"
 #include "apps/voice/voice_draw.h"
 #include "apps/voice/voice_edit.h"
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 #include "apps/voice/wave_presets.h"
 #include "engine/materials/wavegen.h"
 #include "framework/draw.h"

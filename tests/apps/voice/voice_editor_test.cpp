@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "apps/voice/voice_frame.h"
+#include "apps/voice/voice_focus.h"
 #include "engine/audio/audio_out.h"
 #include "framework/paths.h"
 #include "framework/sound_config.h"

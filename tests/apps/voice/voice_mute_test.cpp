@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "apps/voice/voice_history.h"
-#include "apps/voice/voice_mute.h"
 #include "platform/clock.h"
 #include "tests/apps/voice/voice_fixture.h"
 
@@ -91,7 +90,7 @@ TEST_F(VoiceMuteTest, WithAMutedTheDeviceHearsOnlyB)
 
     Mouse(MSG_LBUTTONDOWN, 188, 12);  // the A toggle beside the voice switch
     Mouse(MSG_LBUTTONUP, 188, 12);
-    ASSERT_TRUE(VoiceMute_IsMuted(0));
+    ASSERT_TRUE(VoiceEdit_IsMuted(0));
     const std::vector<int16_t> b_alone = HoldZ();
     ASSERT_EQ(b_alone.size(), 11025u);
     EXPECT_LT(Strength(b_alone, 441, 44100), a_both / 100);
@@ -106,8 +105,8 @@ TEST_F(VoiceMuteTest, WithAMutedTheDeviceHearsOnlyB)
     Mouse(MSG_LBUTTONUP, 206, 12);
     const std::vector<int16_t> none = HoldZ();
     EXPECT_LT(Strength(none, 1323, 44100), b_both / 100);
-    VoiceMute_Set(0, false);
-    VoiceMute_Set(1, false);
+    VoiceEdit_SetMuted(0, false);
+    VoiceEdit_SetMuted(1, false);
     const std::vector<int16_t> again = HoldZ();
     EXPECT_NEAR(Strength(again, 441, 44100), a_both, a_both / 10);
 }
