@@ -68,12 +68,19 @@ void BM_ComposerBuildDemo(benchmark::State& state)
         return;
     }
     Window* window = Session_GetWindow();
-    // The sound output's feeder thread runs all the time; its CPU time is not the build's.
-    AudioOut_Stop();
+    // The sound output runs, as a user has it, at the build's format: the build then takes the
+    // song's tones. Its buffer is made a second long, so that its refills cost next to nothing
+    // of the CPU time measured.
     SoundConfig& c = Session_GetShell()->config;
+    AudioOut_Stop();
+    c.buffer_seconds = 1.0f;
+    Composer_StartAudio();
     c.build_rate = 44100;
     c.build_bits = 16;
     c.build_channels = 2;
+    int32_t channels = 0, rate = 0, bits = 0;
+    state.counters["song_tones"] =
+        AudioOut_GetFormat(&channels, &rate, &bits, nullptr) && channels == 2 && rate == 44100 && bits == 16;
     const std::string out = (kFolder / "composer.wav").string();
     TestHook_SetFileBoxHandler([&out](const FileBoxRequest* request) {
         snprintf(request->path, request->size, "%s", out.c_str());

@@ -255,6 +255,11 @@ bool ProjectFile_BuildWave(Window* window)
     if (SaveTarget_Refuse(window, path, "build")) return false;
     request.output_path = path;
     LastFolder_Write(path, "build.path");
+    // While the sound output runs the units' tones are kept at its format: a build at that format
+    // takes them instead of making its own.
+    int32_t channels = 0, rate = 0, bits = 0;
+    request.song_tones = AudioOut_GetFormat(&channels, &rate, &bits, nullptr) && channels == request.channels &&
+                         rate == request.samples_per_second && bits == request.bits_per_sample;
     // Nothing may be edited while the build reads the song.
     const int show_state = Window_GetShowState(window);
     Window_Show(window, SHOW_HIDE);

@@ -124,8 +124,10 @@ static bool PrepareUnitsAndDelays(const SampleRequest* r)
             continue;
         }
         std::unique_ptr<UnitRecord> copy = CopyUnit(unit);
-        if (!copy || !Unit_BuildTones(copy.get(), r->channels, r->samples_per_second, r->bits_per_sample) ||
-            !Unit_BuildEnvelopes(copy.get(), r->samples_per_second)) {
+        // The song's sound when it is at this format; built here when it is missing.
+        const bool sound = copy && ((r->song_tones && Unit_CopyToneData(copy.get(), unit, r->channels, r->bits_per_sample)) ||
+                                    Unit_BuildTones(copy.get(), r->channels, r->samples_per_second, r->bits_per_sample));
+        if (!sound || !Unit_BuildEnvelopes(copy.get(), r->samples_per_second)) {
             if (copy) VoiceMaterial_Release(&copy->material);
             return false;
         }

@@ -28,6 +28,9 @@ struct SampleRequest {
     int32_t beat_clock = 480;
     int32_t fade_in = 0;             // milliseconds; above 0 the song fades in
     int32_t only_unit = -1;          // private mode: samples this unit alone (a stem), -1 all
+    // Private mode: the song's units hold tones built at this request's format (the sound
+    // output's, say), whose sound the copies take instead of building their own.
+    bool song_tones = false;
     // WAV build only.
     std::string output_path;
     BuildProgressFn progress = nullptr;

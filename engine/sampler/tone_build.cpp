@@ -117,6 +117,33 @@ bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t sps, int32_t bi
     return true;
 }
 
+bool Unit_CopyToneData(UnitRecord* unit, const UnitRecord* source, int32_t channels, int32_t bits)
+{
+    VoiceMaterial& m = unit->material;
+    const VoiceMaterial& from = source->material;
+    Tones_Release(m.tones.get(), m.voice_count);
+    if (m.voice_count != from.voice_count || (m.voice_count > 0 && (!m.tones || !from.tones))) return false;
+    for (int32_t i = 0; i < m.voice_count; i++) {
+        const Tone& s = from.tones[i];
+        Tone& t = m.tones[i];
+        const int64_t bytes = (int64_t{s.smp_head} + s.smp_body + s.smp_tail) * channels * (bits / 8);
+        if (!s.data || bytes <= 0 || s.smp_head < 0 || s.smp_body < 0 || s.smp_tail < 0) {
+            Tones_Release(m.tones.get(), m.voice_count);
+            return false;
+        }
+        t.data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+        if (!t.data) {
+            Tones_Release(m.tones.get(), m.voice_count);
+            return false;
+        }
+        std::memcpy(t.data.get(), s.data.get(), static_cast<size_t>(bytes));
+        t.smp_head = s.smp_head;
+        t.smp_body = s.smp_body;
+        t.smp_tail = s.smp_tail;
+    }
+    return true;
+}
+
 bool Unit_BuildEnvelopes(UnitRecord* unit, int32_t sps)
 {
     VoiceMaterial& m = unit->material;

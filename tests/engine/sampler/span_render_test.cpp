@@ -259,3 +259,37 @@ TEST(SpanRender, KernelsMatchPlainLoopsAtTheEnds)
 }
 
 }  // namespace
+
+namespace {
+
+// A private build of the varied song from measure 0 to its end.
+std::vector<uint8_t> RenderPrivately(bool song_tones)
+{
+    SampleRequest r = SampleRequest_ForSong(2, 44100, 16);
+    r.end_meas = 3;
+    r.song_tones = song_tones;
+    if (!SampleTune_Prepare(&r, false, false)) return {};
+    std::vector<uint8_t> out(static_cast<size_t>(SampleTune_GetEndSample()) * 4);
+    SampleTune_RenderFrames(out.data(), SampleTune_GetEndSample());
+    SampleTune_Release();
+    return out;
+}
+
+}  // namespace
+
+// A build that takes the song's tones, prepared at its format, sounds as one that builds its own;
+// a unit whose tones are missing gets them built.
+TEST(PrivateBuild, TakesTheSongsTonesAtItsFormat)
+{
+    for (uint32_t seed : {2u, 5u}) {
+        ASSERT_TRUE(Song_Create());
+        BuildVariedSong(seed);
+        const std::vector<uint8_t> expected = RenderPrivately(false);
+        ASSERT_FALSE(expected.empty());
+        for (int32_t i = 0; i < Units_Count(); i++) ASSERT_TRUE(Unit_PrepareTones(i, 2, 44100, 16));
+        UnitRecord* bare = Unit_Get(1);
+        Tones_Release(bare->material.tones.get(), bare->material.voice_count);
+        EXPECT_EQ(RenderPrivately(true), expected) << "seed " << seed;
+        Song_Release();
+    }
+}
