@@ -60,6 +60,22 @@ inline int32_t* GroupSums(int32_t g, int32_t c)
     return sampler.span_sums.data() + (static_cast<size_t>(g) * 2 + static_cast<size_t>(c)) * SAMPLER_SPAN_MAX;
 }
 
+// The groups whose sums the span has zeroed: a group no unit mixes into stays untouched unless
+// a delay reads it. Groups from the 64th on are zeroed with the span.
+uint64_t zeroed_groups = 0;
+
+inline bool GroupZeroed(int32_t g)
+{
+    return g >= 64 || ((zeroed_groups >> g) & 1) != 0;
+}
+
+void ZeroGroup(int32_t g, int32_t frames)
+{
+    if (GroupZeroed(g)) return;
+    for (int c = 0; c < 2; c++) std::memset(GroupSums(g, c), 0, sizeof(int32_t) * static_cast<size_t>(frames));
+    zeroed_groups |= uint64_t{1} << g;
+}
+
 // What a unit does over a span, worked out once for all its tones.
 struct UnitSpan {
     int32_t frames;
@@ -157,13 +173,18 @@ inline void MixChannelAny(bool small, const int32_t* words, int32_t up, const in
 }
 
 // A tone's course through the span, envelope first: how many frames sound (the envelope may
-// end the tone), and the level of each. An attack segment's level is carried from frame to frame
-// as quotient and remainder of the division the envelope step makes: the same levels without
-// dividing. Returns the frames that sound; when `want_levels`, either `levels` is filled or, for
+// end the tone), and the level of each. A segment's levels (an attack segment's while the note
+// is on, the release's after it) follow from its start as the envelope step makes them, without
+// a division per frame. Returns the frames that sound; when `want_levels`, either `levels` is filled or, for
 // a span that sustains throughout, *constant_level holds the one level (-1 otherwise).
-int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t* levels, int32_t* constant_level)
+// *levels_in_range tells whether every level of the span lies in [0, 128].
+int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t* levels, int32_t* constant_level,
+                    bool* levels_in_range)
 {
     *constant_level = -1;
+    // Whether every level lies in [0, 128], as an editor writes them.
+    bool in_range = true;
+    auto note = [&in_range](int32_t level) { in_range &= level >= 0 && level <= 128; };
     EnvelopeState state = {tone->playing, tone->env_volume, tone->env_count, tone->env_index, tone->env_start,
                            tone->env_head, tone->env_body};
     EnvelopeState* t = &state;
@@ -186,16 +207,19 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             t->env_count += n;
             if (f == 0 && n == frames) *constant_level = t->env_start;
             else if (want_levels) std::fill(levels + f, levels + f + n, t->env_start);
+            note(t->env_start);
             f += n;
         } else if (ramp_left > 0 && on == ramp_on) {
             // Within one segment, up to its end, or the note-off for the note's.
             const int32_t n = std::min({ramp_left, (on ? on_until : frames) - f, frames - f});
             const int32_t start = t->env_start + ramp_q;
             if (want_levels) SpanKernels_Get().ramp(levels + f, n, start, ramp_r, ramp_rise, ramp_length);
+            note(start);
             // Frame k's level is start + (r + rise × k) / length, truncated toward zero.
             const int64_t last = ramp_r + int64_t{ramp_rise} * (n - 1);
             const int64_t after = last + ramp_rise;
             t->env_volume = start + static_cast<int32_t>(last / ramp_length);
+            note(t->env_volume);  // a segment's levels lie between its first and its last
             ramp_q += static_cast<int32_t>(after / ramp_length);
             ramp_r = static_cast<int32_t>(after % ramp_length);
             t->env_count += n;
@@ -224,6 +248,7 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
                 }
             }
             if (want_levels) levels[f] = t->env_volume;
+            note(t->env_volume);
             f++;
         }
         if (voice_kind_release && f == span.off_frame + 1) {
@@ -234,6 +259,7 @@ int32_t RunEnvelope(Tone* tone, const UnitSpan& span, bool want_levels, int32_t*
             ramp_left = 0;
         }
     }
+    *levels_in_range = in_range;
     tone->playing = state.playing;
     tone->env_volume = state.env_volume;
     tone->env_count = state.env_count;
@@ -287,22 +313,6 @@ inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, in
     }
 }
 
-// The same along a loop of b units walked at a step below it (SpanKernels::gather_pairs_loop);
-// returns the position reached.
-template <int CHANNELS, int BITS>
-inline int64_t GatherLoop(const uint8_t* data, int64_t p, int64_t s, int64_t b, int shift, int32_t count,
-                          int32_t* left, int32_t* right)
-{
-    if constexpr (CHANNELS == 2 && BITS == 16) {
-        return SpanKernels_Get().gather_pairs_loop(data, p, s, b, shift, count, left);
-    }
-    for (int32_t k = 0; k < count; k++) {
-        GatherFixed<CHANNELS, BITS>(data, p, 0, shift, 1, left + k, right ? right + k : nullptr);
-        p = p + s >= b ? p + s - b : p + s;
-    }
-    return p;
-}
-
 // Walks frames [f, end) at the one step `step`, gathering those before `gather_end`, when the
 // whole-number walk is exact for them; returns false (nothing done) otherwise. On return *f is
 // the frame reached and *ended tells whether a tone that does not loop passed its body.
@@ -324,16 +334,6 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
     if (b + s >= kExact) return false;
     int64_t p = static_cast<int64_t>(tone->pos * Pow2(shift));
     int32_t at = *f;
-    if (loop && s < b && b < kExact / 8) {
-        // Within a loop, frame k's position is p + k × s modulo b: no search for the wraps.
-        const int32_t gathered = left ? std::max(0, std::min(end, gather_end) - at) : 0;
-        if (gathered > 0) {
-            p = GatherLoop<CHANNELS, BITS>(tone->data.get(), p, s, b, shift, gathered, left + at,
-                                           right ? right + at : nullptr);
-        }
-        p = (p + s * (end - at - gathered)) % b;
-        at = end;
-    }
     while (at < end) {
         // Frames up to and including the one whose step reaches the end of the body.
         const int64_t to_wrap = s > 0 ? (b - p + s - 1) / s : INT64_MAX;
@@ -422,7 +422,8 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
 
     int32_t count = span.frames;
     int32_t constant_level = -1;
-    if (has_env) count = RunEnvelope(tone, span, scale_env, levels, &constant_level);
+    bool levels_in_range = true;
+    if (has_env) count = RunEnvelope(tone, span, scale_env, levels, &constant_level, &levels_in_range);
     // Note-off of a sample or noise: the tone stops after that frame.
     bool cut = !span.voice_kind && span.off_frame >= 0 && span.off_frame + 1 <= count;
     if (cut) count = span.off_frame + 1;
@@ -458,7 +459,7 @@ void RenderTone(UnitRecord* u, int32_t index, const UnitSpan& span)
     if constexpr (CHANNELS == 2 && BITS == 16) {
         paired_mix = small && span.velocity <= 128 && span.volume <= 128 &&
                      (env == SPAN_ENV_NONE || (env == SPAN_ENV_CONSTANT && constant_level <= 128) ||
-                      (env == SPAN_ENV_PER_FRAME && LevelsAreSmall(levels, plain, 128)));
+                      (env == SPAN_ENV_PER_FRAME && (levels_in_range || LevelsAreSmall(levels, plain, 128))));
         if (paired_mix) {
             SpanKernels_Get().mix_pairs(gathered[0], levels, constant_level, env, plain, span.velocity, span.volume,
                                         span.pan_left, span.pan_right, span.sums[0], span.sums[1]);
@@ -625,6 +626,7 @@ void RenderUnit(UnitRecord* u, int32_t frames, bool mute, int32_t groups)
     span.pan_left = u->pan > 64 ? 128 - u->pan : 64;
     span.pan_right = u->pan < 64 ? u->pan : 64;
     if (span.mix) {
+        ZeroGroup(u->group, frames);
         for (int c = 0; c < 2; c++) {
             span.sums[c] = GroupSums(u->group, c);
         }
@@ -658,6 +660,9 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
     int32_t* sums[2] = {tone_frames.sample, tone_frames.sample_right};  // free again once the tones are mixed
     const SpanKernels& kernels = SpanKernels_Get();
 
+    for (DelayRecord* d : sampler.delays) {
+        if (d->buffer_length != 0 && d->group >= 0 && d->group < groups) ZeroGroup(d->group, frames);
+    }
     for (int32_t c = 0; c < channels; c++) {
         auto group_sums = [c](int32_t g) { return GroupSums(g, c); };
         for (DelayRecord* d : sampler.delays) {
@@ -674,9 +679,16 @@ void FinishFrames(uint8_t* out, int32_t frames, double master_volume)
                 if (p == d->buffer_length) p = 0;
             }
         }
+        // The sum of the groups holding anything; silence when none does.
         int32_t* sum = sums[c];
-        std::memcpy(sum, group_sums(0), sizeof(int32_t) * static_cast<size_t>(frames));
-        for (int32_t g = 1; g < groups; g++) kernels.add(sum, group_sums(g), frames);
+        bool first = true;
+        for (int32_t g = 0; g < groups; g++) {
+            if (!GroupZeroed(g)) continue;
+            if (first) std::memcpy(sum, group_sums(g), sizeof(int32_t) * static_cast<size_t>(frames));
+            else kernels.add(sum, group_sums(g), frames);
+            first = false;
+        }
+        if (first) std::memset(sum, 0, sizeof(int32_t) * static_cast<size_t>(frames));
     }
 
     // The fade and the master volume scale the sums in place, channel by channel.
@@ -715,7 +727,8 @@ void RenderSpan(uint8_t* out, int32_t frames)
     const bool mute = sampler_mute_unplayed;
     const double master_volume = sampler_master_volume;
     const int32_t groups = static_cast<int32_t>(sampler.group_sample.size());
-    for (int32_t g = 0; g < groups; g++) {
+    zeroed_groups = 0;
+    for (int32_t g = 64; g < groups; g++) {
         for (int c = 0; c < 2; c++) {
             std::memset(GroupSums(g, c), 0, sizeof(int32_t) * static_cast<size_t>(frames));
         }

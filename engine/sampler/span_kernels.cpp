@@ -1,7 +1,6 @@
 #include "engine/sampler/span_kernels.h"
 #include "engine/sampler/span_loops.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -32,29 +31,6 @@ void SpanKernels_GatherPairsPlain(const uint8_t* data, int64_t p, int64_t s, int
         out[k] = PairAt(data, p, shift);
         p += s;
     }
-}
-
-// Runs of frames up to each wrap, four loads a round within a run. A run's length, the frames
-// before the position reaches b, comes from the step's reciprocal and is settled exactly.
-int64_t SpanKernels_GatherPairsLoopPlain(const uint8_t* data, int64_t p, int64_t s, int64_t b, int shift,
-                                         int32_t count, int32_t* out)
-{
-    if (s == 0) {
-        SpanKernels_GatherPairsPlain(data, p, 0, shift, count, out);
-        return p;
-    }
-    const double reciprocal = 1.0 / static_cast<double>(s);
-    for (int32_t k = 0; k < count;) {
-        const int64_t left = b - p;
-        auto n = static_cast<int64_t>(static_cast<double>(left) * reciprocal);
-        while (n * s < left) n++;
-        while (n > 1 && (n - 1) * s >= left) n--;
-        const auto run = static_cast<int32_t>(std::min<int64_t>(n, count - k));
-        SpanKernels_GatherPairsPlain(data, p, s, shift, run, out + k);
-        p = SpanLoops_Wrap(p + s * run, b);
-        k += run;
-    }
-    return p;
 }
 
 // The magnitude |r + rise × k| carried from frame to frame as a quotient and a remainder.
@@ -161,9 +137,9 @@ SpanPath Pick()
 
 }  // namespace
 
-const SpanKernels SPAN_KERNELS_PLAIN = {SpanKernels_GatherPairsPlain, SpanKernels_GatherPairsLoopPlain,
-                                         SpanKernels_MixSmallPlain,   SpanKernels_MixPairsPlain,
-                                         SpanKernels_RampPlain,       SpanLoops_Echo,              SpanLoops_Add,
+const SpanKernels SPAN_KERNELS_PLAIN = {SpanKernels_GatherPairsPlain, SpanKernels_MixSmallPlain,
+                                         SpanKernels_MixPairsPlain,   SpanKernels_RampPlain,
+                                         SpanLoops_Echo,              SpanLoops_Add,
                                          SpanLoops_Store};
 
 bool SpanKernels_Supported(SpanPath path)

@@ -16,11 +16,6 @@ struct SpanKernels {
     // out[k] = the 32-bit word (a 16-bit stereo pair) at frame index (p + k × s) >> shift of
     // `data`, k in [0, count). p and s are non-negative and every p + k × s below 2^62.
     void (*gather_pairs)(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out);
-    // The same along a loop of b units walked at a step below it: position q_0 = p, then
-    // q_(k+1) = q_k + s, less b when that reaches b. 0 <= p < b, 0 <= s < b, and 8 × b below 2^62.
-    // Returns q_count.
-    int64_t (*gather_pairs_loop)(const uint8_t* data, int64_t p, int64_t s, int64_t b, int shift, int32_t count,
-                                 int32_t* out);
     // sums[f] += one channel's sample of frame f, scaled by velocity / 128, volume / 128, pan / 64
     // (skipped at 64) and the envelope level / 128, each step truncating toward zero. The sample is
     // (words[f] << up) >> 16. Only for factors in [0, 256] and a pan in [0, 64], and with `env`
@@ -61,8 +56,6 @@ const char* SpanKernels_Name(SpanPath path);
 // The plain loops, which the other versions also use for the frames left over after their
 // vectors.
 void SpanKernels_GatherPairsPlain(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out);
-int64_t SpanKernels_GatherPairsLoopPlain(const uint8_t* data, int64_t p, int64_t s, int64_t b, int shift,
-                                         int32_t count, int32_t* out);
 void SpanKernels_MixSmallPlain(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int env,
                                int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums);
 void SpanKernels_MixPairsPlain(const int32_t* words, const int32_t* levels, int32_t level, int env, int32_t count,

@@ -365,14 +365,10 @@ struct Avx2Loop {
 
 }  // namespace
 
-const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, SpanKernels_GatherPairsLoopPlain,
-                                        MixSmall<Sse2Loop>,           MixPairs<Sse2Loop>,
-                                        RampSse2,                     SpanLoops_Echo,               SpanLoops_Add,
-                                        SpanLoops_Store};
 // The processor's gather instructions fetch no faster than the plain loads here.
-const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, SpanKernels_GatherPairsLoopPlain,
-                                        MixSmall<Avx2Loop>,           MixPairs<Avx2Loop>,
-                                        RampAvx2,                     EchoAvx2,                     AddAvx2,
-                                        StoreAvx2};
+const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
+                                        RampSse2, SpanLoops_Echo, SpanLoops_Add, SpanLoops_Store};
+const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
+                                        RampAvx2, EchoAvx2, AddAvx2, StoreAvx2};
 
 #endif

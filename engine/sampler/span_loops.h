@@ -8,12 +8,6 @@
 
 #include "engine/base/int32_math.h"
 
-// A position one step past q on a loop of b units, brought back into it (the step is below b).
-inline int64_t SpanLoops_Wrap(int64_t q, int64_t b)
-{
-    return q >= b ? q - b : q;
-}
-
 // One delay over frames whose buffer places follow one another: each frame takes the echo of
 // what the buffer holds and leaves its new sum there.
 inline void SpanLoops_Echo(int32_t* __restrict group, int32_t* __restrict buffer, int32_t count, int32_t rate)

@@ -230,19 +230,6 @@ TEST(SpanRender, KernelsMatchPlainLoopsAtTheEnds)
             k.gather_pairs(data.data(), w[0], w[1], static_cast<int>(w[2]), kCount, actual.data());
             EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " shift " << w[2];
         }
-        // Loops of 400 frames (a wave table) and of 7 (a step over half of it, wrapping every
-        // second frame), started in the loop's last unit; 45 frames leave some after the vectors.
-        const int64_t loops[][4] = {{(int64_t{400} << 21) - 1, (int64_t{4} << 21) + 77, int64_t{400} << 21, 21},
-                                    {(int64_t{7} << 40) - 1, (int64_t{4} << 40) + 3, int64_t{7} << 40, 40},
-                                    {5, 0, 9, 0}};
-        for (const auto& w : loops) {
-            std::vector<int32_t> expected(45), actual(45);
-            const int64_t end = SPAN_KERNELS_PLAIN.gather_pairs_loop(data.data(), w[0], w[1], w[2],
-                                                                     static_cast<int>(w[3]), 45, expected.data());
-            EXPECT_EQ(k.gather_pairs_loop(data.data(), w[0], w[1], w[2], static_cast<int>(w[3]), 45, actual.data()),
-                      end);
-            EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " loop of " << (w[2] >> w[3]);
-        }
         // Envelope segments rising and falling, a step of a whole level per frame, steeper ones, the
         // longest segment, and a remainder carried in from earlier frames.
         const int32_t ramps[][4] = {{5, 0, 128, 882},  {300, -77, -96, 4410}, {0, 0, 64, 64},
