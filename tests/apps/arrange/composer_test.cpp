@@ -2,7 +2,6 @@
 // hand-over from a second start, the window's limits, saving and loading with the save prompt,
 // drops, Japanese mode and the sound settings.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,8 +26,7 @@
 #include "framework/scroll_bar.h"
 #include "platform/menu.h"
 #include "tests/apps/arrange/composer_fixture.h"
-
-extern char** environ;
+#include "tests/apps/second_start.h"
 
 namespace {
 
@@ -143,18 +141,9 @@ TEST_F(ComposerTest, SecondStartHandsItsPathOverAndEndsWithZero)
     const Case cases[] = {{DemoCopy("a song.dvarp"), "dorvak Arrange [a song.dvarp]", 0},
                           {home.File(std::string(300, 'x') + ".dvarp"), "dorvak Arrange [a song.dvarp]", 1}};
     for (const Case& c : cases) {
-        std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
-        std::string line = "\"" + c.path + "\"";
-        char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
-        int status = 0;
-        uint32_t start = Clock_GetTicks();
-        while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(SecondStart_Run(module.path(), "\"" + c.path + "\""), 0);
         // The file opens once the later start has its answer.
-        start = Clock_GetTicks();
+        uint32_t start = Clock_GetTicks();
         while (Title() != c.title && Clock_GetTicks() - start < 2000) Pump(10);
         EXPECT_EQ(Title(), c.title);
         EXPECT_GT(Units_Count(), 0);
@@ -170,10 +159,8 @@ TEST_F(ComposerTest, ASecondStartEndsAtOnceWhileItsFileShowsAnErrorBox)
     Start();
     const std::string broken = home.File("broken.dvarp");
     std::ofstream(broken) << "DVARRANGE-050608";
-    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path(), line = "\"" + broken + "\"";
-    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
+    const pid_t pid = SecondStart_Spawn(module.path(), "\"" + broken + "\"");
+    ASSERT_GT(pid, 0);
     int status = 0;
     bool ended = false, box_shown = false;
     TestHook_SetDialogHandler([&](Window* dialog, const char* name) {

@@ -1,8 +1,5 @@
 // The player through its window procedure and the test hooks: start-up, the controls, the
 // progress marker, the menu commands, hand-over from a second start, drops and shut-down.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 
 #include "engine/base/resource.h"
@@ -13,8 +10,7 @@
 #include "platform/image.h"
 #include "platform/menu.h"
 #include "tests/apps/player/player_fixture.h"
-
-extern char** environ;
+#include "tests/apps/second_start.h"
 
 namespace {
 constexpr uint32_t MARKER_PIXEL = 0x0000F080;  // RGB(0, 240, 128)
@@ -325,18 +321,9 @@ TEST_F(PlayerTest, SecondStartHandsItsPathOver)
 {
     Fake().tunes["/music/a song.dvtune"] = {"Handed Over", "", 3, 96, 4};
     Start("/music/good.dvtune");
-    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
-    std::string line = "\"/music/a song.dvtune\"";
-    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    uint32_t start = Clock_GetTicks();
-    while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(SecondStart_Run(module.path(), "\"/music/a song.dvtune\""), 0);
     // The path was taken when the later start was answered; it opens right after.
-    start = Clock_GetTicks();
+    uint32_t start = Clock_GetTicks();
     while (Title() != "dorvak Player [a song.dvtune]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Fake_Calls("Load").back(), "Load(/music/a song.dvtune)");
     EXPECT_EQ(Title(), "dorvak Player [a song.dvtune]");

@@ -1,9 +1,6 @@
 // The voice editor's start, window and commands: the default voices and the drawn layout,
 // Japanese mode, copying between the voices, the basic key, Initialize, and a second start that
 // hands its file over.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 
 #include "apps/voice/voice_focus.h"
@@ -12,9 +9,8 @@
 #include "framework/sound_config.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
+#include "tests/apps/second_start.h"
 #include "tests/apps/voice/voice_fixture.h"
-
-extern char** environ;
 
 namespace {
 constexpr uint32_t WAVE_PIXEL = 0x0000F080;  // RGB(0, 240, 128), the wave's fill
@@ -233,18 +229,9 @@ TEST_F(VoiceTest, ASecondStartHandsItsFileToTheRunningEditor)
     Start();
     const std::string path = files.File("handed over.dvvoice");
     std::filesystem::copy_file(Demo("organ.dvvoice"), path);
-    std::string self = "/proc/self/exe", flag = "--second-start", folder = module.path();
-    std::string line = "\"" + path + "\"";
-    char* argv[] = {self.data(), flag.data(), folder.data(), line.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    uint32_t start = Clock_GetTicks();
-    while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(SecondStart_Run(module.path(), "\"" + path + "\""), 0);
     // The later start is answered once the path is read; the file opens right after.
-    start = Clock_GetTicks();
+    uint32_t start = Clock_GetTicks();
     while (Title() != "dorvak Voice [handed over.dvvoice]" && Clock_GetTicks() - start < 2000) Pump(10);
     EXPECT_EQ(Title(), "dorvak Voice [handed over.dvvoice]");
     EXPECT_STREQ(VoiceFile_GetPath(), path.c_str());
@@ -271,16 +258,8 @@ TEST_F(VoiceTest, APathTooLongToOpenWholeIsRefusedNeverCut)
         }
         if (std::string(how) == "drop") TestHook_Drop(window, {too_long});
         if (std::string(how) == "second start") {
-            std::string self = "/proc/self/exe", flag = "--second-start", module_folder = module.path();
-            std::string line = "\"" + too_long + "\"";
-            char* argv[] = {self.data(), flag.data(), module_folder.data(), line.data(), nullptr};
-            pid_t pid = 0;
-            ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ), 0);
-            int status = 0;
-            uint32_t start = Clock_GetTicks();
-            while (waitpid(pid, &status, WNOHANG) == 0 && Clock_GetTicks() - start < 30000) Pump(10);
-            ASSERT_TRUE(WIFEXITED(status));
-            start = Clock_GetTicks();
+            ASSERT_EQ(SecondStart_Run(module.path(), "\"" + too_long + "\""), 0);
+            const uint32_t start = Clock_GetTicks();
             while (shown.empty() && Clock_GetTicks() - start < 2000) Pump(10);
         }
         ASSERT_EQ(shown.size(), 1u);
