@@ -11,6 +11,7 @@
 #include "apps/arrange/edit.h"
 #include "apps/arrange/frame.h"
 #include "apps/arrange/history.h"
+#include "apps/arrange/midi_input.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/play_state.h"
 #include "apps/arrange/player_panel.h"
@@ -41,11 +42,13 @@
 #include "framework/font.h"
 #include "framework/input.h"
 #include "framework/language.h"
+#include "framework/midi_setting.h"
 #include "framework/surface.h"
 #include "framework/paths.h"
 #include "framework/text_tables.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
+#include "platform/midi.h"
 #include "platform/window.h"
 
 constexpr int32_t UNIT_CAPACITY = 32;
@@ -134,6 +137,7 @@ static void Command(Window* window, unsigned command)
     case CMD_SHORTCUTS: ShortcutsDialog_Run(window); break;
     case CMD_CONFIG: Configure(window); break;
     case CMD_VOLUME_CONTROL: VolumeControl_Open(window); break;
+    case CMD_MIDI_INPUT: MidiSetting_RunDialog(window); break;
     case CMD_ABOUT: AboutDialog_Run(window, DIALOG_ARRANGE); break;
     default:
         if (command >= CMD_RECENT_FIRST && command <= CMD_RECENT_LAST) {
@@ -238,6 +242,10 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
     case MSG_COMMAND:
         Command(window, LowWord(wparam));
         return 0;
+    case MSG_MIDI:
+        // The note sounds now; what it wrote is drawn with the next paint.
+        if (MidiInput_OnMessage(wparam)) Window_Invalidate(window);
+        return 0;
     case MSG_CLOSE:
         Close(window);
         return 1;
@@ -314,6 +322,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     // older copy in its place.
     const char* path = AppShell_CommandPath(shell, window);
     if (path && !(recovered && ProjectGuard_IsRecoveredFile(path))) ProjectFile_Load(window, path);
+    MidiInput_Reset();
+    MidiSetting_Start(window, "dvArrange", shell->temp_folder);
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
     if (!shell->window) return COMPOSER_FAILED;
     Window_Invalidate(shell->window);
@@ -323,6 +333,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
 
 void Composer_Shutdown()
 {
+    MidiSetting_Stop();
     ProjectGuard_Close();
     Player_Detach();
     PlayTune_Stop();

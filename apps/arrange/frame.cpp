@@ -77,6 +77,11 @@ int64_t Frame_GetRedrawCount() { return g_redraws; }
 static bool Shortcuts(Window* window)
 {
     bool s = false;
+    // Record arms the MIDI keys, also while the song plays.
+    if (Input_KeyHeld(VK_CONTROL) && Input_KeyPressed('R')) {
+        Player_SetRecord(!Player_GetRecord());
+        return true;
+    }
     if (Input_KeyHeld(VK_CONTROL) && !PlayTune_IsPlaying()) {
         if (Input_KeyPressed('Z')) {
             History_Undo();

@@ -25,12 +25,20 @@
 #include "framework/language.h"
 #include "framework/paths.h"
 #include "framework/scroll_bar.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 
 constexpr int PANEL_MARGIN = 8;
 
 // What a held press does.
-enum Gesture { GESTURE_MOVE = 0, GESTURE_BUTTON = 1, GESTURE_SPACE = 2, GESTURE_LOOP = 3, GESTURE_SCROLL = 4, GESTURE_MUTE = 5 };
+enum Gesture { GESTURE_MOVE = 0, GESTURE_BUTTON = 1, GESTURE_SPACE = 2, GESTURE_LOOP = 3, GESTURE_SCROLL = 4, GESTURE_MUTE = 5,
+               GESTURE_RECORD = 6 };
+
+// The record button, beside Loop: a box with a lamp, drawn (the panel's sheet has no place for it).
+constexpr Rect RECORD_BUTTON = {80, 18, 112, 30};
+constexpr uint32_t RECORD_BOX_COLOR = 0x180C0C;   // 0x00BBGGRR
+constexpr uint32_t RECORD_OFF_COLOR = 0x000050;
+constexpr uint32_t RECORD_ON_COLOR = 0x1010F0;
 
 struct PlayerPanelState {
     int x, y;                    // where the user put the panel, kept through resizes
@@ -43,6 +51,14 @@ struct PlayerPanelState {
     int shown_measure;           // the measure last scrolled to while following
     bool first_update;           // set at the start, cleared by the first follow step
     int32_t latency;             // clocks the reported clock runs ahead of what is heard
+    bool record;
+    // For the heard clock between reports: the playing range's loop, the tempo, the last report
+    // taken and when, and the passes of the loop reported so far.
+    int32_t repeat_clock, end_clock;
+    float clocks_per_ms;
+    int32_t taken_clock;
+    uint32_t taken_tick;
+    int64_t passes, play_count;
     char path[PATH_SIZE];
 };
 
@@ -142,6 +158,13 @@ static void StartFollowing(const SampleRequest& request, int32_t start_clock)
     if (Option(PLAYER_OPTION_SCROLL)) ScrollBar_SetOffset(Panels_GetGridScrollBar(), MeasurePixels() * start_measure);
     Playhead_Start(start_clock, MeasureClock(request, request.repeat_meas), MeasureClock(request, request.end_meas),
                    g_player.latency);
+    g_player.repeat_clock = MeasureClock(request, request.repeat_meas);
+    g_player.end_clock = MeasureClock(request, request.end_meas);
+    g_player.clocks_per_ms = request.tempo * static_cast<float>(request.beat_clock) / 60000.0f;
+    g_player.taken_clock = start_clock;
+    g_player.taken_tick = Clock_GetTicks();
+    g_player.passes = 0;
+    g_player.play_count++;
 }
 
 // Plays between the markers, or from the selection's start (Shift+Space) to the end marker or
@@ -229,6 +252,10 @@ bool Player_TakeProgress()
             redraw = true;
         }
     }
+    // The clock goes back only when the loop starts another pass.
+    if (clock < g_player.taken_clock) g_player.passes++;
+    g_player.taken_clock = clock;
+    g_player.taken_tick = Clock_GetTicks();
     if (Playhead_Follow(clock)) redraw = true;
     if (g_progress_ended.exchange(false)) {
         PlayTune_Stop();
@@ -238,6 +265,29 @@ bool Player_TakeProgress()
     }
     return redraw;
 }
+
+bool Player_GetRecord() { return g_player.record; }
+void Player_SetRecord(bool record) { g_player.record = record; }
+
+int32_t Player_GetHeardClock(int64_t* pass)
+{
+    // The playhead stands where the last report taken is heard; the time since moves it on.
+    int64_t passes = g_player.passes;
+    const int32_t heard = Playhead_GetClock();
+    if (heard > g_player.taken_clock && passes > 0) passes--;  // still the tail of the pass before
+    const uint32_t since = Clock_GetTicks() - g_player.taken_tick;
+    int64_t clock = heard + static_cast<int64_t>(static_cast<float>(since) * g_player.clocks_per_ms);
+    const int64_t loop = int64_t{g_player.end_clock} - g_player.repeat_clock;
+    if (clock >= g_player.end_clock && loop > 0 && PlayTune_GetLoop()) {
+        clock -= loop;
+        passes++;
+    }
+    clock = std::clamp<int64_t>(clock, 0, std::max<int64_t>(0, int64_t{g_player.end_clock} - 1));
+    if (pass) *pass = g_player.play_count * 65536 + passes;
+    return static_cast<int32_t>(clock);
+}
+
+int32_t Player_GetPassEnd() { return g_player.end_clock; }
 
 // ---- Pointer --------------------------------------------------------------------------------
 
@@ -303,6 +353,11 @@ static bool StartGesture(PointerState* p, int x, int y)
         } else if (Rect_Contains({X + 16, Y + 50, X + 32, Y + 62}, x, y)) {
             g_player.gesture = GESTURE_MUTE;
             ToggleOption(PLAYER_OPTION_MUTE);
+        } else if (Rect_Contains({X + RECORD_BUTTON.left, Y + RECORD_BUTTON.top, X + RECORD_BUTTON.right,
+                                  Y + RECORD_BUTTON.bottom},
+                                 x, y)) {
+            g_player.gesture = GESTURE_RECORD;
+            g_player.record = !g_player.record;
         } else if (Rect_Contains({X + 80, Y + 48, X + 112, Y + 64}, x, y)) {
             g_player.gesture = GESTURE_BUTTON;
         } else {
@@ -375,4 +430,11 @@ void PlayerPanel_Draw(const Rect& client)
     if (Option(PLAYER_OPTION_LOOP)) Draw_SpriteClipped(client, x + 16, y + 18, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_SCROLL)) Draw_SpriteClipped(client, x + 16, y + 34, mark, SLOT_PLAYER);
     if (Option(PLAYER_OPTION_MUTE)) Draw_SpriteClipped(client, x + 16, y + 50, mark, SLOT_PLAYER);
+    const Rect box = {x + RECORD_BUTTON.left, y + RECORD_BUTTON.top, x + RECORD_BUTTON.right, y + RECORD_BUTTON.bottom};
+    Draw_FillClipped(client, box, static_cast<uint32_t>(Draw_PixelFromColor(RECORD_BOX_COLOR)));
+    const uint32_t lamp = static_cast<uint32_t>(Draw_PixelFromColor(g_player.record ? RECORD_ON_COLOR : RECORD_OFF_COLOR));
+    // A round lamp of 8 pixels: a cross of two rectangles.
+    const int cx = box.left + 16, cy = box.top + 6;
+    Draw_FillClipped(client, {cx - 4, cy - 3, cx + 4, cy + 3}, lamp);
+    Draw_FillClipped(client, {cx - 3, cy - 4, cx + 3, cy + 4}, lamp);
 }

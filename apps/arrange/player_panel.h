@@ -33,6 +33,16 @@ uint32_t Player_GetOptions();
 int Player_GetButton();
 // Turns Mute on or off (the unit list shows the speaker icons while it is on).
 void Player_SetMute(bool mute);
+// Record: MIDI keys write notes (apps/arrange/midi_input.h). Off at start-up; toggled by the
+// panel's record button and by Ctrl+R, also while a song plays.
+bool Player_GetRecord();
+void Player_SetRecord(bool record);
+// While a song plays: the clock heard now (the last reported clock less the output's latency,
+// moved on by the time since the report) and the pass of the loop it lies in, a number that
+// grows with every pass and every start of playback.
+int32_t Player_GetHeardClock(int64_t* pass);
+// The clock where a pass of the playing range ends.
+int32_t Player_GetPassEnd();
 
 // Plays from the start marker (or measure 0) to the end marker, looping back to the start marker,
 // or without an end marker to the song's play measure, looping to its repeat measure. Shows

@@ -10,16 +10,20 @@ constexpr int32_t PREVIEW_KEY_TOP = 0x6C00;  // semitone 108, the roll's row 0
 static int32_t g_serial = -1;
 static int g_unit = -1;
 
+int32_t Preview_StartNote(int index, float ratio, int pan, int velocity)
+{
+    const UnitRecord* unit = Unit_Get(index);
+    if (!unit || unit->material.voice_count <= 0 || !unit->material.tones || !unit->material.voices) return -1;
+    int32_t mode = (unit->material.voices[0].play_flags & PLAY_LOOP) ? 1 : 0;
+    return OpSound_Start(unit->material.tones.get(), unit->material.voice_count, mode, ratio, PREVIEW_DURATION_MS,
+                         pan < 0 ? 64 : pan, velocity < 0 ? 104 : velocity);
+}
+
 void Preview_Start(int index, float ratio, int pan, int velocity)
 {
     OpSound_Stop(g_serial, true);
-    g_serial = -1;
     g_unit = index;
-    const UnitRecord* unit = Unit_Get(index);
-    if (!unit || unit->material.voice_count <= 0 || !unit->material.tones || !unit->material.voices) return;
-    int32_t mode = (unit->material.voices[0].play_flags & PLAY_LOOP) ? 1 : 0;
-    g_serial = OpSound_Start(unit->material.tones.get(), unit->material.voice_count, mode, ratio, PREVIEW_DURATION_MS,
-                             pan < 0 ? 64 : pan, velocity < 0 ? 104 : velocity);
+    g_serial = Preview_StartNote(index, ratio, pan, velocity);
 }
 
 void Preview_SetRatio(float ratio)

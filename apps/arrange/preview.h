@@ -8,6 +8,10 @@
 // Stops the previous preview at once and starts the unit at `index` (if in use and prepared) at
 // pitch factor `ratio`; pan and velocity −1 mean 64 and 104.
 void Preview_Start(int index, float ratio, int pan, int velocity);
+// Starts the unit as Preview_Start does but beside the preview, for notes that sound together
+// (the MIDI keys): returns the operation sound's serial (−1 when none could start), which the
+// caller releases.
+int32_t Preview_StartNote(int index, float ratio, int pan, int velocity);
 // Changes the running preview's pitch factor while its unit still exists.
 void Preview_SetRatio(float ratio);
 // Lets the preview go into its release.

@@ -8,6 +8,7 @@
 #include "apps/arrange/editing.h"
 #include "apps/arrange/editor_view.h"
 #include "apps/arrange/history.h"
+#include "apps/arrange/midi_input.h"
 #include "apps/arrange/panels.h"
 #include "apps/arrange/play_state.h"
 #include "apps/arrange/player_panel.h"
@@ -78,6 +79,7 @@ int32_t ProjectFile_PrepareUnits(Window* window, const char* message, bool once)
 
 void ProjectFile_ResetEditor()
 {
+    MidiInput_Reset();
     View_ResetScroll();
     Playhead_Reset();
     Editing_SelectUnit(0, true);

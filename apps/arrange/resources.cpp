@@ -42,6 +42,7 @@ const MenuTemplateItem ARRANGE_MENU[] = {
     {0, 0, "Setting"},
     {1, CMD_CONFIG, "Config"},
     {1, CMD_VOLUME_CONTROL, "Volume Control"},
+    {1, CMD_MIDI_INPUT, "MIDI Input"},
     {0, 0, "etc"},
     {1, CMD_PROPERTY, "Property"},
     {1, CMD_SHORTCUTS, "Keyboard shortcuts"},

@@ -31,6 +31,8 @@ enum : unsigned {
     CMD_DELETE = 40051,
     CMD_PLAY_SELECTION = 40052,
     CMD_SHORTCUTS = 40053,
+    // Setting › MIDI Input.
+    CMD_MIDI_INPUT = 40060,
     // File › Recent Projects, newest first: CMD_RECENT_FIRST + 0 … 7.
     CMD_RECENT_FIRST = 40100,
     CMD_RECENT_LAST = 40107,

@@ -80,6 +80,17 @@ int32_t PlayTune_Stop()
 
 bool PlayTune_IsPlaying() { return play_state != PLAY_STOPPED; }
 
+int32_t PlayTune_EditEvents(int32_t (*edit)(void* context), void* context)
+{
+    if (play_state != PLAY_PLAYING) return edit(context);
+    bool locked = audio_lock.is_running && audio_lock.is_running();
+    if (locked) audio_lock.lock();
+    int32_t result = edit(context);
+    SampleTune_SeekCursors();
+    if (locked) audio_lock.unlock();
+    return result;
+}
+
 int32_t PlayTune_Fadeout(int32_t ms)
 {
     // The position moves on the audio thread: read it inside the same lock.

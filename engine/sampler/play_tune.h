@@ -33,6 +33,10 @@ bool PlayTune_Start(const SampleRequest* request);
 // Stops playback (releasing the sampler inside the audio lock); returns the position reached.
 int32_t PlayTune_Stop();
 bool PlayTune_IsPlaying();
+// Runs `edit` (which changes event lists) so that a playing song sees the change safely: inside
+// the audio lock, followed by SampleTune_SeekCursors. While stopped it simply runs it. Returns
+// what `edit` returns.
+int32_t PlayTune_EditEvents(int32_t (*edit)(void* context), void* context);
 // While playing, starts a fade-out over `ms` milliseconds; returns the current position.
 int32_t PlayTune_Fadeout(int32_t ms);
 

@@ -258,6 +258,21 @@ int32_t SampleTune_GetClock()
 }
 
 int32_t SampleTune_GetSample() { return sampler.smp_now; }
+
+void SampleTune_SeekCursors()
+{
+    if (sampler.samples_per_clock == 0.0) return;
+    // The frame before the position is the last one whose events were dispatched.
+    const int32_t played = sampler.smp_now > 0 ? Int32_Truncate((sampler.smp_now - 1) / sampler.samples_per_clock) : -1;
+    for (SampledUnit& s : sampler.units) {
+        if (!s.unit) continue;
+        for (int32_t k = 0; k < EVENTKIND_NUM; k++) {
+            EventRecord* e = s.events->lists[k].head;
+            while (e && e->clock <= played) e = e->next;
+            s.unit->cursor[k] = e;
+        }
+    }
+}
 int32_t SampleTune_GetEndSample() { return sampler.smp_end; }
 
 // ---- blocks -----------------------------------------------------------------------------------

@@ -85,6 +85,10 @@ void SampleTune_RenderBlock(uint8_t* first, int32_t first_bytes, uint8_t* second
 void SampleTune_AlternateOffset(uint8_t* frame, int32_t channels, int32_t bits_per_sample);
 
 void SampleTune_JumpToRepeat();
+// After the event lists changed during playback (under the audio lock): every unit's cursors move
+// to the first event after the clock already played, so no freed record is read and nothing that
+// already sounded sounds again.
+void SampleTune_SeekCursors();
 // True when a fade-out has reached silence or the position has reached the end.
 bool SampleTune_IsEnd();
 // The song clock at the current position (0 when the timing is degenerate).
