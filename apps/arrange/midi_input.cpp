@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -290,7 +291,7 @@ void MidiRecord_NoteOn(int32_t note, int32_t velocity, int32_t clock, int64_t pa
     const int32_t spread = Master_GetBeatClock() / CHORD_SPREAD_DIVISOR;
     for (Chord& chord : g_recorded) {
         const bool held = std::any_of(chord.notes.begin(), chord.notes.end(), [](const ChordNote& n) { return n.end < 0; });
-        if (chord.pass != pass || !held || clock < chord.first || clock - chord.first > spread) continue;
+        if (chord.pass != pass || !held || std::abs(clock - chord.first) > spread) continue;
         for (const ChordNote& n : chord.notes) {
             if (n.note == note && n.end < 0) return;
         }

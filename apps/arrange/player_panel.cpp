@@ -59,6 +59,8 @@ struct PlayerPanelState {
     int32_t taken_clock;
     uint32_t taken_tick;
     int64_t passes, play_count;
+    int64_t heard_pass;          // what Player_GetHeardClock last answered
+    int32_t heard_clock;
     char path[PATH_SIZE];
 };
 
@@ -283,7 +285,12 @@ int32_t Player_GetHeardClock(int64_t* pass)
         passes++;
     }
     clock = std::clamp<int64_t>(clock, 0, std::max<int64_t>(0, int64_t{g_player.end_clock} - 1));
-    if (pass) *pass = g_player.play_count * 65536 + passes;
+    const int64_t pass_id = g_player.play_count * 65536 + passes;
+    // A report taken may set the estimate back a little; what is heard never goes back in a pass.
+    if (pass_id == g_player.heard_pass && clock < g_player.heard_clock) clock = g_player.heard_clock;
+    g_player.heard_pass = pass_id;
+    g_player.heard_clock = static_cast<int32_t>(clock);
+    if (pass) *pass = pass_id;
     return static_cast<int32_t>(clock);
 }
 

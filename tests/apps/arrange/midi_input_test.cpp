@@ -204,16 +204,16 @@ namespace {
 
 // Record on, then the test's MIDI steps; space plays when the test asks, and stops when it asks
 // again; then the project is saved. MIDI and X input reach the composer on separate ways, so each
-// step waits until the window shows the last one done (the record lamp, the notes written).
+// step waits until the window shows the last one done: the record lamp of the player panel at its
+// first place (client 592, 408) red, the title's mark of the notes written.
 const char* const kJourney = R"script(
-h=$(xj_hash "$w")
-xdotool key ctrl+r
-poll '[ "$(xj_hash "$w")" != "$h" ]' || { kill $pid; exit 5; }
+lamp_on() { import -window "$w" -crop "1x1+592+$((408 + XJ_MENU))" txt:- 2>/dev/null | grep -q 'srgb(240,16,16)'; }
 xj_settle "$w"
-h=$(xj_hash "$w")
+xdotool key ctrl+r
+poll lamp_on || { kill $pid; exit 5; }
 touch "$SIGNALS/armed"
 poll '[ -e "$SIGNALS/stepped" ]' || { kill $pid; exit 6; }
-poll '[ "$(xj_hash "$w")" != "$h" ]' || { kill $pid; exit 7; }
+poll 'xdotool getwindowname "$w" | grep -q "[*]$"' || { kill $pid; exit 7; }
 xj_settle "$w"
 xdotool key space
 touch "$SIGNALS/playing"

@@ -371,3 +371,50 @@ TEST_F(SamplerTest, BuildWritesTheWholeSongOrNothing)
 }
 
 }  // namespace
+
+namespace {
+struct LiveEdit {
+    UnitRecord* unit;
+    int32_t clock;
+};
+// Takes away the next note (the one the unit's cursor waits for) and writes one before it and one
+// already passed.
+int32_t EditAhead(void* context)
+{
+    auto* edit = static_cast<LiveEdit*>(context);
+    int32_t changed = Unit_DeleteEvents(edit->unit, EVENTKIND_ON, 200, 300);
+    changed += Unit_AddEvent(edit->unit, EVENTKIND_ON, edit->clock + 50, 24);
+    changed += Unit_AddEvent(edit->unit, EVENTKIND_ON, edit->clock - 50, 24);
+    return changed;
+}
+}  // namespace
+
+TEST_F(SamplerTest, EventsEditedWhilePlayingSoundFromTheNextClockOn)
+{
+    UnitRecord* unit = AddConstantPcm(1000, 10, PLAY_LOOP);
+    Unit_AddEvent(unit, EVENTKIND_VELOCITY, 0, 128);
+    Unit_AddEvent(unit, EVENTKIND_VOLUME, 0, 128);
+    Unit_AddEvent(unit, EVENTKIND_ON, 0, 24);
+    Unit_AddEvent(unit, EVENTKIND_ON, 240, 24);
+    ASSERT_TRUE(Unit_PrepareTones(0, 2, 44100, 16));
+    SampleRequest r = SampleRequest_ForSong(2, 44100, 16);
+    ASSERT_TRUE(PlayTune_Start(&r));
+    const double per_clock = 44100 * 60.0 / (Master_GetBeatTempo() * Master_GetBeatClock());
+    auto before = Render(static_cast<int32_t>(100 * per_clock));
+    ASSERT_EQ(before.back()[0], 0);
+    const int32_t now = SampleTune_GetClock();
+    ASSERT_EQ(unit->cursor[EVENTKIND_ON]->clock, 240);
+
+    LiveEdit edit{unit, now};
+    EXPECT_EQ(PlayTune_EditEvents(EditAhead, &edit), 3);
+    ASSERT_NE(unit->cursor[EVENTKIND_ON], nullptr);
+    EXPECT_EQ(unit->cursor[EVENTKIND_ON]->clock, now + 50);
+    const int32_t from = SampleTune_GetSample();
+    auto frames = Render(static_cast<int32_t>(100 * per_clock));
+    // Silence until the new note, which sounds; the note written behind the position does not.
+    const size_t note = static_cast<size_t>(static_cast<int32_t>(std::ceil((now + 50) * per_clock)) - from);
+    EXPECT_EQ(frames[note - 10][0], 0);
+    EXPECT_EQ(frames[note + 10][0], 1000);
+    EXPECT_EQ(unit->cursor[EVENTKIND_ON], nullptr);
+    PlayTune_Stop();
+}
