@@ -19,6 +19,7 @@ const Shortcut COMPOSER_SHORTCUTS[] = {
     {"Ctrl+X", "Ctrl+X", "Cut the selection", "選択範囲を切り取り"},
     {"Ctrl+V", "Ctrl+V", "Paste at the selection's start", "選択範囲の先頭に貼り付け"},
     {"Delete", "Delete", "Delete the selection and close the gap", "選択範囲を削除して詰める"},
+    {"Ctrl+R", "Ctrl+R", "Record from a MIDI keyboard on / off", "MIDI鍵盤からの録音 オン／オフ"},
     {"Left, Right", "←、→", "Scroll one beat", "１拍スクロール"},
     {"Up, Down", "↑、↓", "Previous / next unit", "前／次のユニット"},
     {"Home, End", "Home、End", "Scroll to the song's start / end", "曲の先頭／最後へスクロール"},
