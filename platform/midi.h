@@ -16,7 +16,8 @@
 struct Window;
 
 // A channel message, posted to the window given to Midi_Start: wparam = status | data1 << 8 |
-// data2 << 16 (MidiMessage_Pack); lparam 0. System messages (clock, sysex, active sensing) are
+// data2 << 16 (MidiMessage_Pack); lparam the Clock_GetTicks() of its arrival, so that a busy
+// window can still tell when it was played. System messages (clock, sysex, active sensing) are
 // not passed on.
 constexpr unsigned MSG_MIDI = 0x03C3;
 

@@ -244,7 +244,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         return 0;
     case MSG_MIDI:
         // The note sounds now; what it wrote is drawn with the next paint.
-        if (MidiInput_OnMessage(wparam)) Window_Invalidate(window);
+        if (MidiInput_OnMessage(wparam, static_cast<uint32_t>(lparam))) Window_Invalidate(window);
         return 0;
     case MSG_CLOSE:
         Close(window);

@@ -14,6 +14,7 @@
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/unit_list.h"
 #include "engine/audio/op_sound.h"
+#include "engine/base/log.h"
 #include "engine/materials/key_ratio.h"
 #include "engine/sampler/play_tune.h"
 #include "engine/song/master.h"
@@ -213,6 +214,7 @@ static void WriteStep()
         ChordWrite w{&g_step, units, count};
         if (PlayTune_EditEvents(WriteNotes, &w) > 0) Redo_Clear();
         else Capture_Discard();
+        Log_Write("MIDI: step of %d keys at clock %d", static_cast<int>(g_step.notes.size()), static_cast<int>(start));
         Selection_Set(start + length, start + length);
     }
     g_step.notes.clear();
@@ -288,6 +290,7 @@ static void WriteRecorded(Chord* chord)
 
 void MidiRecord_NoteOn(int32_t note, int32_t velocity, int32_t clock, int64_t pass)
 {
+    Log_Write("MIDI: key %d down at clock %d", static_cast<int>(note), static_cast<int>(clock));
     const int32_t spread = Master_GetBeatClock() / CHORD_SPREAD_DIVISOR;
     for (Chord& chord : g_recorded) {
         const bool held = std::any_of(chord.notes.begin(), chord.notes.end(), [](const ChordNote& n) { return n.end < 0; });
@@ -308,8 +311,10 @@ void MidiRecord_NoteOff(int32_t note, int32_t clock, int64_t pass)
         auto held = std::find_if(chord.notes.begin(), chord.notes.end(),
                                  [note](const ChordNote& n) { return n.note == note && n.end < 0; });
         if (held == chord.notes.end()) continue;
-        // A note held over the loop's end ends there: the pass that started it is over.
-        held->end = pass == chord.pass && clock >= chord.start ? clock : std::max(Player_GetPassEnd(), chord.start);
+        Log_Write("MIDI: key %d up at clock %d", static_cast<int>(note), static_cast<int>(clock));
+        // A note held over the loop's end ends there: the pass that started it is over. One let go
+        // before the division its chord was rounded up to is as short as can be.
+        held->end = pass == chord.pass ? std::max(clock, chord.start) : std::max(Player_GetPassEnd(), chord.start);
         const bool all_up = std::all_of(chord.notes.begin(), chord.notes.end(), [](const ChordNote& n) { return n.end >= 0; });
         if (!all_up) return;
         Chord done = std::move(chord);
@@ -342,7 +347,7 @@ void MidiInput_Reset()
     g_last_pass = -1;
 }
 
-bool MidiInput_OnMessage(uintptr_t packed)
+bool MidiInput_OnMessage(uintptr_t packed, uint32_t tick)
 {
     if (!g_sounds_ready) MidiInput_Reset();
     const unsigned kind = MidiMessage_Status(packed) & 0xF0;
@@ -367,7 +372,7 @@ bool MidiInput_OnMessage(uintptr_t packed)
         }
         if (!record) return false;
         if (playing) {
-            g_last_clock = Player_GetHeardClock(&g_last_pass);
+            g_last_clock = Player_GetHeardClock(&g_last_pass, tick);
             MidiRecord_NoteOn(note, velocity, g_last_clock, g_last_pass);
         } else {
             MidiStep_NoteOn(note, velocity);
@@ -377,7 +382,7 @@ bool MidiInput_OnMessage(uintptr_t packed)
     StopSound(note);
     // Keys let go end what they began whatever happened since: a chord of step input started
     // before playback, a recorded note after the stop (at the last clock heard).
-    if (playing) g_last_clock = Player_GetHeardClock(&g_last_pass);
+    if (playing) g_last_clock = Player_GetHeardClock(&g_last_pass, tick);
     MidiRecord_NoteOff(note, g_last_clock, g_last_pass);
     MidiStep_NoteOff(note);
     return true;

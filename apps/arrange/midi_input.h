@@ -14,8 +14,11 @@
 
 struct UnitRecord;
 
-// One MSG_MIDI message (platform/midi.h). Returns whether the window should be drawn again.
-bool MidiInput_OnMessage(uintptr_t packed);
+// One MSG_MIDI message (platform/midi.h) that arrived at `tick` (Clock_GetTicks()): a recorded
+// note is placed by the clock heard then, however long the window took to get to it. Returns
+// whether the window should be drawn again. What recording hears and step input writes goes to
+// the debug log.
+bool MidiInput_OnMessage(uintptr_t packed, uint32_t tick);
 // Forgets held keys and half-written chords (a project loaded or initialised) and releases their
 // sounds.
 void MidiInput_Reset();

@@ -66,10 +66,11 @@ struct PlayerPanelState {
 
 static PlayerPanelState g_player;
 
-// Shared with the feeder thread: the last progress it reported, and whether a frame request is
-// on its way, so that a busy window gets one request however many refills come in between.
+// Shared with the feeder thread: the last progress it reported (its clock and when, in one word
+// so the two always match), and whether a frame request is on its way, so that a busy window gets
+// one request however many refills come in between.
 static std::atomic<Window*> g_progress_window{nullptr};
-static std::atomic<int32_t> g_progress_clock{0};
+static std::atomic<uint64_t> g_progress{0};
 static std::atomic<bool> g_progress_ended{false};
 static std::atomic<bool> g_progress_posted{false};
 
@@ -165,6 +166,7 @@ static void StartFollowing(const SampleRequest& request, int32_t start_clock)
     g_player.clocks_per_ms = request.tempo * static_cast<float>(request.beat_clock) / 60000.0f;
     g_player.taken_clock = start_clock;
     g_player.taken_tick = Clock_GetTicks();
+    g_progress = static_cast<uint64_t>(g_player.taken_tick) << 32 | static_cast<uint32_t>(start_clock);
     g_player.passes = 0;
     g_player.play_count++;
 }
@@ -228,7 +230,7 @@ void if_Player_StopPlay()
 void Player_OnProgress(int32_t clock, bool ended)
 {
     if (!PlayTune_IsPlaying()) return;
-    g_progress_clock = clock;
+    g_progress = static_cast<uint64_t>(Clock_GetTicks()) << 32 | static_cast<uint32_t>(clock);
     if (ended) g_progress_ended = true;
     Window* window = g_progress_window.load();
     if (window && !g_progress_posted.exchange(true)) {
@@ -242,7 +244,8 @@ bool Player_TakeProgress()
     g_progress_posted = false;
     if (!PlayTune_IsPlaying()) return false;
     bool redraw = false;
-    const int32_t clock = g_progress_clock;
+    const uint64_t progress = g_progress;
+    const int32_t clock = static_cast<int32_t>(static_cast<uint32_t>(progress));
     const int32_t measure_clocks = Master_GetBeatNum() * Master_GetBeatClock();
     if (Option(PLAYER_OPTION_SCROLL) && measure_clocks > 0) {
         const int32_t m = (clock - g_player.latency) / measure_clocks;
@@ -257,7 +260,8 @@ bool Player_TakeProgress()
     // The clock goes back only when the loop starts another pass.
     if (clock < g_player.taken_clock) g_player.passes++;
     g_player.taken_clock = clock;
-    g_player.taken_tick = Clock_GetTicks();
+    // When it was reported: a window busy for a while still places the clock by then.
+    g_player.taken_tick = static_cast<uint32_t>(progress >> 32);
     if (Playhead_Follow(clock)) redraw = true;
     if (g_progress_ended.exchange(false)) {
         PlayTune_Stop();
@@ -271,18 +275,22 @@ bool Player_TakeProgress()
 bool Player_GetRecord() { return g_player.record; }
 void Player_SetRecord(bool record) { g_player.record = record; }
 
-int32_t Player_GetHeardClock(int64_t* pass)
+int32_t Player_GetHeardClock(int64_t* pass, uint32_t tick)
 {
-    // The playhead stands where the last report taken is heard; the time since moves it on.
+    // The playhead stands where the last report taken is heard; the time since moves it on (or
+    // back, for a moment before that report).
     int64_t passes = g_player.passes;
     const int32_t heard = Playhead_GetClock();
     if (heard > g_player.taken_clock && passes > 0) passes--;  // still the tail of the pass before
-    const uint32_t since = Clock_GetTicks() - g_player.taken_tick;
+    const int32_t since = static_cast<int32_t>(tick - g_player.taken_tick);
     int64_t clock = heard + static_cast<int64_t>(static_cast<float>(since) * g_player.clocks_per_ms);
     const int64_t loop = int64_t{g_player.end_clock} - g_player.repeat_clock;
     if (clock >= g_player.end_clock && loop > 0 && PlayTune_GetLoop()) {
         clock -= loop;
         passes++;
+    } else if (clock < g_player.repeat_clock && heard >= g_player.repeat_clock && passes > 0 && loop > 0) {
+        clock += loop;
+        passes--;
     }
     clock = std::clamp<int64_t>(clock, 0, std::max<int64_t>(0, int64_t{g_player.end_clock} - 1));
     const int64_t pass_id = g_player.play_count * 65536 + passes;

@@ -37,10 +37,11 @@ void Player_SetMute(bool mute);
 // panel's record button and by Ctrl+R, also while a song plays.
 bool Player_GetRecord();
 void Player_SetRecord(bool record);
-// While a song plays: the clock heard now (the last reported clock less the output's latency,
-// moved on by the time since the report) and the pass of the loop it lies in, a number that
-// grows with every pass and every start of playback.
-int32_t Player_GetHeardClock(int64_t* pass);
+// While a song plays: the clock heard at `tick` (a Clock_GetTicks() time, now or a moment ago:
+// the last reported clock less the output's latency, moved on by the time between the report and
+// `tick`) and the pass of the loop it lies in, a number that grows with every pass and every
+// start of playback. Within a pass the answers never go back.
+int32_t Player_GetHeardClock(int64_t* pass, uint32_t tick);
 // The clock where a pass of the playing range ends.
 int32_t Player_GetPassEnd();
 

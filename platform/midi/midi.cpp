@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 
 namespace {
@@ -71,7 +72,8 @@ static void OnMessage(double, std::vector<unsigned char>* message, void*)
     // A note-on of velocity 0 is a note-off: the programs see one form.
     if ((status & 0xF0) == 0x90 && data2 == 0) status = 0x80 | (status & 0x0F);
     Window* window = g_window.load();
-    if (window) Window_Post(window, MSG_MIDI, MidiMessage_Pack(status, data1, data2), 0);
+    const intptr_t arrived = static_cast<intptr_t>(Clock_GetTicks());
+    if (window) Window_Post(window, MSG_MIDI, MidiMessage_Pack(status, data1, data2), arrived);
 }
 
 // Whether the system answers, asked without its own complaints on the standard error.

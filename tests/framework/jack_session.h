@@ -76,7 +76,10 @@ public:
     {
         jack_set_error_function(Quiet);
         jack_set_info_function(Quiet);
-        server_pid_ = Jack_Spawn({"/usr/bin/jackd", "--no-realtime", "--silent", "-d", "dummy", "-r", "44100", "-p", "256"},
+        // Long cycles and a long client timeout: a client that a busy machine holds up for a moment
+        // still reads every message of the cycle, and is not dropped for being late.
+        server_pid_ = Jack_Spawn({"/usr/bin/jackd", "--no-realtime", "--silent", "-t", "5000", "-d", "dummy", "-r",
+                                  "44100", "-p", "2048"},
                                  {"JACK_DEFAULT_SERVER=" + server_}, true);
         if (!server_pid_) return;
         Jack_WaitFor([this] {
@@ -128,13 +131,15 @@ public:
     }
 
     // Sends one message and waits until a process cycle has put it out.
-    bool Send(std::vector<uint8_t> message)
+    bool Send(std::vector<uint8_t> message) { return SendTogether({std::move(message)}); }
+    // Sends the messages in one process cycle, as keys struck at the same instant.
+    bool SendTogether(std::vector<std::vector<uint8_t>> messages)
     {
         uint64_t target;
         {
             std::lock_guard<std::mutex> lock(lock_);
-            queue_.push_back(std::move(message));
-            target = queued_ += 1;
+            for (std::vector<uint8_t>& message : messages) queue_.push_back(std::move(message));
+            target = queued_ += messages.size();
         }
         return Jack_WaitFor([&] { return sent_.load() >= target; }, 2000);
     }

@@ -2,6 +2,7 @@
 // the recorder's clocks, and the whole path from a JACK port and X keys to the saved project.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <tuple>
 
@@ -70,7 +71,7 @@ class MidiInputTest : public ComposerTest {
 protected:
     void Midi(unsigned status, unsigned data1, unsigned data2)
     {
-        Window_Send(window, MSG_MIDI, MidiMessage_Pack(status, data1, data2), 0);
+        Window_Send(window, MSG_MIDI, MidiMessage_Pack(status, data1, data2), static_cast<intptr_t>(Clock_GetTicks()));
     }
 };
 
@@ -180,6 +181,14 @@ TEST_F(MidiInputTest, RecordingQuantisesNotesSpreadsChordsAndMakesOneUndoStepAPa
     EXPECT_EQ(Notes(), first);
     CtrlKey('Z');
     EXPECT_TRUE(Notes().empty());
+
+    // While a song plays, a key let go before the division its note was rounded up to gives one
+    // division, not a note to the end of the pass.
+    ASSERT_TRUE(if_Player_StartPlay());
+    MidiRecord_NoteOn(69, 127, 7 * d - 10, pass + 2);
+    MidiRecord_NoteOff(69, 7 * d - 5, pass + 2);
+    if_Player_StopPlay();
+    EXPECT_EQ(Notes(), std::vector<Note>({{0, 7 * d, d, 69, 128}}));
 }
 
 TEST_F(MidiInputTest, WithoutAMidiSystemTheComposerRunsAndSaysSoOnce)
@@ -202,25 +211,66 @@ TEST_F(MidiInputTest, WithoutAMidiSystemTheComposerRunsAndSaysSoOnce)
 
 namespace {
 
-// Record on, then the test's MIDI steps; space plays when the test asks, and stops when it asks
-// again; then the project is saved. MIDI and X input reach the composer on separate ways, so each
-// step waits until the window shows the last one done: the record lamp of the player panel at its
-// first place (client 592, 408) red, the title's mark of the notes written.
+// Record on, then the test's MIDI steps; Shift+Space plays from the cursor the steps left (after
+// them) when the test asks, space stops when it asks again; then the project is saved. MIDI and X
+// input reach the composer on separate ways: the script waits for the record lamp of the player
+// panel at its first place (client 592, 408) red, the test for the composer's own log of what it
+// wrote and heard.
 const char* const kJourney = R"script(
 lamp_on() { import -window "$w" -crop "1x1+592+$((408 + XJ_MENU))" txt:- 2>/dev/null | grep -q 'srgb(240,16,16)'; }
 xj_settle "$w"
 xdotool key ctrl+r
 poll lamp_on || { kill $pid; exit 5; }
 touch "$SIGNALS/armed"
-poll '[ -e "$SIGNALS/stepped" ]' || { kill $pid; exit 6; }
+xj_wait 60 eval '[ -e "$SIGNALS/stepped" ]' || { kill $pid; exit 6; }
 poll 'xdotool getwindowname "$w" | grep -q "[*]$"' || { kill $pid; exit 7; }
 xj_settle "$w"
-xdotool key space
+xdotool key shift+space
 touch "$SIGNALS/playing"
-poll '[ -e "$SIGNALS/stop" ]' || { kill $pid; exit 8; }
+xj_wait 60 eval '[ -e "$SIGNALS/stop" ]' || { kill $pid; exit 8; }
 xdotool key space
 xj_settle "$w"
 )script";
+
+// The composer's debug log under `folder`, read again at every call.
+class ComposerLog {
+public:
+    explicit ComposerLog(std::string folder) : folder_(std::move(folder)) {}
+
+    // Lines holding `text`, in order.
+    std::vector<std::string> Lines(const std::string& text) const
+    {
+        std::vector<std::string> lines;
+        const std::string path = FindFile(folder_, "debug.txt");
+        if (path.empty()) return lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(text) != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    // Waits until `count` lines hold `text`.
+    bool WaitFor(const std::string& text, size_t count = 1) const
+    {
+        return Jack_WaitFor([&] { return Lines(text).size() >= count; }, 30000);
+    }
+    // The clock each key went down or up at while recording ("down" or "up"), as the composer
+    // heard it.
+    std::map<int, int> Clocks(const char* way) const
+    {
+        std::map<int, int> clocks;
+        for (const std::string& line : Lines(std::string(" ") + way + " at clock ")) {
+            int key = 0, clock = 0;
+            char text[8] = {};
+            const std::string said = line.substr(line.find("MIDI: key "));
+            if (sscanf(said.c_str(), "MIDI: key %d %7s at clock %d", &key, text, &clock) == 3) clocks[key] = clock;
+        }
+        return clocks;
+    }
+
+private:
+    std::string folder_;
+};
 
 }  // namespace
 
@@ -233,80 +283,98 @@ TEST(ArrangeMidiJourney, StepInputAndRecordingFromJackAreSavedInTheProject)
     const std::string song = folder.File("song.dvarp");
     ASSERT_TRUE(Song_Create());
     AddPianoUnits();
-    Master_AdjustMeasNum(Master_GetClock(16, 0, 0));
+    // Minutes to play: no pass ends while the test plays.
+    Master_AdjustMeasNum(Master_GetClock(64, 0, 0));
+    Master_SetLastMeas(64);
     ASSERT_TRUE(SongFile_Save(song.c_str(), false));
-    const int beat = Master_GetBeatClock(), d = beat / 4;
-    const double clocks_per_second = Master_GetBeatTempo() * beat / 60.0;
+    Song_Release();
+    ASSERT_TRUE(Song_Create());
+    ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true));
+    ASSERT_EQ(Master_GetPlayMeas(), 64);
+    const int d = Master_GetBeatClock() / 4;
     Song_Release();
 
     const std::string signals = folder.File("signals");
     std::filesystem::create_directory(signals);
     auto signal = [&](const char* name) { std::ofstream(signals + "/" + name).put('\n'); };
     auto signalled = [&](const char* name) {
-        return Jack_WaitFor([&] { return std::filesystem::exists(signals + "/" + name); }, 30000);
+        return Jack_WaitFor([&] { return std::filesystem::exists(signals + "/" + name); }, 60000);
     };
+    const ComposerLog log(folder.path());
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "DORVAK_HOME=" + folder.path(),
                                     "XDG_RUNTIME_DIR=" + folder.path(), std::string("DVARRANGE=") + DVARRANGE_PATH,
                                     "SONG=" + song, "SIGNALS=" + signals, "JACK_DEFAULT_SERVER=" + jack.server()};
     int status = -1;
-    std::thread journey([&] { status = ArrangeJourney_Run(kJourney, env); });
+    std::thread journey([&] {
+        status = XJourney_Run(std::string(ARRANGE_JOURNEY_START) + kJourney + ARRANGE_JOURNEY_SAVE, env, 180000);
+    });
 
     const bool armed = signalled("armed");
     const bool connected = armed && jack.WaitConnected(20000);
-    bool ready = armed && connected;
-    uint32_t played = 0, chord_at = 0;
-    if (ready) {
-        // Stopped: a chord, then one note.
-        for (uint8_t key : {64, 60, 67}) jack.Send({0x90, key, static_cast<uint8_t>(key + 40)});
-        for (uint8_t key : {60, 67, 64}) jack.Send({0x80, key, 0});
+    std::string failed = !armed ? "record lamp" : !connected ? "listening" : "";
+    auto step = [&](bool done, const char* what) {
+        if (failed.empty() && !done) failed = what;
+        return failed.empty();
+    };
+    if (failed.empty()) {
+        // Stopped: a chord, then one note, each step written before the next.
+        jack.SendTogether({{0x90, 64, 104}, {0x90, 60, 100}, {0x90, 67, 107}});
+        jack.SendTogether({{0x80, 60, 0}, {0x80, 67, 0}, {0x80, 64, 0}});
+        step(log.WaitFor("MIDI: step of 3 keys at clock 0"), "chord step");
+    }
+    if (failed.empty()) {
         jack.Send({0x90, 62, 127});
         jack.Send({0x80, 62, 0});
-        signal("stepped");
-        ready = signalled("playing");
-        played = Clock_GetTicks();
+        step(log.WaitFor("MIDI: step of 1 keys at clock " + std::to_string(d)), "note step");
     }
-    if (ready) {
-        // Playing: a chord held for half a second after a second of the song, then one note.
-        Clock_Sleep(1000);
-        chord_at = Clock_GetTicks();
-        for (uint8_t key : {48, 52, 55}) jack.Send({0x90, key, 100});
+    signal("stepped");
+    if (step(signalled("playing") && log.WaitFor("if_Player_StartPlay();"), "playing")) {
+        // Playing: a chord, then one note. How long a key is held only sets its length; where
+        // each lands follows the clocks the composer heard.
+        jack.SendTogether({{0x90, 48, 100}, {0x90, 52, 100}, {0x90, 55, 100}});
+        step(log.WaitFor(" down at clock ", 3), "chord down");
         Clock_Sleep(500);
-        for (uint8_t key : {52, 48, 55}) jack.Send({0x80, key, 0});
+        jack.SendTogether({{0x80, 52, 0}, {0x80, 48, 0}, {0x80, 55, 0}});
+        step(log.WaitFor(" up at clock ", 3), "chord up");
+    }
+    if (failed.empty()) {
         jack.Send({0x90, 50, 64});
+        step(log.WaitFor(" down at clock ", 4), "note down");
         Clock_Sleep(300);
         jack.Send({0x80, 50, 0});
+        step(log.WaitFor(" up at clock ", 4), "note up");
     }
     signal("stepped");
     signal("stop");
     journey.join();
-    ASSERT_TRUE(ready) << "armed " << armed << ", listening " << connected << ", journey " << status;
+    if (!failed.empty()) {
+        for (const std::string& line : log.Lines("MIDI")) fprintf(stderr, "log: %s\n", line.c_str());
+    }
+    ASSERT_TRUE(failed.empty()) << "no " << failed << "; journey " << status;
     ASSERT_EQ(status, 0);
 
     ASSERT_TRUE(Song_Create());
     ASSERT_TRUE(SongFile_Read(song.c_str(), nullptr, true)) << SongFile_LastError();
     std::vector<Note> notes = Notes();
     Song_Release();
+    // Playback began at the cursor after the steps: everything before it was stepped.
     std::vector<Note> stepped, recorded;
     for (const Note& n : notes) (std::get<1>(n) < 2 * d ? stepped : recorded).push_back(n);
     EXPECT_EQ(stepped, std::vector<Note>({{0, 0, d, 60, 100}, {0, d, d, 62, 128}, {2, 0, d, 64, 104}, {3, 0, d, 67, 107}}));
 
-    // Recorded: the chord over the three piano units at one start on the division, then the note.
-    ASSERT_EQ(recorded.size(), 4u);
-    const int start = std::get<1>(recorded[0]);
-    EXPECT_EQ(start % d, 0);
-    // Where it was played, give or take the machine's delays (a quarter second).
-    const double expected = (chord_at - played) / 1000.0 * clocks_per_second;
-    EXPECT_NEAR(start, expected, clocks_per_second / 4 + d);
-    EXPECT_EQ(std::get<3>(recorded[0]), 48);
-    EXPECT_EQ(std::get<3>(recorded[1]), 50);
-    EXPECT_GT(std::get<1>(recorded[1]), start);
-    EXPECT_EQ(std::get<4>(recorded[1]), 64);
-    EXPECT_EQ(recorded[2], Note(2, start, std::get<2>(recorded[2]), 52, 100));
-    EXPECT_EQ(recorded[3], Note(3, start, std::get<2>(recorded[3]), 55, 100));
-    for (const Note& n : recorded) {
-        EXPECT_EQ(std::get<2>(n) % d, 0);
-        EXPECT_NEAR(std::get<2>(n), std::get<0>(n) == 0 && std::get<3>(n) == 50 ? 0.3 * clocks_per_second
-                                                                                   : 0.5 * clocks_per_second,
-                    clocks_per_second / 4 + d);
-    }
+    // Recorded: each note from the division nearest to the clock heard when its key went down to
+    // the one nearest to when it went up (a division at least); the chord over the three piano
+    // units at its first key's start.
+    const std::map<int, int> down = log.Clocks("down"), up = log.Clocks("up");
+    ASSERT_EQ(down.size(), 4u);
+    ASSERT_EQ(up.size(), 4u);
+    auto quantise = [d](int clock) { return (clock + d / 2) / d * d; };
+    auto length = [&](int start, int key) { return std::max(quantise(up.at(key)) - start, d); };
+    const int chord = quantise(down.at(48)), single = quantise(down.at(50));
+    EXPECT_GE(down.at(48), 2 * d);
+    ASSERT_GT(single, chord) << "the note after the chord was heard at the chord's division";
+    EXPECT_EQ(recorded, std::vector<Note>({{0, chord, length(chord, 48), 48, 100},
+                                           {0, single, length(single, 50), 50, 64},
+                                           {2, chord, length(chord, 52), 52, 100},
+                                           {3, chord, length(chord, 55), 55, 100}}));
 }
