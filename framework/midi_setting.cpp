@@ -14,11 +14,12 @@
 #include "platform/midi.h"
 
 constexpr int MIDI_NAME_SIZE = 256;
+constexpr int MIDI_LISTEN_LABEL = 1199;  // beyond the programs' translated control numbers
 
 static char g_path[PATH_SIZE];  // "midi.txt" in the working folder; "" for none
 
 static const ControlTemplate kControls[] = {
-    {CONTROL_STATIC, -1, "Listen to", 8, 10, 40, 10, 0},
+    {CONTROL_STATIC, MIDI_LISTEN_LABEL, "Listen to", 8, 10, 40, 10, 0},
     {CONTROL_DROPLIST, MIDI_SOURCE_LIST, "", 50, 8, 170, 80, 0},
     {CONTROL_BUTTON, IDOK, "Ok", 112, 30, 50, 14, CONTROL_DEFAULT},
     {CONTROL_BUTTON, IDCANCEL, "Cancel", 170, 30, 50, 14, 0},
@@ -71,7 +72,9 @@ static intptr_t MidiDialogProc(Window* dialog, unsigned message, uintptr_t wpara
         state = reinterpret_cast<DialogState*>(lparam);
         Window_Center(dialog);
         Language_TranslateDialog(dialog);
-        Dialog_ListAdd(dialog, MIDI_SOURCE_LIST, MIDI_ALL_SOURCES, -1);
+        Window_SetTitle(dialog, Language_Pick("MIDI Input", "MIDI入力"));
+        Dialog_SetItemText(dialog, MIDI_LISTEN_LABEL, Language_Pick("Listen to", "入力元"));
+        Dialog_ListAdd(dialog, MIDI_SOURCE_LIST, Language_Pick(MIDI_ALL_SOURCES, "すべての入力元"), -1);
         int selected = 0;
         for (size_t i = 0; i < state->sources.size(); i++) {
             Dialog_ListAdd(dialog, MIDI_SOURCE_LIST, state->sources[i].c_str(), -1);

@@ -88,10 +88,10 @@ TEST_F(LanguageTest, UnitMaterialFailuresShowInJapanese)
 TEST_F(LanguageTest, TablesHaveTheirRowCounts)
 {
     EXPECT_EQ(ARRANGE_TEXTS.dialog_count, 66);
-    EXPECT_EQ(ARRANGE_TEXTS.menu_count, 37);
+    EXPECT_EQ(ARRANGE_TEXTS.menu_count, 38);
     EXPECT_EQ(ARRANGE_TEXTS.message_count, 32);
     EXPECT_EQ(VOICE_TEXTS.dialog_count, 18);
-    EXPECT_EQ(VOICE_TEXTS.menu_count, 17);
+    EXPECT_EQ(VOICE_TEXTS.menu_count, 18);
     EXPECT_EQ(VOICE_TEXTS.message_count, 4);
     EXPECT_EQ(PLAYER_TEXTS.dialog_count, 10);
     EXPECT_EQ(PLAYER_TEXTS.menu_count, 8);

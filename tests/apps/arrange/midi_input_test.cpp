@@ -11,16 +11,19 @@
 #include "apps/arrange/history.h"
 #include "apps/arrange/midi_input.h"
 #include "apps/arrange/player_panel.h"
+#include "apps/arrange/resources.h"
 #include "apps/arrange/rulers.h"
 #include "apps/arrange/unit_list.h"
 #include "engine/files/song_file.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
 #include "engine/song/unit.h"
+#include "framework/text_tables.h"
 #include "platform/midi.h"
 #include "tests/apps/arrange/composer_fixture.h"
 #include "tests/apps/arrange/journey_script.h"
 #include "tests/framework/jack_session.h"
+#include "tests/framework/menu_texts.h"
 
 namespace {
 
@@ -74,6 +77,11 @@ protected:
         Window_Send(window, MSG_MIDI, MidiMessage_Pack(status, data1, data2), static_cast<intptr_t>(Clock_GetTicks()));
     }
 };
+
+TEST(ArrangeTexts, EveryMenuItemHasItsJapanese)
+{
+    EXPECT_EQ(MenuTexts_Untranslated(ARRANGE_MENU, ARRANGE_TEXTS), std::vector<std::string>());
+}
 
 TEST_F(MidiInputTest, UnitsOfOneMaterialAreTheChordUnits)
 {

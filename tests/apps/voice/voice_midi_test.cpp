@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/voice/resources.h"
 #include "apps/voice/voice_midi.h"
 #include "engine/audio/op_sound.h"
+#include "framework/language.h"
 #include "framework/midi_setting.h"
+#include "framework/text_tables.h"
 #include "platform/midi.h"
 #include "tests/apps/voice/voice_fixture.h"
 #include "tests/framework/jack_session.h"
+#include "tests/framework/menu_texts.h"
 
 namespace {
 
@@ -100,6 +104,26 @@ TEST_F(VoiceTest, WithoutAMidiSystemTheEditorRunsAndOffersAllSourcesOnly)
     EXPECT_EQ(OpSound_CountActive(), 1);
     Key('Z', false);
     unsetenv("JACK_DEFAULT_SERVER");
+}
+
+TEST_F(VoiceTest, TheMidiMenuItemAndDialogSpeakJapanese)
+{
+    EXPECT_EQ(MenuTexts_Untranslated(VOICE_MENU, VOICE_TEXTS), std::vector<std::string>());
+    Start();
+    Language_Set(1);
+    std::string title, all;
+    dialog_handler = [&](Window* dialog, const char*) {
+        char text[256] = {};
+        Window_GetTitle(dialog, text, sizeof(text));
+        title = text;
+        Dialog_ListGetText(dialog, MIDI_SOURCE_LIST, 0, text, sizeof(text));
+        all = text;
+        TestHook_Click(dialog, IDCANCEL);
+    };
+    Command(CMD_MIDI_INPUT);
+    Language_Set(0);
+    EXPECT_EQ(title, "MIDI入力");
+    EXPECT_EQ(all, "すべての入力元");
 }
 
 TEST_F(VoiceTest, MidiSourcesThatAppearAreHeardAndTheChosenOneIsKept)
