@@ -1,6 +1,7 @@
 #include "apps/arrange/composer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "apps/arrange/control_panel.h"
@@ -55,6 +56,18 @@ constexpr int32_t UNIT_CAPACITY = 32;
 constexpr int32_t CLIPBOARD_RECORDS = 65536;
 
 static bool g_song_created = false;
+
+// Start-up measurement: with DORVAK_MARK_FIRST_FRAME set, one line on stderr once the first frame
+// after the start's file is loaded is in the window (the start-up benchmark waits for it).
+static bool g_mark_first_frame = false;
+
+static void MarkFirstFrame()
+{
+    if (!g_mark_first_frame || Frame_GetRedrawCount() == 0) return;
+    g_mark_first_frame = false;
+    fputs("dvArrange: first frame\n", stderr);
+    fflush(stderr);
+}
 
 bool Composer_StartAudio()
 {
@@ -186,6 +199,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         return 0;
     case MSG_PAINT:
         Frame_Run(window, true);
+        MarkFirstFrame();
         return 0;
     case MSG_SIZE:
         if (wparam != SIZE_MINIMIZED) {
@@ -297,6 +311,8 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!AppShell_CheckInstance(shell, "dvarrange", MSG_USER))
         return shell->instance_failed ? COMPOSER_FAILED : COMPOSER_HANDED_OVER;
 
+    // Nothing draws over the splash before its time is up, whatever paints the window meanwhile.
+    Frame_SetHeld(true);
     if (!OpenWindow()) return COMPOSER_FAILED;
     Window* window = shell->window;
     Panels_LoadSheets();
@@ -324,7 +340,9 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (path && !(recovered && ProjectGuard_IsRecoveredFile(path))) ProjectFile_Load(window, path);
     MidiInput_Reset();
     MidiSetting_Start(window, "dvArrange", shell->temp_folder);
+    g_mark_first_frame = getenv("DORVAK_MARK_FIRST_FRAME") != nullptr;
     AppShell_WaitSplash(shell, COMPOSER_SPLASH_MS);
+    Frame_SetHeld(false);
     if (!shell->window) return COMPOSER_FAILED;
     Window_Invalidate(shell->window);
     Window_Update(shell->window);
@@ -334,6 +352,7 @@ int Composer_Start(const char* module_folder, const char* command_line)
 void Composer_Shutdown()
 {
     MidiSetting_Stop();
+    Frame_SetHeld(false);
     ProjectGuard_Close();
     Player_Detach();
     PlayTune_Stop();

@@ -34,6 +34,7 @@ constexpr float WHEEL_FACTOR = 1.5f;
 static FramePace g_pace;
 static int64_t g_redraws;
 static bool g_ready = false;
+static bool g_held = false;
 
 // Every step the history takes changes the song.
 static void SongChanged() { Project_SetModified(true); }
@@ -62,6 +63,8 @@ void Frame_Release()
     UnitList_Reset();
     Pointer_Reset();
 }
+
+void Frame_SetHeld(bool held) { g_held = held; }
 
 void Frame_Reset()
 {
@@ -188,6 +191,10 @@ void Frame_Draw(const Rect& client)
 static void RunFrame(Window* window, bool force, bool paced)
 {
     if (!window || !g_ready) return;
+    if (g_held) {
+        Surface_Flip(window);
+        return;
+    }
     Input_Update();
     int x = 0, y = 0;
     Window_GetCursorPos(window, &x, &y);

@@ -29,6 +29,9 @@ void Frame_RunInput(Window* window);
 // Draws the whole back buffer for `client` in the frame pass's order (panels laid out first).
 // The benchmark and the tests draw through it too, so that they see the frame the program draws.
 void Frame_Draw(const Rect& client);
+// While held (the splash's time at start-up), a frame pass only presents the back buffer as it
+// is; input waits for the first pass after.
+void Frame_SetHeld(bool held);
 // Forgets the last frame time and the frames-per-second count (start-up and tests).
 void Frame_Reset();
 // Frame passes that redrew the back buffer since Frame_Reset (for tests).

@@ -85,6 +85,8 @@ TEST_F(ComposerTest, StartsWithoutAFileOnAnEmptySong)
     EXPECT_EQ(client.right, COMPOSER_CLIENT_WIDTH);
     EXPECT_EQ(client.bottom, COMPOSER_CLIENT_HEIGHT);
     EXPECT_GT(Frame_GetRedrawCount(), 0);
+    // Paints while the splash waited showed the splash again: the one frame is the one after it.
+    EXPECT_EQ(Frame_GetRedrawCount(), 1);
     EXPECT_EQ(Pixel(client.right - 44 + 1, 2 + 1), Pixel(112 + 1, 96 + 1, SLOT_TENKEY));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(messages.empty());
