@@ -34,6 +34,8 @@ constexpr unsigned MidiMessage_Data2(uintptr_t packed) { return (packed >> 16) &
 // with Midi_SetSource before or after is kept.
 void Midi_Start(Window* window, const char* client);
 // Closes every source and ends the thread; no message is posted afterwards. Safe when not started.
+// A MIDI system that does not answer within two seconds is left behind (logged), so the program
+// still closes, and no later start listens again.
 void Midi_Stop();
 // Listens to the source `name` only (as Midi_GetSources gives it), or to every source for an
 // empty name or null. A named source that is absent is opened when it appears.
@@ -49,3 +51,7 @@ bool Midi_IsAvailable();
 void Midi_PollNow();
 
 constexpr int MIDI_POLL_MS = 1000;
+
+// Tests: while held, polls wait as they do in a MIDI system that hangs; releasing lets a thread
+// left behind finish and allows the next start.
+void Midi_TestHook_HoldPolls(bool hold);

@@ -51,6 +51,12 @@ static bool g_poll_asked = false;
 static uint64_t g_polls = 0;    // polls finished
 static uint64_t g_started = 0;  // polls begun
 static std::thread g_thread;
+static bool g_running = false;  // the thread has not yet closed its inputs
+static bool g_hung = false;     // a thread never came back from the MIDI system: no new one
+static bool g_test_hold = false;  // tests: polls wait as a hung MIDI system makes them
+// How long a stop waits for a poll under way. A MIDI system can hang inside its client library
+// (a lock left by a process that died in it); the program must still close.
+constexpr auto MIDI_STOP_WAIT = std::chrono::seconds(2);
 
 // The poll thread's own.
 static Backend g_backends[] = {{RtMidi::LINUX_ALSA, "ALSA", nullptr}, {RtMidi::UNIX_JACK, "JACK", nullptr}};
@@ -176,6 +182,7 @@ static void PollThread()
     while (!g_stop) {
         g_poll_asked = false;
         g_started++;
+        while (g_test_hold) g_wake.wait(lock);
         lock.unlock();
         Poll();
         lock.lock();
@@ -186,6 +193,9 @@ static void PollThread()
     // Closing the inputs ends RtMidi's threads: nothing is posted after this.
     g_inputs.clear();
     for (Backend& backend : g_backends) backend.probe.reset();
+    lock.lock();
+    g_running = false;
+    g_wake.notify_all();
 }
 
 void Midi_Start(Window* window, const char* client)
@@ -193,6 +203,11 @@ void Midi_Start(Window* window, const char* client)
     Midi_Stop();
     {
         std::lock_guard<std::mutex> lock(g_lock);
+        if (g_hung) {
+            Log_Write("MIDI: the MIDI system did not answer earlier; no MIDI input until the program starts again");
+            return;
+        }
+        g_running = true;
         g_client = client && client[0] ? client : "dorvak";
         g_stop = false;
         g_poll_asked = false;
@@ -214,8 +229,17 @@ void Midi_Stop()
         g_stop = true;
     }
     g_wake.notify_all();
-    g_thread.join();
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::unique_lock<std::mutex> lock(g_lock);
+    if (g_wake.wait_for(lock, MIDI_STOP_WAIT, [] { return !g_running; })) {
+        lock.unlock();
+        g_thread.join();
+        lock.lock();
+    } else {
+        // Left behind, stuck in the MIDI system: it owns the inputs and probes from now on.
+        g_hung = true;
+        g_thread.detach();
+        Log_Write("MIDI: the MIDI system does not answer; closing without it");
+    }
     g_sources.clear();
     g_open_count = 0;
 }
@@ -262,5 +286,16 @@ void Midi_PollNow()
     const uint64_t target = g_started + 1;
     g_poll_asked = true;
     g_wake.notify_all();
-    g_wake.wait(lock, [target] { return g_polls >= target || g_stop; });
+    g_wake.wait_for(lock, MIDI_STOP_WAIT, [target] { return g_polls >= target || g_stop; });
+}
+
+void Midi_TestHook_HoldPolls(bool hold)
+{
+    std::unique_lock<std::mutex> lock(g_lock);
+    g_test_hold = hold;
+    g_wake.notify_all();
+    if (hold) return;
+    // The thread left behind finishes now; the next start may poll again.
+    g_wake.wait(lock, [] { return !g_running; });
+    g_hung = false;
 }
