@@ -8,7 +8,6 @@
 #include <cstdint>
 
 struct EventList;
-struct ScrollBar;
 
 constexpr int VIEW_ZOOM_MAX = 3;          // levels 0 … 3: 24, 48, 96, 192 pixels per beat
 constexpr int VIEW_DIVISION_COUNT = 8;    // indices 0 … 7, 4 unused

@@ -1,4 +1,4 @@
-// The unit list: which unit is current, the flags its rows edit, reordering, and its drawing.
+// The unit list: choosing the current unit, the flags its rows edit, reordering, and its drawing.
 #include "apps/arrange/unit_list.h"
 
 #include "apps/arrange/editing.h"

@@ -1,9 +1,7 @@
-// The unit list of the left column: the current unit, the selected and played flags the list
-// edits, reordering, the list's scroll bar (shared with the unit rows of the view) and its
+// The unit list of the left column: choosing the current unit (apps/arrange/editing.h), the
+// selected and played flags the list edits, reordering, scrolling with the unit rows' bar and its
 // drawing. User-interface thread only.
 #pragma once
-
-struct ScrollBar;
 
 // Current unit 0, scroll 0, the scroll bar on its sheet with the length of the unit table, the
 // speaker icons shown. Call after the unit table exists.
