@@ -47,7 +47,7 @@ void SetUpWindow()
     Song_Create();
     PlayTune_Init();
     Frame_Init(g_window);
-    Player_LoadPosition(g_window, "/nonexistent-dorvak-folder");
+    PlayerPanel_LoadPosition(g_window, "/nonexistent-dorvak-folder");
 }
 
 // The song as a load leaves it: names rendered, unit 0 current, scrolls at 0.
@@ -89,7 +89,7 @@ void Frame(int cursor_x, int cursor_y)
 {
     Panels_Layout(CLIENT);
     Editor_Dispatch(cursor_x, cursor_y, Editing_IsKeyboardMode());
-    Editor_Hover(cursor_x, cursor_y);
+    View_Hover(cursor_x, cursor_y);
     Panels_Layout(CLIENT);
     Frame_Draw(CLIENT);
     Surface_Flip(g_window);
@@ -121,7 +121,7 @@ static void BM_ArrangeFrameFullSongKeyboardMode(benchmark::State& state)
     Units_SetSelected(1);
     Panels_Layout(CLIENT);
     ScrollBar_SetOffset(Panels_GetGridScrollBar(), 24 * 4 * 8);  // from measure 8 on
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     TimeFrames(state, [] { Frame(900, 500); });
     state.counters["events"] = Units_CountUsedEvents();
 }
@@ -158,7 +158,7 @@ static void BM_ArrangeFrameFullSongKeyboardModeVolumePanel(benchmark::State& sta
     VolumePanel_SetKind(VOLUME_KIND_VELOCITY);
     Panels_Layout(CLIENT);
     ScrollBar_SetOffset(Panels_GetGridScrollBar(), 24 * 4 * 8);
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     TimeFrames(state, [] { Frame(900, 500); });
     VolumePanel_SetVisible(false);
     state.counters["events"] = Units_CountUsedEvents();

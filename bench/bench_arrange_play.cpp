@@ -64,7 +64,7 @@ void BM_ArrangePlayDemoFollowing(benchmark::State& state)
     for (auto _ : state) {
         const int64_t refills_before = AudioOut_GetRefills();
         const int64_t late_before = AudioOut_GetLateRefills();
-        if (!if_Player_StartPlay()) {
+        if (!PlayerPanel_StartPlay()) {
             state.SkipWithError("playback did not start");
             break;
         }
@@ -85,7 +85,7 @@ void BM_ArrangePlayDemoFollowing(benchmark::State& state)
         }
         window_cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
         process_cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
-        if_Player_StopPlay();
+        PlayerPanel_StopPlay();
         state.counters["refills"] = static_cast<double>(AudioOut_GetRefills() - refills_before);
         state.counters["late_refills"] = static_cast<double>(AudioOut_GetLateRefills() - late_before);
     }

@@ -59,7 +59,7 @@ void BM_SpaceToSongDefaultBuffer(benchmark::State& state)
             Window_Send(window, MSG_KEYUP, VK_SPACE, 0);
             ears.push_back(ear);
             KeyToSound_Pump(100);
-            if_Player_StopPlay();
+            PlayerPanel_StopPlay();
         }
     }
     KeyToSound_Pump(300);

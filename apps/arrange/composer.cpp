@@ -8,6 +8,7 @@
 #include "apps/arrange/dialogs_edit.h"
 #include "apps/arrange/dialogs_project.h"
 #include "apps/arrange/dialogs_shortcuts.h"
+#include "apps/arrange/dialogs_unit.h"
 #include "apps/arrange/edit_menu.h"
 #include "apps/arrange/edit.h"
 #include "apps/arrange/frame.h"
@@ -23,7 +24,6 @@
 #include "apps/arrange/resources.h"
 #include "apps/arrange/session.h"
 #include "apps/arrange/tab_panel.h"
-#include "apps/arrange/unit_config.h"
 #include "apps/arrange/unit_material.h"
 #include "apps/arrange/unit_menu.h"
 #include "apps/arrange/volume_panel.h"
@@ -71,7 +71,7 @@ static void MarkFirstFrame()
 
 bool Composer_StartAudio()
 {
-    return AudioStart_FromSettings(Session_GetShell()->config, Session_GetWindow(), Player_OnProgress);
+    return AudioStart_FromSettings(Session_GetShell()->config, Session_GetWindow(), PlayerPanel_OnProgress);
 }
 
 static void OpenPath(Window* window, const char* path) { ProjectFile_Load(window, path); }
@@ -135,7 +135,7 @@ static void Command(Window* window, unsigned command)
         Frame_Run(window, true);
         break;
     case CMD_PLAY_SELECTION:
-        Player_PlayFromSelection();
+        PlayerPanel_PlayFromSelection();
         Frame_Run(window, true);
         break;
     case CMD_COPY_MEAS: CopyMeasDialog_Open(window); Frame_Run(window, true); break;
@@ -143,9 +143,9 @@ static void Command(Window* window, unsigned command)
     case CMD_EVENT_VELOCITY: EventVolumeDialog_Open(window, EVENT_VOLUME_VELOCITY); Frame_Run(window, true); break;
     case CMD_EVENT_VOLUME: EventVolumeDialog_Open(window, EVENT_VOLUME_VOLUME); Frame_Run(window, true); break;
     case CMD_BUILD_WAVE: ProjectFile_BuildWave(window); break;
-    case CMD_DELAY_0: Project_EditDelay(window, 0); break;
-    case CMD_DELAY_1: Project_EditDelay(window, 1); break;
-    case CMD_COMMENT: Project_EditComment(window); break;
+    case CMD_DELAY_0: DelayDialog_Edit(window, 0); break;
+    case CMD_DELAY_1: DelayDialog_Edit(window, 1); break;
+    case CMD_COMMENT: CommentDialog_Edit(window); break;
     case CMD_PROPERTY: PropertyDialog_Run(window); break;
     case CMD_SHORTCUTS: ShortcutsDialog_Run(window); break;
     case CMD_CONFIG: Configure(window); break;
@@ -171,7 +171,7 @@ static void UnitMenuCommand(Window* window, int item, int unit)
         UnitMaterial_MenuCommand(window, item, unit);
         return;
     }
-    UnitMaterial_Configure(unit);
+    UnitDialog_Edit(unit);
     // The button that chose the item was released inside the dialog: it must not stay held.
     Input_Reset();
 }
@@ -183,8 +183,8 @@ static void Close(Window* window)
     ProjectGuard_Discard();
     PlayTune_Stop();
     AppShell_SavePlacement(Session_GetShell());
-    Player_SavePosition();
-    Player_Detach();
+    PlayerPanel_SavePosition();
+    PlayerPanel_Detach();
     AppShell_DestroyWindow(Session_GetShell());
     Platform_Quit(0);
 }
@@ -237,7 +237,7 @@ static intptr_t ComposerProc(Window* window, unsigned message, uintptr_t wparam,
         Frame_Run(window, true);
         return 0;
     case MSG_COMPOSER_FRAME:
-        if (Player_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
+        if (PlayerPanel_TakeProgress() && Window_GetShowState(window) != SHOW_MINIMIZED) Frame_Run(window, true);
         Input_KeepFrames(window, PlayTune_IsPlaying());
         return 0;
     case MSG_TIMER: {
@@ -321,11 +321,11 @@ int Composer_Start(const char* module_folder, const char* command_line)
     if (!History_Create(UNIT_CAPACITY)) return COMPOSER_FAILED;
     PlayTune_Init();
     Frame_Init(window);
-    ControlPanel_SetProjectCommand([](Window* w) { Project_EditOptions(w); });
+    ControlPanel_SetProjectCommand([](Window* w) { ProjectDialog_Edit(w); });
     TabPanel_SetAddUnitCommand(UnitMaterial_Add);
     UnitMenu_SetCommand(UnitMenuCommand);
     VolumePanel_Init();
-    Player_LoadPosition(window, shell->temp_folder);
+    PlayerPanel_LoadPosition(window, shell->temp_folder);
     Clipboard_Create(CLIPBOARD_RECORDS);
     KeyRatio_Table();
     AppShell_ReadConfig(shell);
@@ -354,7 +354,7 @@ void Composer_Shutdown()
     MidiSetting_Stop();
     Frame_SetHeld(false);
     ProjectGuard_Close();
-    Player_Detach();
+    PlayerPanel_Detach();
     PlayTune_Stop();
     // A build still running reads the song that is released below.
     Build_Cancel();

@@ -333,7 +333,7 @@ static void PrepareDelays(Window* window)
     if (!Delays_PrepareAll(channels, rate, bits)) Message_Show(window, "ready delay tone", "error");
 }
 
-bool Project_EditOptions(Window* window)
+bool ProjectDialog_Edit(Window* window)
 {
     if (!PlayState_CheckNotPlaying(window)) return false;
     bool accepted = ProjectDialog_Run(window);
@@ -356,14 +356,14 @@ bool Project_EditOptions(Window* window)
     return accepted;
 }
 
-bool Project_EditComment(Window* window)
+bool CommentDialog_Edit(Window* window)
 {
     if (!CommentDialog_Run(window)) return false;
     Project_SetModified(true);
     return true;
 }
 
-bool Project_EditDelay(Window* window, int32_t slot)
+bool DelayDialog_Edit(Window* window, int32_t slot)
 {
     if (!PlayState_CheckNotPlaying(window)) return false;
     if (!DelayDialog_Run(window, slot)) return false;

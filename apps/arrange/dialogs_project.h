@@ -3,7 +3,7 @@
 // property display ("DLG_PROPERTY"). User-interface thread only.
 //
 // The *_Run functions show one dialog and store what Ok accepts (a refused value shows its
-// message and keeps the dialog open); they return whether Ok closed it. The Project_Edit*
+// message and keeps the dialog open); they return whether Ok closed it. The *Dialog_Edit
 // launchers are the menu commands: they refuse while a song plays where the song's timing changes,
 // and after Ok mark the project modified and bring the sound in line with the new values.
 #pragma once
@@ -37,8 +37,8 @@ void ProjectDialog_Preview(int32_t measures, int32_t beats, float tempo, int32_t
 // Project button: refused while playing. After Ok the song grows to cover its last event, the
 // name and zoom are shown again, the delays are prepared for the sound output ("ready delay
 // tone" when they cannot be) and every unit's pitch steps follow the new tempo.
-bool Project_EditOptions(Window* window);
+bool ProjectDialog_Edit(Window* window);
 // Project › Comment: also while playing. Marks the project modified after Ok.
-bool Project_EditComment(Window* window);
+bool CommentDialog_Edit(Window* window);
 // Project › Effect › Delay[slot]: refused while playing; after Ok the delays are prepared again.
-bool Project_EditDelay(Window* window, int32_t slot);
+bool DelayDialog_Edit(Window* window, int32_t slot);

@@ -193,7 +193,7 @@ int View_BasicKeyCentre(int32_t basic_key) { return BasicKeyCentre(basic_key); }
 
 static int32_t LeftClock() { return ContentClock(Scroll()); }
 
-void Keyboard_CentreOnUnit()
+void View_CentreKeyboardOnUnit()
 {
     const UnitRecord* unit = Unit_Get(Editing_GetCurrentUnit());
     if (!unit) return;
@@ -204,7 +204,7 @@ void Keyboard_CentreOnUnit()
     ScrollBar_SetOffset(Panels_GetKeyboardScrollBar(), y - (roll.bottom - roll.top) / 2);
 }
 
-bool Editor_Hover(int x, int y)
+bool View_Hover(int x, int y)
 {
     const int ppb = g_view.pixels_per_beat;
     UpdateHorizontalLength();

@@ -46,11 +46,11 @@ void View_SetPressedRow(int row);
 bool View_IsRowPressed(int row);
 
 // Scrolls the keyboard view to the key the current unit has at the grid's left edge.
-void Keyboard_CentreOnUnit();
+void View_CentreKeyboardOnUnit();
 
 // Once per frame: the horizontal scroll bar's length and steps and the hover beat. True when the
 // cursor is inside the grid area and no song plays.
-bool Editor_Hover(int x, int y);
+bool View_Hover(int x, int y);
 
 // Clock ↔ client x at the grid's left edge of this frame.
 int View_ClockToX(int clock);

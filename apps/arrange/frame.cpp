@@ -215,7 +215,7 @@ static void RunFrame(Window* window, bool force, bool paced)
         taken = VolumeToggle_Pointer(x, y) || taken;
         redraw = s || taken || force;
     }
-    if (Editor_Hover(x, y)) redraw = true;
+    if (View_Hover(x, y)) redraw = true;
 
     if (redraw) {
         Panels_Layout(client);

@@ -76,7 +76,7 @@ static std::atomic<bool> g_progress_posted{false};
 
 static bool Option(uint32_t option) { return (g_player.options & option) != 0; }
 
-void Player_LoadPosition(Window* window, const char* folder)
+void PlayerPanel_LoadPosition(Window* window, const char* folder)
 {
     g_player = PlayerPanelState{};
     g_player.options = PLAYER_OPTION_LOOP | PLAYER_OPTION_SCROLL | PLAYER_OPTION_MUTE;
@@ -106,7 +106,7 @@ void Player_LoadPosition(Window* window, const char* folder)
     g_player.shown_y = g_player.y;
 }
 
-bool Player_SavePosition()
+bool PlayerPanel_SavePosition()
 {
     if (!g_player.path[0]) return false;
     FILE* f = fopen(g_player.path, "wb");
@@ -120,18 +120,18 @@ bool Player_SavePosition()
     return fclose(f) == 0 && written;
 }
 
-void Player_Detach() { g_progress_window = nullptr; }
+void PlayerPanel_Detach() { g_progress_window = nullptr; }
 
-void Player_GetPosition(int* x, int* y)
+void PlayerPanel_GetPosition(int* x, int* y)
 {
     if (x) *x = g_player.shown_x;
     if (y) *y = g_player.shown_y;
 }
 
-uint32_t Player_GetOptions() { return g_player.options; }
-int Player_GetButton() { return g_player.button; }
+uint32_t PlayerPanel_GetOptions() { return g_player.options; }
+int PlayerPanel_GetButton() { return g_player.button; }
 
-void Player_SetMute(bool mute)
+void PlayerPanel_SetMute(bool mute)
 {
     g_player.options = mute ? g_player.options | PLAYER_OPTION_MUTE : g_player.options & ~PLAYER_OPTION_MUTE;
     UnitList_SetMuteShown(mute);
@@ -175,7 +175,7 @@ static void StartFollowing(const SampleRequest& request, int32_t start_clock)
 // the song's end.
 static bool StartPlay(bool from_selection)
 {
-    Log_Write("if_Player_StartPlay();");
+    Log_Write("PlayerPanel_StartPlay();");
     SampleRequest request;
     Project_FillRequest(&request);
     request.start_meas = Markers_GetStart();
@@ -211,23 +211,23 @@ static bool StartPlay(bool from_selection)
     return false;
 }
 
-bool if_Player_StartPlay() { return StartPlay(false); }
+bool PlayerPanel_StartPlay() { return StartPlay(false); }
 
-bool Player_PlayFromSelection()
+bool PlayerPanel_PlayFromSelection()
 {
-    if (PlayTune_IsPlaying()) if_Player_StopPlay();
+    if (PlayTune_IsPlaying()) PlayerPanel_StopPlay();
     return StartPlay(true);
 }
 
-void if_Player_StopPlay()
+void PlayerPanel_StopPlay()
 {
-    Log_Write("if_Player_StopPlay();");
+    Log_Write("PlayerPanel_StopPlay();");
     PlayTune_Stop();
     g_player.button = PLAYER_STOPPED;
     Playhead_Stopped();
 }
 
-void Player_OnProgress(int32_t clock, bool ended)
+void PlayerPanel_OnProgress(int32_t clock, bool ended)
 {
     if (!PlayTune_IsPlaying()) return;
     g_progress = static_cast<uint64_t>(Clock_GetTicks()) << 32 | static_cast<uint32_t>(clock);
@@ -238,7 +238,7 @@ void Player_OnProgress(int32_t clock, bool ended)
     }
 }
 
-bool Player_TakeProgress()
+bool PlayerPanel_TakeProgress()
 {
     // Cleared first: a report that comes in while this runs posts a request of its own.
     g_progress_posted = false;
@@ -337,7 +337,7 @@ static void ButtonActs()
     if (g_player.button == PLAYER_PLAY_PRESSED) {
         StartPlay(g_player.gesture == GESTURE_SPACE && g_player.from_selection);
     } else {
-        if_Player_StopPlay();
+        PlayerPanel_StopPlay();
     }
 }
 

@@ -60,7 +60,7 @@ bool ProjectFile_ConfirmSave(Window* window)
                                  MESSAGEBOX_YESNOCANCEL);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
     return ProjectFile_Save(window);
 }
 
@@ -87,7 +87,7 @@ void ProjectFile_ResetEditor()
     Project_SetModified(false);
     ProjectName_Render();
     Markers_Clear();
-    Player_SetMute(true);
+    PlayerPanel_SetMute(true);
     PlayTune_SetMuteUnplayed(true);
     Selection_Set(0, 0);
     UnitNames_Render(UNIT_NAMES_ALL);
@@ -98,7 +98,7 @@ void ProjectFile_ResetEditor()
 // and the editor holds an empty song without a path.
 static bool ReadSong(Window* window, const char* path)
 {
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
     // A preview reads its unit's tones, which reading the file frees.
     Preview_StopAll();
 

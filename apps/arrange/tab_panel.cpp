@@ -30,7 +30,7 @@ static void StepCurrentUnit(int delta)
     if (current < 0) return;
     int next = current + delta;
     if (next >= 0 && next < Units_Count()) Editing_SetCurrentUnit(next);
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     UnitList_CentreOnCurrent();
 }
 
@@ -79,7 +79,7 @@ bool TabPanel_Pointer(int x, int y)
     if (Rect_Contains({X + 64, Y, X + 144, Y + 16}, x, y)) {
         SetMode(true);
         UnitList_CentreOnCurrent();
-        Keyboard_CentreOnUnit();
+        View_CentreKeyboardOnUnit();
         return true;
     }
     return false;

@@ -87,7 +87,7 @@ static bool ArrowKeys(PointerState* p)
     const int current = Editing_GetCurrentUnit();
     if (up && current > 0) Editing_SetCurrentUnit(current - 1);
     if (!up && down && current >= 0 && current + 1 < Units_Count()) Editing_SetCurrentUnit(current + 1);
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     UnitList_CentreOnCurrent();
     if (Editing_GetCurrentUnit() < 0) return false;
     p->focus = FOCUS_UNIT_LIST;

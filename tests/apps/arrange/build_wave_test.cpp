@@ -183,7 +183,7 @@ TEST_F(BuildWaveTest, EditedSavedAndReloadedSongBuildsAsTheToolRendersIt)
         TestHook_Click(dialog, IDOK);
     };
     Command(CMD_DELAY_1);
-    Project_EditOptions(window);
+    ProjectDialog_Edit(window);
     ASSERT_TRUE(ProjectFile_Save(window));
     const std::string saved = Project_GetPath();
     ASSERT_TRUE(ProjectFile_Load(window, saved.c_str()));

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "apps/arrange/dialogs_project.h"
+#include "apps/arrange/dialogs_unit.h"
 #include "apps/arrange/player_panel.h"
 #include "apps/arrange/resources.h"
 #include "apps/arrange/session.h"
-#include "apps/arrange/unit_config.h"
 #include "engine/song/delay.h"
 #include "engine/song/master.h"
 #include "engine/song/song.h"
@@ -150,7 +150,7 @@ TEST_F(DialogsTest, ProjectButtonGrowsTheSongOverItsEventsAndMarksItModified)
 {
     Start(DemoCopy());
     Answer("DLG_PROJECT", {{1017, "1"}, {1010, "150"}});
-    ASSERT_TRUE(Project_EditOptions(window));
+    ASSERT_TRUE(ProjectDialog_Edit(window));
     // One measure is too short for the notes: the song grows to hold them all again.
     EXPECT_GT(Master_GetMeasNum(), 1);
     EXPECT_LE(Units_GetLastClock(), Master_GetClock(Master_GetMeasNum(), 0, 0));
@@ -366,7 +366,7 @@ TEST_F(DialogsTest, UnitMenuEditMarksTheProjectModified)
     Start(DemoCopy());
     Answer("DLG_UNIT_DVV", {{1119, "3"}});
     const int32_t voice = UnitOfKind(MATERIAL_VOICE);
-    ASSERT_TRUE(UnitMaterial_Configure(voice));
+    ASSERT_TRUE(UnitDialog_Edit(voice));
     EXPECT_EQ(Unit_Get(voice)->group, 3);
     EXPECT_EQ(Title().back(), '*');
 }
@@ -424,9 +424,9 @@ TEST_F(DialogsTest, JapaneseTextsAndMessages)
         }
         TestHook_Click(dialog, IDCANCEL);
     };
-    Project_EditOptions(window);
+    ProjectDialog_Edit(window);
     Command(CMD_DELAY_1);
-    UnitMaterial_Configure(UnitOfKind(MATERIAL_PCM));
+    UnitDialog_Edit(UnitOfKind(MATERIAL_PCM));
     EXPECT_EQ(texts["name label"], "名前");
     EXPECT_EQ(texts["project title"], "≪プロジェクト設定≫");
     EXPECT_EQ(texts["beat"], "拍");
@@ -439,7 +439,7 @@ TEST_F(DialogsTest, JapaneseTextsAndMessages)
 TEST_F(DialogsTest, SongEditingDialogsAreRefusedWhilePlaying)
 {
     Start(DemoCopy());
-    ASSERT_TRUE(if_Player_StartPlay());
+    ASSERT_TRUE(PlayerPanel_StartPlay());
     std::vector<std::string> opened_dialogs;
     dialog_handler = [&opened_dialogs](Window* dialog, const char* name) {
         opened_dialogs.push_back(name);
@@ -448,15 +448,15 @@ TEST_F(DialogsTest, SongEditingDialogsAreRefusedWhilePlaying)
     ChooseFile(home.File("song.wav"));
     Command(CMD_DELAY_0);
     Command(CMD_BUILD_WAVE);
-    EXPECT_FALSE(Project_EditOptions(window));
-    EXPECT_FALSE(UnitMaterial_Configure(0));
+    EXPECT_FALSE(ProjectDialog_Edit(window));
+    EXPECT_FALSE(UnitDialog_Edit(0));
     EXPECT_EQ(messages.size(), 4u);
     EXPECT_TRUE(file_dialogs.empty());
     // Comment and Property change nothing the sound uses.
     Command(CMD_COMMENT);
     Command(CMD_PROPERTY);
     EXPECT_EQ(opened_dialogs, (std::vector<std::string>{"DLG_COMMENT", "DLG_PROPERTY"}));
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
 }
 
 }  // namespace

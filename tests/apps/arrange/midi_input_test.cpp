@@ -192,10 +192,10 @@ TEST_F(MidiInputTest, RecordingQuantisesNotesSpreadsChordsAndMakesOneUndoStepAPa
 
     // While a song plays, a key let go before the division its note was rounded up to gives one
     // division, not a note to the end of the pass.
-    ASSERT_TRUE(if_Player_StartPlay());
+    ASSERT_TRUE(PlayerPanel_StartPlay());
     MidiRecord_NoteOn(69, 127, 7 * d - 10, pass + 2);
     MidiRecord_NoteOff(69, 7 * d - 5, pass + 2);
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
     EXPECT_EQ(Notes(), std::vector<Note>({{0, 7 * d, d, 69, 128}}));
 }
 
@@ -336,7 +336,7 @@ TEST(ArrangeMidiJourney, StepInputAndRecordingFromJackAreSavedInTheProject)
         step(log.WaitFor("MIDI: step of 1 keys at clock " + std::to_string(d)), "note step");
     }
     signal("stepped");
-    if (step(signalled("playing") && log.WaitFor("if_Player_StartPlay();"), "playing")) {
+    if (step(signalled("playing") && log.WaitFor("PlayerPanel_StartPlay();"), "playing")) {
         // Playing: a chord, then one note. How long a key is held only sets its length; where
         // each lands follows the clocks the composer heard.
         jack.SendTogether({{0x90, 48, 100}, {0x90, 52, 100}, {0x90, 55, 100}});

@@ -199,7 +199,7 @@ TEST_F(NoteGrabTest, WhilePlayingAGrabIsRefusedWithPlayingNow)
 {
     const std::vector<Note> before = {{480, 480, 0x6000, 100}};
     StartWith(before, false);
-    ASSERT_TRUE(if_Player_StartPlay());
+    ASSERT_TRUE(PlayerPanel_StartPlay());
     ShiftDrag(540, 0, 1500, 0);
     EXPECT_EQ(messages, (std::vector<Shown>{{"Playing Now..", "dorvak Arrange"}}));
     EXPECT_EQ(ViewFixture::Events(unit), EventsOf(before));
@@ -211,7 +211,7 @@ TEST_F(NoteGrabTest, WhilePlayingAGrabIsRefusedWithPlayingNow)
     Mouse(MSG_LBUTTONDOWN, x, y);
     Mouse(MSG_LBUTTONUP, x, y);
     EXPECT_TRUE(messages.empty());
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
     ScrollBar_SetOffset(Panels_GetGridScrollBar(), 0);  // wherever following took the view
     ShiftDrag(540, 0, 1500, 0);
     EXPECT_EQ(ViewFixture::Events(unit), EventsOf({{1440, 480, 0x6000, 100}}));

@@ -40,7 +40,7 @@ protected:
     // The play/stop button's middle.
     static void ButtonPoint(int* x, int* y)
     {
-        Player_GetPosition(x, y);
+        PlayerPanel_GetPosition(x, y);
         *x += 96;
         *y += 56;
     }
@@ -101,31 +101,31 @@ TEST_F(PlayerTest, ButtonAndSpacePlayAndStopBothButtonsCancel)
     // Pressed, the button shows it; released off the panel it still plays.
     Mouse(MSG_MOUSEMOVE, x, y);
     Mouse(MSG_LBUTTONDOWN, x, y);
-    EXPECT_EQ(Player_GetButton(), PLAYER_PLAY_PRESSED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_PLAY_PRESSED);
     EXPECT_FALSE(PlayTune_IsPlaying());
     Mouse(MSG_MOUSEMOVE, 20, 20);
     Mouse(MSG_LBUTTONUP, 20, 20);
     EXPECT_TRUE(PlayTune_IsPlaying());
-    EXPECT_EQ(Player_GetButton(), PLAYER_PLAYING);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_PLAYING);
 
     // Both buttons cancel: the button shows "playing" again and nothing stops.
     Mouse(MSG_MOUSEMOVE, x, y);
     Mouse(MSG_LBUTTONDOWN, x, y);
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOP_PRESSED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOP_PRESSED);
     Mouse(MSG_RBUTTONDOWN, x, y);
     Mouse(MSG_LBUTTONUP, x, y);
     Mouse(MSG_RBUTTONUP, x, y);
-    EXPECT_EQ(Player_GetButton(), PLAYER_PLAYING);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_PLAYING);
     EXPECT_TRUE(PlayTune_IsPlaying());
 
     // The space key, wherever the cursor is: held shows the pressed button, released acts.
     Mouse(MSG_MOUSEMOVE, 300, 200);
     Space(true);
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOP_PRESSED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOP_PRESSED);
     EXPECT_TRUE(PlayTune_IsPlaying());
     Space(false);
     EXPECT_FALSE(PlayTune_IsPlaying());
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOPPED);
     Space(true);
     Space(false);
     EXPECT_TRUE(PlayTune_IsPlaying());
@@ -151,12 +151,12 @@ TEST_F(PlayerTest, AResizedWindowKeepsThePanelInsideAndItsPlaceAfterwards)
     resize(1000, 700);
     // The user drags the panel towards the new bottom right corner.
     int x0, y0;
-    Player_GetPosition(&x0, &y0);
+    PlayerPanel_GetPosition(&x0, &y0);
     Mouse(MSG_MOUSEMOVE, x0 + 60, y0 + 8);
     Mouse(MSG_LBUTTONDOWN, x0 + 60, y0 + 8);
     Mouse(MSG_MOUSEMOVE, x0 + 360, y0 + 300);
     Mouse(MSG_LBUTTONUP, x0 + 360, y0 + 300);
-    Player_GetPosition(&x0, &y0);
+    PlayerPanel_GetPosition(&x0, &y0);
     ASSERT_GT(x0 + PLAYER_PANEL_WIDTH, COMPOSER_MIN_CLIENT_WIDTH + 150);
     ASSERT_GT(y0 + PLAYER_PANEL_HEIGHT, COMPOSER_MIN_CLIENT_HEIGHT + 40);
     struct Size { int width, height; };
@@ -165,19 +165,19 @@ TEST_F(PlayerTest, AResizedWindowKeepsThePanelInsideAndItsPlaceAfterwards)
         resize(size.width, size.height);
         const Rect now = Window_GetClientRect(window);
         int x, y;
-        Player_GetPosition(&x, &y);
+        PlayerPanel_GetPosition(&x, &y);
         EXPECT_GE(x, now.left);
         EXPECT_GE(y, now.top);
         EXPECT_LE(x + PLAYER_PANEL_WIDTH, now.right) << size.width;
         EXPECT_LE(y + PLAYER_PANEL_HEIGHT, now.bottom) << size.height;
         ClickButton();
-        EXPECT_EQ(Player_GetButton(), PLAYER_PLAYING) << size.width;
+        EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_PLAYING) << size.width;
         ClickButton();
-        EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+        EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOPPED);
     }
     resize(1000, 700);
     int x1, y1;
-    Player_GetPosition(&x1, &y1);
+    PlayerPanel_GetPosition(&x1, &y1);
     EXPECT_EQ(x1, x0);
     EXPECT_EQ(y1, y0);
 }
@@ -190,7 +190,7 @@ TEST_F(PlayerTest, WithoutSoundOutputPlayingSaysReadyPlay)
     messages.clear();
     ClickButton();
     EXPECT_FALSE(PlayTune_IsPlaying());
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOPPED);
     EXPECT_EQ(messages, (std::vector<Shown>{{"ready play", "error"}}));
 }
 
@@ -218,16 +218,16 @@ TEST_F(PlayerTest, TheViewFollowsAMeasureAtATimeAndNotBackRightAfterTheStart)
         {L - M - 1, 2},      // before measure 0: nothing
     };
     for (const Step& s : steps) {
-        Player_OnProgress(s.clock, false);
+        PlayerPanel_OnProgress(s.clock, false);
         Pump();
         EXPECT_EQ(ScrollMeasures(), s.measure) << s.clock;
     }
     // Scroll off leaves the view where it is.
     int px, py;
-    Player_GetPosition(&px, &py);
+    PlayerPanel_GetPosition(&px, &py);
     Click(px + 20, py + 40);
-    ASSERT_FALSE(Player_GetOptions() & PLAYER_OPTION_SCROLL);
-    Player_OnProgress(L + 7 * M, false);
+    ASSERT_FALSE(PlayerPanel_GetOptions() & PLAYER_OPTION_SCROLL);
+    PlayerPanel_OnProgress(L + 7 * M, false);
     Pump();
     EXPECT_EQ(ScrollMeasures(), 2);
     EXPECT_TRUE(PlayTune_IsPlaying());
@@ -240,11 +240,11 @@ TEST_F(PlayerTest, TheEndStopsPlaybackAndResetsTheButton)
     QuietProgress();
     ClickButton();
     ASSERT_TRUE(PlayTune_IsPlaying());
-    for (int i = 0; i < 50; i++) Player_OnProgress(i, false);
-    Player_OnProgress(60, true);
+    for (int i = 0; i < 50; i++) PlayerPanel_OnProgress(i, false);
+    PlayerPanel_OnProgress(60, true);
     EXPECT_TRUE(PlayTune_IsPlaying());
     EXPECT_TRUE(PumpUntil([] { return !PlayTune_IsPlaying(); }));
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOPPED);
 
     // A real end: a fast one-measure range without Loop ends by itself.
     Composer_Shutdown();
@@ -252,13 +252,13 @@ TEST_F(PlayerTest, TheEndStopsPlaybackAndResetsTheButton)
     Master_Set(Master_GetBeatNum(), 960.0f, Master_GetBeatClock());
     Markers_SetEnd(1, false);
     int px, py;
-    Player_GetPosition(&px, &py);
+    PlayerPanel_GetPosition(&px, &py);
     Click(px + 20, py + 24);
-    ASSERT_FALSE(Player_GetOptions() & PLAYER_OPTION_LOOP);
+    ASSERT_FALSE(PlayerPanel_GetOptions() & PLAYER_OPTION_LOOP);
     ClickButton();
     ASSERT_TRUE(PlayTune_IsPlaying());
     EXPECT_TRUE(PumpUntil([] { return !PlayTune_IsPlaying(); }, 5000));
-    EXPECT_EQ(Player_GetButton(), PLAYER_STOPPED);
+    EXPECT_EQ(PlayerPanel_GetButton(), PLAYER_STOPPED);
 }
 
 TEST_F(PlayerTest, PlaybackRunsBetweenTheMarkers)
@@ -526,9 +526,9 @@ TEST_F(PlayerTest, MuteSilencesUnplayedUnitsOnTheDevice)
         EXPECT_TRUE(PlayTune_IsPlaying());
         if (unmute) {
             int px, py;
-            Player_GetPosition(&px, &py);
+            PlayerPanel_GetPosition(&px, &py);
             Click(px + 20, py + 56);
-            EXPECT_FALSE(Player_GetOptions() & PLAYER_OPTION_MUTE);
+            EXPECT_FALSE(PlayerPanel_GetOptions() & PLAYER_OPTION_MUTE);
         }
         // A second of the song at least (halves of 10 ms at the default buffer).
         const int64_t refills = AudioOut_GetRefills();
@@ -565,7 +565,7 @@ TEST_F(PlayerTest, PlaybackRunsWhileTheWindowWorks)
     ClickButton();
     ASSERT_TRUE(PlayTune_IsPlaying());
     int px, py;
-    Player_GetPosition(&px, &py);
+    PlayerPanel_GetPosition(&px, &py);
     const uint32_t start = Clock_GetTicks();
     int64_t redraws = Frame_GetRedrawCount();
     for (int i = 0; Clock_GetTicks() - start < 2000; i++) {
@@ -606,7 +606,7 @@ TEST_F(PlayerTest, ThePlayheadMovesWithEveryReportAndStaysFadedUntilAnEditOrAScr
     const int32_t L = Latency();
     for (int32_t clock : {480, 500, 960}) {
         const int64_t redraws = Frame_GetRedrawCount();
-        Player_OnProgress(L + clock, false);
+        PlayerPanel_OnProgress(L + clock, false);
         Pump();
         EXPECT_GT(Frame_GetRedrawCount(), redraws) << clock;  // within one measure, too
         EXPECT_TRUE(line_at(clock, playing)) << clock;
@@ -625,7 +625,7 @@ TEST_F(PlayerTest, ThePlayheadMovesWithEveryReportAndStaysFadedUntilAnEditOrAScr
 
     // Again, then a beat's scroll: gone.
     ClickButton();
-    Player_OnProgress(L + 960, false);
+    PlayerPanel_OnProgress(L + 960, false);
     Pump();
     ClickButton();
     EXPECT_TRUE(line_at(960, stopped));
@@ -661,7 +661,7 @@ TEST_F(PlayerTest, ThePlayheadStandsWhereTheSoundIsAlsoAcrossTheLoop)
         {R + 30, E - L + 30},       // and after the next jump back
     };
     for (const Step& s : steps) {
-        Player_OnProgress(s.reported, false);
+        PlayerPanel_OnProgress(s.reported, false);
         Pump();
         EXPECT_EQ(Playhead_GetClock(), s.heard) << s.reported;
     }

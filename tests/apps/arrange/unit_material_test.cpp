@@ -362,14 +362,14 @@ TEST_F(UnitMaterialTest, ChangeAndRemoveAreRefusedWhilePlayingExportIsNot)
     Start(DemoCopy());
     const int count = Units_Count();
     ASSERT_GT(count, 1);
-    ASSERT_TRUE(if_Player_StartPlay());
+    ASSERT_TRUE(PlayerPanel_StartPlay());
     Browse("rim.wav", false);
     UnitMenu(1, UNIT_MENU_CHANGE);
     UnitMenu(1, UNIT_MENU_REMOVE);
     ChooseFile(home.File("out.dvvoice"));
     UnitMenu(1, UNIT_MENU_EXPORT);
     EXPECT_TRUE(PlayTune_IsPlaying());
-    if_Player_StopPlay();
+    PlayerPanel_StopPlay();
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(Units_Count(), count);
     const std::string title = Language_GetTitle();

@@ -75,7 +75,7 @@ public:
     {
         Input_Update();
         Panels_Layout({0, 0, width, height});
-        Editor_Hover(x, y);
+        View_Hover(x, y);
     }
     static void Press(unsigned message)
     {

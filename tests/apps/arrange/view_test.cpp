@@ -227,14 +227,14 @@ TEST_F(ViewTest, KeyboardCentresOnTheKeyInEffect)
     Editing_SetKeyboardMode(true);
     Frame(SCREEN_WIDTH, SCREEN_HEIGHT);
     const int half = (1064 - 152) / 2;
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 632 - half);
     Unit_AddEvent(a, EVENTKIND_KEY, 960, 0x6200);
     Unit_AddEvent(a, EVENTKIND_KEY, 1920, 0x5E00);
-    Keyboard_CentreOnUnit();  // none before the left clock: the first one
+    View_CentreKeyboardOnUnit();  // none before the left clock: the first one
     EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 600 - half);
     ScrollBar_SetOffset(Panels_GetGridScrollBar(), 48 * 5);  // clock 2400
-    Keyboard_CentreOnUnit();
+    View_CentreKeyboardOnUnit();
     EXPECT_EQ(ScrollBar_GetOffset(Panels_GetKeyboardScrollBar()), 664 - half);
 }
 

@@ -1,4 +1,4 @@
-#include "apps/arrange/unit_config.h"
+#include "apps/arrange/dialogs_unit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -204,7 +204,7 @@ bool UnitDialog_Run(Window* owner, int32_t index)
     return accepted;
 }
 
-bool UnitMaterial_Configure(int32_t index)
+bool UnitDialog_Edit(int32_t index)
 {
     Window* window = Session_GetWindow();
     if (!PlayState_CheckNotPlaying(window)) return false;

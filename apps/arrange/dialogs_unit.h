@@ -20,4 +20,4 @@ constexpr float UNIT_CORRECT_UNREADABLE = 1.0f;
 bool UnitDialog_Run(Window* owner, int32_t index);
 // Unit menu EDIT: refused while playing; after Ok the unit's name is drawn again, its pitch steps
 // follow the new key and correct, and the project is marked modified. Returns whether it ran.
-bool UnitMaterial_Configure(int32_t index);
+bool UnitDialog_Edit(int32_t index);
