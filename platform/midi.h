@@ -1,8 +1,9 @@
 // MIDI input: notes, controllers and pitch bend from every MIDI source the machine offers (the
 // ALSA sequencer and a JACK server), delivered to a window as MSG_MIDI messages on the
 // user-interface thread. Sources that appear later are found by polling the port list, so a
-// keyboard plugged in (or a JACK server started) after the program is heard too. Without any MIDI
-// system the programs run as before: nothing is delivered, one line says so in the debug log.
+// keyboard plugged in (or a JACK server started, or stopped and started again) after the program
+// is heard too. Without any MIDI system the programs run as before: nothing is delivered, one line
+// says so in the debug log.
 //
 // Threads: Midi_Start, Midi_Stop, Midi_SetSource and Midi_GetSources belong to the
 // user-interface thread. The opening of ports runs on a thread of this module, so start-up never

@@ -62,6 +62,10 @@ constexpr auto MIDI_STOP_WAIT = std::chrono::seconds(2);
 static Backend g_backends[] = {{RtMidi::LINUX_ALSA, "ALSA", nullptr}, {RtMidi::UNIX_JACK, "JACK", nullptr}};
 static std::map<std::string, std::unique_ptr<RtMidiIn>> g_inputs;
 static bool g_told_absent = false;
+// A client of our own that hears the JACK server go away (RtMidi does not tell): the JACK
+// probe and inputs are then dropped, and opened again when a server is back.
+static jack_client_t* g_jack_watch = nullptr;
+static std::atomic<bool> g_jack_gone{false};
 
 // RtMidi reports a missing server or a vanished port as a warning on the standard error; the
 // poll finds those cases itself.
@@ -105,13 +109,45 @@ static std::unique_ptr<RtMidiIn> NewInput(RtMidi::Api api, const std::string& cl
     }
 }
 
+static void OnJackShutdown(void*) { g_jack_gone = true; }
+
+static void WatchJack(bool on)
+{
+    if (g_jack_watch) jack_client_close(g_jack_watch);
+    g_jack_watch = nullptr;
+    g_jack_gone = false;
+    if (!on) return;
+    g_jack_watch = jack_client_open("dorvak-watch", JackNoStartServer, nullptr);
+    if (g_jack_watch) jack_on_shutdown(g_jack_watch, OnJackShutdown, nullptr);
+}
+
+// A server that went away leaves RtMidi's clients dead: forgotten (not closed, which would wait
+// on the server that is gone), so that the next server is met with new ones.
+static void ForgetGoneJack()
+{
+    if (!g_jack_gone) return;
+    WatchJack(false);
+    (void)g_backends[1].probe.release();
+    for (auto it = g_inputs.begin(); it != g_inputs.end();) {
+        if (it->first.rfind("JACK: ", 0) != 0) {
+            ++it;
+            continue;
+        }
+        (void)it->second.release();
+        it = g_inputs.erase(it);
+    }
+}
+
 // Lists every source by name; opens a probe for a system that has come up.
 static std::map<std::string, Source> ListSources(const std::string& client)
 {
     std::map<std::string, Source> found;
     for (int b = 0; b < 2; b++) {
         Backend& backend = g_backends[b];
-        if (!backend.probe && SystemPresent(backend.api)) backend.probe = NewInput(backend.api, client);
+        if (!backend.probe && SystemPresent(backend.api)) {
+            backend.probe = NewInput(backend.api, client);
+            if (backend.probe && backend.api == RtMidi::UNIX_JACK) WatchJack(true);
+        }
         if (!backend.probe) continue;
         try {
             unsigned count = backend.probe->getPortCount();
@@ -135,6 +171,7 @@ static void Poll()
         client = g_client;
         choice = g_choice;
     }
+    ForgetGoneJack();
     std::map<std::string, Source> found = ListSources(client);
     const bool available = g_backends[0].probe || g_backends[1].probe;
     if (!available && !g_told_absent) {
@@ -193,6 +230,7 @@ static void PollThread()
     // Closing the inputs ends RtMidi's threads: nothing is posted after this.
     g_inputs.clear();
     for (Backend& backend : g_backends) backend.probe.reset();
+    WatchJack(false);
     lock.lock();
     g_running = false;
     g_wake.notify_all();

@@ -76,6 +76,37 @@ public:
     {
         jack_set_error_function(Quiet);
         jack_set_info_function(Quiet);
+        Open();
+    }
+    ~JackSession()
+    {
+        Jack_End(program_pid_);
+        if (client_) jack_client_close(client_);
+        Jack_End(server_pid_);
+    }
+    JackSession(const JackSession&) = delete;
+    JackSession& operator=(const JackSession&) = delete;
+
+    // Ends the server under the program's feet and starts it again with the sender, as a JACK
+    // server restarted by its user. Returns ok().
+    bool RestartServer()
+    {
+        if (client_) jack_client_close(client_);
+        client_ = nullptr;
+        port_ = nullptr;
+        Jack_End(server_pid_);
+        server_pid_ = 0;
+        ok_ = false;
+        Open();
+        return ok_;
+    }
+
+    bool ok() const { return ok_; }
+    const std::string& server() const { return server_; }
+
+private:
+    void Open()
+    {
         // Long cycles and a long client timeout: a client that a busy machine holds up for a moment
         // still reads every message of the cycle, and is not dropped for being late.
         server_pid_ = Jack_Spawn({"/usr/bin/jackd", "--no-realtime", "--silent", "-t", "5000", "-d", "dummy", "-r",
@@ -93,17 +124,8 @@ public:
         if (!port_ || jack_activate(client_) != 0) return;
         ok_ = true;
     }
-    ~JackSession()
-    {
-        Jack_End(program_pid_);
-        if (client_) jack_client_close(client_);
-        Jack_End(server_pid_);
-    }
-    JackSession(const JackSession&) = delete;
-    JackSession& operator=(const JackSession&) = delete;
 
-    bool ok() const { return ok_; }
-    const std::string& server() const { return server_; }
+public:
 
     // Starts a program connected to this server; it is ended with the session.
     bool StartProgram(const std::string& path, std::vector<std::string> env)

@@ -258,3 +258,16 @@ TEST(VoiceMidiJourney, JackNotePlaysAtItsPitchAndLevelStopsAndIsHeldByThePedal)
     EXPECT_NEAR(static_cast<double>(Peak(a)) / Peak(b), 100.0 / 128.0, 0.05);
     EXPECT_NEAR(static_cast<double>(Peak(held)) / Peak(b), 1.0, 0.05);
 }
+
+TEST(VoiceMidiJourney, AJackServerRestartedIsHeardAgain)
+{
+    JackSession jack;
+    if (!jack.ok()) GTEST_SKIP() << "needs jackd with its dummy back end";
+    TestFolder folder;
+    ASSERT_TRUE(jack.StartProgram(DVVOICE_PATH, {"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy",
+                                                 "DORVAK_HOME=" + folder.path(), "XDG_RUNTIME_DIR=" + folder.path()}));
+    ASSERT_TRUE(jack.WaitConnected(20000)) << "the program never listened to the sender";
+    ASSERT_TRUE(jack.RestartServer());
+    EXPECT_TRUE(jack.WaitConnected(20000)) << "the program did not listen to the new server";
+    EXPECT_TRUE(jack.ProgramRunning());
+}
