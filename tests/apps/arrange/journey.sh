@@ -31,11 +31,13 @@ mkdir -p "$DORVAK_HOME"
 song="$work/song.dvarp"
 cp "$demo" "$song"
 
-"$program" "$song" &
+# The program says when its first frame is in the window: until then the splash holds the frames.
+DORVAK_MARK_FIRST_FRAME=1 "$program" "$song" 2>"$work/stderr" &
 pid=$!
 xj_track $pid
 XJ_WATCH=$pid
 window=$(xj_window '^dorvak Arrange \[song\.dvarp\]$') || fail "no window titled with the song"
+wait_for 20 grep -q '^dvArrange: first frame$' "$work/stderr" || fail "no first frame after the splash"
 xj_focus "$window"
 
 # The window's pixels below its top 64 rows (menu bar and the frames-per-second count, which

@@ -34,11 +34,14 @@ song="$work/song.dvarp"
 cp "$demo/demo.dvarp" "$song"
 units_before=$("$dvtool" info "$song" | grep -c '^  unit [0-9]*:$')
 
-"$work/bin/dvArrange" "$song" &
+# The program says when its first frame is in the window: until then the splash holds the frames
+# and a click would be lost.
+DORVAK_MARK_FIRST_FRAME=1 "$work/bin/dvArrange" "$song" 2>"$work/stderr" &
 pid=$!
 xj_track $pid
 XJ_WATCH=$pid
 window=$(xj_window '^dorvak Arrange \[song\.dvarp\]$') || fail "no window titled with the song"
+wait_for 20 grep -q '^dvArrange: first frame$' "$work/stderr" || fail "no first frame after the splash"
 xj_focus "$window"
 xj_client "$window" 480
 menu=$XJ_MENU
