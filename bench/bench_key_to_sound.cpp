@@ -3,16 +3,19 @@
 // from what the device was playing then to the first sample of the note it got. Reports the
 // median and the worst of 20 presses, in milliseconds, at the default buffer and at the smallest
 // the sound settings allow (0.01 s). Target: 20 ms at the default, 12 ms at the smallest.
+// The MIDI figures post a note on (A4) as the MIDI input's thread does, instead of the key.
 #include "apps/voice/voice_editor.h"
 #include "bench/key_to_sound.h"
 #include "bench/window_bench.h"
 #include "framework/sound_config.h"
+#include "platform/clock.h"
+#include "platform/midi.h"
 
 namespace {
 
 constexpr int32_t RATE = 44100;
 
-void KeyToSound(benchmark::State& state, float buffer_seconds)
+void KeyToSound(benchmark::State& state, float buffer_seconds, bool midi = false)
 {
     const std::filesystem::path folder = KeyToSound_UseDiskDriver("dorvak_bench_key");
     std::filesystem::create_directories(folder / "home" / "dvv_temp");
@@ -35,10 +38,18 @@ void KeyToSound(benchmark::State& state, float buffer_seconds)
             KeyToSound_PumpAtRandom(&seed);
             const int64_t ear = KeyToSound_NextChunk(&chunk);
             if (ear < 0) break;
-            Window_Send(window, MSG_KEYDOWN, 'Z', 0);
+            if (midi) {
+                Window_Post(window, MSG_MIDI, 0x90u | 69u << 8 | 100u << 16, static_cast<intptr_t>(Clock_GetTicks()));
+            } else {
+                Window_Send(window, MSG_KEYDOWN, 'Z', 0);
+            }
             ears.push_back(ear);
             KeyToSound_Pump(100);
-            Window_Send(window, MSG_KEYUP, 'Z', 0);
+            if (midi) {
+                Window_Post(window, MSG_MIDI, 0x80u | 69u << 8, static_cast<intptr_t>(Clock_GetTicks()));
+            } else {
+                Window_Send(window, MSG_KEYUP, 'Z', 0);
+            }
         }
     }
     KeyToSound_Pump(300);
@@ -59,6 +70,12 @@ BENCHMARK(BM_KeyToSoundDefaultBuffer)->Iterations(1)->Unit(benchmark::kMilliseco
 
 void BM_KeyToSoundSmallestBuffer(benchmark::State& state) { KeyToSound(state, 0.01f); }
 BENCHMARK(BM_KeyToSoundSmallestBuffer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidiToSoundDefaultBuffer(benchmark::State& state) { KeyToSound(state, 0.0f, true); }
+BENCHMARK(BM_MidiToSoundDefaultBuffer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidiToSoundSmallestBuffer(benchmark::State& state) { KeyToSound(state, 0.01f, true); }
+BENCHMARK(BM_MidiToSoundSmallestBuffer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
