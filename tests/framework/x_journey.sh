@@ -55,8 +55,10 @@ xj_start() {
   local size=${1:-1024x768} number
   number=$(mktemp /tmp/xj_display_XXXXXX)
   trap xj_stop EXIT
-  # The server writes its display number, then a line end, once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" 2>/dev/null &
+  # The server writes its display number, then a line end, once it accepts connections. Without
+  # -noreset it starts itself afresh whenever its last client leaves (xset below), and a program
+  # that connects in that moment finds no display.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number" 2>/dev/null &
   xj_server=$!
   xj_wait 20 eval '[[ $(wc -l <"$number") -ge 1 ]]' || { echo "x session: no X server" >&2; rm -f "$number"; return 1; }
   export DISPLAY=":$(head -1 "$number")"
