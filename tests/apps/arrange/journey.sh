@@ -15,7 +15,8 @@ work=$(mktemp -d /tmp/dvarrange_journey_XXXXXX)
 xj_on_exit 'rm -rf "$work"'
 mkdir -m 700 "$work/run"
 
-fail() { echo "journey: $*" >&2; exit 1; }
+# The program's own words (its stderr) go with a failure.
+fail() { echo "journey: $*" >&2; cat "$work/stderr" >&2 2>/dev/null || true; exit 1; }
 # wait_for <seconds> <command...>: polls the command until it succeeds or the time is up; a
 # composer that ended ends the wait at once.
 wait_for() {

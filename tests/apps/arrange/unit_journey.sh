@@ -17,7 +17,8 @@ work=$(mktemp -d /tmp/dvarrange_unit_journey_XXXXXX)
 xj_on_exit 'rm -rf "$work"'
 mkdir -m 700 "$work/run"
 
-fail() { echo "unit journey: $*" >&2; exit 1; }
+# The program's own words (its stderr) go with a failure.
+fail() { echo "unit journey: $*" >&2; cat "$work/stderr" >&2 2>/dev/null || true; exit 1; }
 wait_for() {
   local status=0
   xj_wait "$@" || status=$?
