@@ -1,11 +1,17 @@
-// Materials: the two costs paid whenever a unit's tones are prepared.
+// Materials: the costs paid whenever a unit's tones are prepared.
 //   noise build: a 10-second design of 4 units rendered at 44100 Hz stereo 16-bit (target <= 40 ms)
 //   pcm convert: 10 s of 44100 Hz stereo 16-bit to 22050 Hz mono 8-bit (target <= 10 ms)
+//   demo preparation: every tone and delay of the demo song made ready as the WAV build and
+//     dvtool do, before the first frame renders (seconds of song per second of work)
 // Each reports "x_real_time": seconds of sound made per second of work.
+#include "engine/files/song_file.h"
 #include "engine/materials/noise.h"
 #include "engine/materials/noise_build.h"
 #include "engine/materials/owned_array.h"
 #include "engine/materials/pcm.h"
+#include "engine/sampler/play_tune.h"
+#include "engine/sampler/sample_tune.h"
+#include "engine/song/song.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,5 +72,26 @@ void BM_PcmConvert(benchmark::State& state)
         benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PcmConvert)->Unit(benchmark::kMillisecond);
+
+// The demo song's private copies at 44100 Hz, 16-bit stereo: its noise, PCM and wave tones built
+// and its echo sized, then released.
+void BM_DemoPrepare(benchmark::State& state)
+{
+    if (!Song_Create() || !SongFile_Read(DORVAK_DEMO_PATH, nullptr, true)) {
+        state.SkipWithError("the demo song is not built");
+        Song_Release();
+        return;
+    }
+    SampleRequest request = SampleRequest_ForSong(2, 44100, 16);
+    const double song = Build_FrameCount(&request) / 44100.0;
+    for (auto _ : state) {
+        if (!SampleTune_Prepare(&request, false, false)) state.SkipWithError("preparation failed");
+        SampleTune_Release();
+    }
+    state.counters["x_real_time"] =
+        benchmark::Counter(song * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Song_Release();
+}
+BENCHMARK(BM_DemoPrepare)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <vector>
 
 // ---- shape tables -----------------------------------------------------------------------------
@@ -37,24 +38,50 @@ static void FillOvertones(std::array<int16_t, NOISE_SHAPE_LENGTH>* table, const 
     }
 }
 
-static void BuildShapes()
+static void BuildShape(int32_t shape)
 {
-    s_shapes[SHAPE_NONE].fill(0);
-    const Point32 sine[] = {{1, 128}};
-    FillOvertones(&s_shapes[SHAPE_SINE], sine, 1);
-    for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) {
-        const auto at = static_cast<size_t>(i);
-        s_shapes[SHAPE_SAW][at] = static_cast<int16_t>(32767.0 - i * 65534.0 / NOISE_SHAPE_LENGTH);
-        s_shapes[SHAPE_SQUARE][at] = static_cast<int16_t>(i < 220 ? 32767 : -32767);
+    std::array<int16_t, NOISE_SHAPE_LENGTH>& table = s_shapes[static_cast<size_t>(shape)];
+    switch (shape) {
+    case SHAPE_SINE: {
+        const Point32 sine[] = {{1, 128}};
+        FillOvertones(&table, sine, 1);
+        break;
     }
-    s_shapes[SHAPE_RANDOM].fill(0);  // the random shape reads s_random instead
-    Point32 saw[16];
-    for (int32_t k = 0; k < 16; k++) saw[k] = {k + 1, 128};
-    FillOvertones(&s_shapes[SHAPE_SAW_HARMONIC], saw, 16);
-    Point32 square[8];
-    for (int32_t k = 0; k < 8; k++) square[k] = {2 * k + 1, 128};
-    FillOvertones(&s_shapes[SHAPE_SQUARE_HARMONIC], square, 8);
-    Noise_RandomSequence(s_random.data(), NOISE_RANDOM_LENGTH);
+    case SHAPE_SAW:
+        for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) {
+            table[static_cast<size_t>(i)] = static_cast<int16_t>(32767.0 - i * 65534.0 / NOISE_SHAPE_LENGTH);
+        }
+        break;
+    case SHAPE_SQUARE:
+        for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) table[static_cast<size_t>(i)] = static_cast<int16_t>(i < 220 ? 32767 : -32767);
+        break;
+    case SHAPE_RANDOM:
+        // The table stays 0: the random shape reads s_random instead.
+        Noise_RandomSequence(s_random.data(), NOISE_RANDOM_LENGTH);
+        break;
+    case SHAPE_SAW_HARMONIC: {
+        Point32 saw[16];
+        for (int32_t k = 0; k < 16; k++) saw[k] = {k + 1, 128};
+        FillOvertones(&table, saw, 16);
+        break;
+    }
+    case SHAPE_SQUARE_HARMONIC: {
+        Point32 square[8];
+        for (int32_t k = 0; k < 8; k++) square[k] = {2 * k + 1, 128};
+        FillOvertones(&table, square, 8);
+        break;
+    }
+    default: break;  // no shape: 0 throughout
+    }
+}
+
+// The shape's table, built by its first use on any thread and never changed: the harmonic ones
+// cost thousands of sines, which a process that never plays them does not pay.
+static const int16_t* ShapeTable(int32_t shape)
+{
+    static std::array<std::once_flag, SHAPE_COUNT> built;
+    std::call_once(built[static_cast<size_t>(shape)], BuildShape, shape);
+    return s_shapes[static_cast<size_t>(shape)].data();
 }
 
 // ---- clamping ---------------------------------------------------------------------------------
@@ -105,6 +132,7 @@ struct Oscillator {
     int32_t random_index;
     int32_t current;  // random shape: value at the start of this cycle
     int32_t delta;    // random shape: step to the next value
+    bool idle;        // no shape or no volume: its value times its volume is always 0
 };
 
 struct EnvelopePoint {
@@ -122,6 +150,7 @@ struct UnitWork {
     Oscillator tone;
     Oscillator pitch;
     Oscillator level;
+    bool silent;  // adds nothing from here on: its samples are all 0
 };
 
 }  // namespace
@@ -142,9 +171,10 @@ static void PrepareOscillator(Oscillator* o, const NoiseOscillator* osc, int32_t
 {
     o->increment = (44100.0 / sample_rate) * (osc->frequency / 100.0);
     o->volume = osc->volume / 100.0;
-    o->table = s_shapes[static_cast<size_t>(osc->shape)].data();
+    o->table = ShapeTable(osc->shape);
     o->random = osc->shape == SHAPE_RANDOM;
     o->reversed = osc->reversed != 0;
+    o->idle = osc->shape == SHAPE_NONE || osc->volume == 0.0f;
     o->current = 0;
     o->delta = 0;
     o->random_index = 0;
@@ -176,6 +206,7 @@ static void PrepareVoice(UnitWork* v, const NoiseUnit* unit, int32_t sample_rate
     PrepareOscillator(&v->tone, &unit->tone_osc, sample_rate);
     PrepareOscillator(&v->pitch, &unit->pitch_osc, sample_rate);
     PrepareOscillator(&v->level, &unit->level_osc, sample_rate);
+    v->silent = false;
 }
 
 // The shape's value at the oscillator's phase. Positions outside the table (a phase of exactly
@@ -206,24 +237,81 @@ static void PrepareVoice(UnitWork* v, const NoiseUnit* unit, int32_t sample_rate
     }
 }
 
-static void StepVoice(UnitWork* v, const float* ratios)
-{
-    // Pitch first: it sets how far the tone oscillator moves.
-    double p;
-    if (v->pitch.random) {
-        p = ShapeValue(&v->pitch);
-    } else {
-        p = ShapeValue(&v->pitch) * 12800 / 32767;
-    }
-    p *= v->pitch.volume;
-    Advance(&v->tone, ratios[KeyRatio_Index(static_cast<int32_t>(p))] * v->tone.increment);
-    Advance(&v->pitch, v->pitch.increment);
-    Advance(&v->level, v->level.increment);
+// ---- blocks of frames -------------------------------------------------------------------------
+//
+// A voice's oscillators step serially, frame by frame; what a frame's sample costs beyond that
+// (two divisions and the sums) does not depend on the next frame. So each block first steps a
+// voice's oscillators and envelope into small arrays, then adds its samples in plain loops over
+// the block, voice after voice in design order: the same operations in the same order per
+// frame, so the same doubles, with the divisions free to run side by side. A voice whose samples
+// are 0 from some frame on (no tone, panned out of the only channel, or past its last envelope
+// point at level 0) is left out from there: adding 0 changes a sum at most in the sign of a
+// zero, which no stored sample keeps.
 
-    const auto count = static_cast<int32_t>(v->env.size());
-    if (v->env_index < count) {
-        v->env_counter++;
+constexpr int32_t BLOCK_FRAMES = 256;
+
+namespace {
+
+struct Block {
+    int32_t tone[BLOCK_FRAMES];   // shape values before the volume
+    int32_t level[BLOCK_FRAMES];
+    double envelope[BLOCK_FRAMES];
+    double acc[2][BLOCK_FRAMES];  // per channel, summed over the voices
+};
+
+}  // namespace
+
+// The tone and level shapes of `count` frames, stepping the oscillators past them. An idle pitch
+// oscillator leaves the tone's step at the ratio of key 0; an idle level oscillator's values are
+// never read. Neither is stepped then: nothing else reads them.
+template <bool PITCH, bool LEVEL>
+static void StepBlock(UnitWork* v, Block* b, int32_t count, const float* ratios)
+{
+    Oscillator tone = v->tone, pitch = v->pitch, level = v->level;
+    const double still_step = ratios[KeyRatio_Index(0)] * tone.increment;
+    for (int32_t i = 0; i < count; i++) {
+        b->tone[i] = ShapeValue(&tone);
+        if (LEVEL) b->level[i] = ShapeValue(&level);
+        if (PITCH) {
+            double p;
+            if (pitch.random) {
+                p = ShapeValue(&pitch);
+            } else {
+                p = ShapeValue(&pitch) * 12800 / 32767;
+            }
+            p *= pitch.volume;
+            Advance(&tone, ratios[KeyRatio_Index(static_cast<int32_t>(p))] * tone.increment);
+            Advance(&pitch, pitch.increment);
+        } else {
+            Advance(&tone, still_step);
+        }
+        if (LEVEL) Advance(&level, level.increment);
+    }
+    v->tone = tone;
+    v->pitch = pitch;
+    v->level = level;
+}
+
+// The envelope of `count` frames: within a point's segment the counter rises by one a frame, so a
+// segment's run is one loop; past the last point the level holds. Returns the frames before the
+// voice falls silent for good (past its last point at level 0: every later sample of it is 0).
+static int32_t EnvelopeBlock(UnitWork* v, double* envelope, int32_t count)
+{
+    const auto points = static_cast<int32_t>(v->env.size());
+    int32_t i = 0;
+    while (i < count) {
+        if (v->env_index >= points) {
+            if (v->env_level == 0.0) return i;
+            for (; i < count; i++) envelope[i] = v->env_level;
+            return count;
+        }
         const EnvelopePoint& point = v->env[static_cast<size_t>(v->env_index)];
+        const int32_t run = std::min(count - i, point.samples - v->env_counter);
+        const double level = v->env_level, delta = v->env_delta;
+        const int32_t counter = v->env_counter, samples = point.samples;
+        for (int32_t k = 0; k < run; k++) envelope[i + k] = level + (counter + k) * delta / samples;
+        i += run;
+        v->env_counter += run;
         if (v->env_counter >= point.samples) {
             v->env_counter = 0;
             v->env_level = point.level;
@@ -232,6 +320,59 @@ static void StepVoice(UnitWork* v, const float* ratios)
             SkipZeroLengthPoints(v);
         }
     }
+    return count;
+}
+
+// Adds one voice's `count` samples to the block's sums. An idle level oscillator reads as 0.
+template <int32_t CHANNELS, bool LEVEL>
+static void MixBlock(const UnitWork* v, Block* b, int32_t count)
+{
+    const double tone_volume = v->tone.volume, level_volume = v->level.volume;
+    const double left = v->gain[0], right = v->gain[1];
+    for (int32_t i = 0; i < count; i++) {
+        const double t = b->tone[i] * tone_volume;
+        const double l = LEVEL ? b->level[i] * level_volume : 0.0;
+        const double base = (l + 32767.0) * t / 65534.0;
+        b->acc[0][i] += base * left * b->envelope[i];
+        if (CHANNELS == 2) b->acc[1][i] += base * right * b->envelope[i];
+    }
+}
+
+template <int32_t CHANNELS, bool PITCH, bool LEVEL>
+static void VoiceBlock(UnitWork* v, Block* b, int32_t count, const float* ratios)
+{
+    const int32_t sounding = EnvelopeBlock(v, b->envelope, count);
+    if (sounding < count) v->silent = true;
+    StepBlock<PITCH, LEVEL>(v, b, sounding, ratios);
+    MixBlock<CHANNELS, LEVEL>(v, b, sounding);
+}
+
+using VoiceBlockFunction = void (*)(UnitWork*, Block*, int32_t, const float*);
+
+static VoiceBlockFunction VoiceBlockFor(int32_t channels, bool pitch, bool level)
+{
+    static constexpr VoiceBlockFunction table[2][2][2] = {
+        {{VoiceBlock<1, false, false>, VoiceBlock<1, false, true>}, {VoiceBlock<1, true, false>, VoiceBlock<1, true, true>}},
+        {{VoiceBlock<2, false, false>, VoiceBlock<2, false, true>}, {VoiceBlock<2, true, false>, VoiceBlock<2, true, true>}}};
+    return table[channels - 1][pitch][level];
+}
+
+// The block's sums as samples, channels interleaved.
+static uint8_t* StoreBlock(const Block* b, int32_t count, int32_t channels, int32_t bits, uint8_t* dst)
+{
+    for (int32_t i = 0; i < count; i++) {
+        for (int32_t c = 0; c < channels; c++) {
+            const auto s = static_cast<int32_t>(std::clamp(b->acc[c][i], -32767.0, 32767.0));
+            if (bits == 16) {
+                const auto u = static_cast<uint16_t>(s);
+                *dst++ = static_cast<uint8_t>(u);
+                *dst++ = static_cast<uint8_t>(u >> 8);
+            } else {
+                *dst++ = static_cast<uint8_t>((s >> 8) + 128);
+            }
+        }
+    }
+    return dst;
 }
 
 // ---- build ------------------------------------------------------------------------------------
@@ -251,14 +392,14 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
     if (design->unit_count < 0 || (design->unit_count > 0 && !design->units)) return false;
 
     ClampDesign(design);
-    // The shapes never change: built once, by the first build on any thread.
-    static const bool shapes_built = (BuildShapes(), true);
-    (void)shapes_built;
     std::vector<UnitWork> voices;
     for (int32_t u = 0; u < design->unit_count; u++) {
         if (!design->units[u].enabled) continue;
         voices.emplace_back();
-        PrepareVoice(&voices.back(), &design->units[u], sample_rate);
+        UnitWork& v = voices.back();
+        PrepareVoice(&v, &design->units[u], sample_rate);
+        // No tone, or panned out of the only channel: every sample is 0.
+        if (v.tone.idle || (channels == 1 && v.gain[0] == 0.0)) voices.pop_back();
     }
 
     const int32_t frames = Noise_FrameCount(design->length_44k, sample_rate);
@@ -269,31 +410,14 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
 
     const float* ratios = KeyRatio_Table();
     uint8_t* dst = out->get();
-    for (int32_t f = 0; f < frames; f++) {
-        double acc[2] = {0.0, 0.0};
+    Block block;
+    for (int32_t first = 0; first < frames; first += BLOCK_FRAMES) {
+        const int32_t count = std::min(BLOCK_FRAMES, frames - first);
+        for (int32_t c = 0; c < channels; c++) std::fill_n(block.acc[c], count, 0.0);
         for (UnitWork& v : voices) {
-            const double t = ShapeValue(&v.tone) * v.tone.volume;
-            const double l = ShapeValue(&v.level) * v.level.volume;
-            const double base = (l + 32767.0) * t / 65534.0;
-            const auto count = static_cast<int32_t>(v.env.size());
-            double envelope = v.env_level;
-            if (v.env_index < count) {
-                envelope = v.env_level + v.env_counter * v.env_delta /
-                                             v.env[static_cast<size_t>(v.env_index)].samples;
-            }
-            for (int32_t c = 0; c < channels; c++) acc[c] += base * v.gain[c] * envelope;
+            if (!v.silent) VoiceBlockFor(channels, !v.pitch.idle, !v.level.idle)(&v, &block, count, ratios);
         }
-        for (int32_t c = 0; c < channels; c++) {
-            const auto s = static_cast<int32_t>(std::clamp(acc[c], -32767.0, 32767.0));
-            if (bits == 16) {
-                const auto u = static_cast<uint16_t>(s);
-                *dst++ = static_cast<uint8_t>(u);
-                *dst++ = static_cast<uint8_t>(u >> 8);
-            } else {
-                *dst++ = static_cast<uint8_t>((s >> 8) + 128);
-            }
-        }
-        for (UnitWork& v : voices) StepVoice(&v, ratios);
+        dst = StoreBlock(&block, count, channels, bits, dst);
     }
     return true;
 }

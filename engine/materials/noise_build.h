@@ -1,8 +1,8 @@
-// The noise builder: renders a noise design into PCM at an output format. Every build rebuilds
-// the seven shape tables (441 entries per cycle; the random shape 44100 values of a fixed
-// generator), so a design always sounds the same.
+// The noise builder: renders a noise design into PCM at an output format. The seven shape tables
+// (441 entries per cycle; the random shape 44100 values of a fixed generator) are each built on
+// first use and never change, so a design always sounds the same.
 //
-// The tables are module-level state: builds run one at a time, on the thread that prepares tones.
+// Builds run one at a time, on the thread that prepares tones.
 #pragma once
 
 #include "engine/materials/noise.h"
