@@ -3,8 +3,9 @@
 // idle-priority build thread, the completion message) and `dvtool render` as a process (start-up
 // and loading included). Each reports seconds of song per second of waiting (x_real_time) and,
 // since the machine may be busy with other work, per second of CPU time the build used on all of
-// its threads (x_cpu_time). Target: at least 1000 for both.
+// its threads (x_cpu_time). Target: at least 1000 for both. dvtool's start-up alone is timed too.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,6 +101,24 @@ void BM_ComposerBuildDemo(benchmark::State& state)
 }
 BENCHMARK(BM_ComposerBuildDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// Runs dvtool with `argv` (standard output thrown away) and adds the CPU time it used; false when
+// it could not start or did not exit with 0.
+bool RunDvtool(char** argv, double* cpu)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage{};
+    bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0 && wait4(pid, &status, 0, &usage) == pid &&
+              WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    *cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return ok;
+}
+
 void BM_DvtoolRenderDemo(benchmark::State& state)
 {
     std::filesystem::create_directories(kFolder);
@@ -108,16 +127,10 @@ void BM_DvtoolRenderDemo(benchmark::State& state)
     char* argv[] = {program.data(), command.data(), in.data(), out.data(), quiet.data(), nullptr};
     double cpu = 0.0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        rusage usage{};
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0 || wait4(pid, &status, 0, &usage) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RunDvtool(argv, &cpu)) {
             state.SkipWithError("dvtool render failed");
             break;
         }
-        cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
     double song = 0.0;
     if (Song_Create() && SongFile_Read(DORVAK_DEMO_PATH, nullptr, true)) {
@@ -129,6 +142,23 @@ void BM_DvtoolRenderDemo(benchmark::State& state)
     std::filesystem::remove_all(kFolder);
 }
 BENCHMARK(BM_DvtoolRenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What every dvtool process pays before it does anything: loading, linking, starting and leaving
+// (`dvtool --version`). cpu_ms is the CPU time of one process; the time column its wall clock.
+void BM_DvtoolStartUp(benchmark::State& state)
+{
+    std::string program = DVTOOL_PATH, version = "--version";
+    char* argv[] = {program.data(), version.data(), nullptr};
+    double cpu = 0.0;
+    for (auto _ : state) {
+        if (!RunDvtool(argv, &cpu)) {
+            state.SkipWithError("dvtool --version failed");
+            break;
+        }
+    }
+    state.counters["cpu_ms"] = state.iterations() ? cpu * 1e3 / static_cast<double>(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_DvtoolStartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

@@ -211,8 +211,11 @@ ChunkResult SongFile_ReadPcmChunk(DataStream* stream)
 
     int32_t frame_bytes = bits / 8 * channels;
     int32_t frames = data_bytes / frame_bytes;
-    READ(Pcm_Create(&voice->pcm, channels, sample_rate, bits, frames));
-    READ(DataStream_Read(voice->pcm.data.get(), 1, frames * frame_bytes, stream));
+    READ(Pcm_CreateUnfilled(&voice->pcm, channels, sample_rate, bits, frames));
+    if (!DataStream_Read(voice->pcm.data.get(), 1, frames * frame_bytes, stream)) {
+        Pcm_Release(&voice->pcm);
+        return ChunkResult::failed;
+    }
     // Bytes of a partial last frame belong to the chunk but not to the sound.
     READ(DataStream_Seek(stream, DataStream_Tell(stream) + (data_bytes - frames * frame_bytes)));
     return ChunkResult::ok;

@@ -14,3 +14,12 @@ std::unique_ptr<T[]> OwnedArray_New(int64_t count)
     if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(T)) return nullptr;
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]());
 }
+
+// Like OwnedArray_New, but the elements are left as they are, for a caller that writes every one
+// of them straight away: zeroing first would touch all the memory twice.
+template <typename T>
+std::unique_ptr<T[]> OwnedArray_NewUnfilled(int64_t count)
+{
+    if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(T)) return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
+}

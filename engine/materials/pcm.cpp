@@ -28,7 +28,8 @@ static bool HasValidData(const PcmData* pcm)
     return Pcm_ByteSize(pcm) >= 0;
 }
 
-bool Pcm_Create(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples)
+// Sets the format and a buffer for `samples` body frames, filled with silence when `fill`.
+static bool Create(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples, bool fill)
 {
     pcm->channels = channels;
     pcm->sample_rate = sample_rate;
@@ -41,10 +42,20 @@ bool Pcm_Create(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bit
     if (channels != 1 && channels != 2) return false;
     int32_t size = Pcm_ByteSize(pcm);
     if (size < 0) return false;
-    pcm->data = OwnedArray_New<uint8_t>(size);
+    pcm->data = OwnedArray_NewUnfilled<uint8_t>(size);
     if (!pcm->data) return false;
-    std::memset(pcm->data.get(), bits == 8 ? PCM_SILENCE_8 : 0, static_cast<size_t>(size));
+    if (fill) std::memset(pcm->data.get(), bits == 8 ? PCM_SILENCE_8 : 0, static_cast<size_t>(size));
     return true;
+}
+
+bool Pcm_Create(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples)
+{
+    return Create(pcm, channels, sample_rate, bits, samples, true);
+}
+
+bool Pcm_CreateUnfilled(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples)
+{
+    return Create(pcm, channels, sample_rate, bits, samples, false);
 }
 
 void Pcm_Release(PcmData* pcm)

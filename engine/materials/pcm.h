@@ -28,6 +28,9 @@ int32_t Pcm_ByteSize(const PcmData* pcm);
 // Sets the format, body = `samples`, lead = trail = 0, and a buffer of silence. Fails for bits
 // other than 8 or 16, channels other than 1 or 2, a negative count, or no memory (data null).
 bool Pcm_Create(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples);
+// Pcm_Create without the silence: for a reader that fills every byte at once (or drops the record
+// when it cannot).
+bool Pcm_CreateUnfilled(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits, int32_t samples);
 // Frees the data; the format fields stay.
 void Pcm_Release(PcmData* pcm);
 // Gives `dst` the fields of `src` and its own copy of the bytes. A source without data copies as

@@ -15,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/base/safe_save.h"
 #include "engine/materials/wav.h"
+#include "engine/sampler/frame_out.h"
 
 enum PlayState { PLAY_STOPPED, PLAY_PLAYING, PLAY_STOPPING };
 enum BuildState { BUILD_IDLE, BUILD_RUNNING, BUILD_CANCEL };
@@ -118,6 +119,8 @@ static void Progress(const SampleRequest* r, int32_t percent)
     if (r->progress) r->progress(percent, r->context);
 }
 
+static void RenderBlock(uint8_t* out, int32_t frames) { SampleTune_RenderFrames(out, frames); }
+
 // Writes the header and every frame of the prepared sampler to `file`. Returns 0 when all was
 // written, 2 when cancelled, 1 when a write failed.
 static int32_t WriteFrames(SampleRequest* r, FILE* file, bool (*cancel)(void* context))
@@ -127,23 +130,9 @@ static int32_t WriteFrames(SampleRequest* r, FILE* file, bool (*cancel)(void* co
                          nullptr)) {
         return 1;
     }
-    constexpr int32_t BLOCK_FRAMES = 4096;
-    const int32_t frame_bytes = r->channels * r->bits_per_sample / 8;
-    std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
-    int32_t last_percent = 0;
-    for (int32_t done = 0; done < frames;) {
-        if (cancel && cancel(r->context)) return 2;
-        int32_t count = std::min(BLOCK_FRAMES, frames - done);
-        SampleTune_RenderFrames(block.data(), count);
-        if (std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count), file) !=
-            static_cast<size_t>(count)) {
-            return 1;
-        }
-        done += count;
-        int32_t percent = static_cast<int32_t>(int64_t{done} * 100 / frames);
-        if (percent != last_percent) Progress(r, last_percent = percent);
-    }
-    return std::fflush(file) == 0 ? 0 : 1;
+    FrameOut out{file, frames, r->channels * r->bits_per_sample / 8, RenderBlock, cancel, r->progress,
+                 r->context};
+    return FrameOut_Write(&out);
 }
 
 int32_t Build_RunStream(SampleRequest* r, FILE* out, bool (*cancel)(void* context), bool* write_failed)

@@ -2,6 +2,7 @@
 
 #include "engine/base/safe_save.h"
 #include "engine/materials/wav.h"
+#include "engine/sampler/frame_out.h"
 #include "engine/sampler/play_tune.h"
 
 #include <algorithm>
@@ -34,12 +35,17 @@ static void Progress(const RenderJob* job, int32_t percent)
     if (job->request.progress) job->request.progress(percent, job->request.context);
 }
 
+static void RenderSongBlock(uint8_t* out, int32_t frames) { SampleTune_RenderFrames(out, frames); }
+static void RenderLoopBlock(uint8_t* out, int32_t frames) { SampleLoop_Render(out, frames); }
+
 // Renders every frame of the prepared sampler into the target. 0 written, 1 failed, 2 cancelled.
 static int32_t WriteFrames(Target* t)
 {
     RenderJob* job = t->job;
     const SampleRequest& r = job->request;
     const auto frames = static_cast<int32_t>(RenderJob_FrameCount(job));
+    const int32_t frame_bytes = r.channels * r.bits_per_sample / 8;
+    void (*render)(uint8_t* out, int32_t frames) = job->loop ? RenderLoopBlock : RenderSongBlock;
     if (t->stream) {
         bool header = job->loop ? Wav_WriteLoopHeader(t->stream, r.channels, r.samples_per_second, r.bits_per_sample,
                                                       frames, BUILD_WAV_TEXT, static_cast<int32_t>(job->layout.start),
@@ -47,25 +53,20 @@ static int32_t WriteFrames(Target* t)
                                 : Wav_WriteHeader(t->stream, r.channels, r.samples_per_second, r.bits_per_sample,
                                                   frames, BUILD_WAV_TEXT, nullptr);
         if (!header) return 1;
+        FrameOut out{t->stream, frames, frame_bytes, render, t->cancel, r.progress, r.context};
+        return FrameOut_Write(&out);
     }
-    constexpr int32_t BLOCK_FRAMES = 4096;
-    const int32_t frame_bytes = r.channels * r.bits_per_sample / 8;
-    std::vector<uint8_t> block(static_cast<size_t>(BLOCK_FRAMES * frame_bytes));
+    std::vector<uint8_t> block(static_cast<size_t>(FRAME_OUT_BLOCK_FRAMES * frame_bytes));
     int32_t last_percent = 0;
     for (int32_t done = 0; done < frames;) {
         if (t->cancel && t->cancel(r.context)) return 2;
-        int32_t count = std::min(BLOCK_FRAMES, frames - done);
-        if (job->loop) SampleLoop_Render(block.data(), count);
-        else SampleTune_RenderFrames(block.data(), count);
-        bool written = t->stream ? std::fwrite(block.data(), static_cast<size_t>(frame_bytes), static_cast<size_t>(count),
-                                               t->stream) == static_cast<size_t>(count)
-                                 : Encode_Write(t->encode, block.data(), count, &job->encoder_error);
-        if (!written) return 1;
+        int32_t count = std::min(FRAME_OUT_BLOCK_FRAMES, frames - done);
+        render(block.data(), count);
+        if (!Encode_Write(t->encode, block.data(), count, &job->encoder_error)) return 1;
         done += count;
         int32_t percent = static_cast<int32_t>(int64_t{done} * 100 / frames);
         if (percent != last_percent) Progress(job, last_percent = percent);
     }
-    if (t->stream) return std::fflush(t->stream) == 0 ? 0 : 1;
     return 0;
 }
 
