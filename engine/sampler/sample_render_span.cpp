@@ -293,13 +293,14 @@ inline int GridShift(double x)
     return std::max(0, 1075 - exponent - std::countr_zero(mantissa | kHidden));
 }
 
-// Gathers the samples of `count` frames from position p (units of 2^-shift) on, stepping by s.
+// Gathers the samples of `count` frames from position p (units of 2^-shift) on, stepping by s;
+// `frames` is the tone's body, below which every index lies.
 template <int CHANNELS, int BITS>
-inline void GatherFixed(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* left,
-                        int32_t* right)
+inline void GatherFixed(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                        int32_t* left, int32_t* right)
 {
     if constexpr (CHANNELS == 2 && BITS == 16) {
-        SpanKernels_Get().gather_pairs(data, p, s, shift, count, left);
+        SpanKernels_Get().gather_pairs(data, frames, p, s, shift, count, left);
         return;
     }
 #pragma GCC unroll 4
@@ -339,8 +340,8 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
         const int64_t to_wrap = s > 0 ? (b - p + s - 1) / s : INT64_MAX;
         const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, end - at));
         if (left && at < gather_end) {
-            GatherFixed<CHANNELS, BITS>(tone->data.get(), p, s, shift, std::min(n, gather_end - at), left + at,
-                                        right ? right + at : nullptr);
+            GatherFixed<CHANNELS, BITS>(tone->data.get(), body, p, s, shift, std::min(n, gather_end - at),
+                                        left + at, right ? right + at : nullptr);
         }
         p += s * n;
         at += n;
@@ -369,7 +370,8 @@ void WalkFloat(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
     int32_t at = *f;
     while (at < end) {
         if (left && at < gather_end) {
-            GatherFixed<CHANNELS, BITS>(data, static_cast<int64_t>(pos), 0, 0, 1, left + at, right ? right + at : nullptr);
+            GatherFixed<CHANNELS, BITS>(data, tone->smp_body, static_cast<int64_t>(pos), 0, 0, 1, left + at,
+                                        right ? right + at : nullptr);
         }
         pos += step;
         at++;

@@ -17,7 +17,8 @@ inline int32_t PairAt(const uint8_t* data, int64_t p, int shift)
 }  // namespace
 
 // Four frames a round, each from its own position, so that the loads do not wait on one another.
-void SpanKernels_GatherPairsPlain(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out)
+void SpanKernels_GatherPairsPlain(const uint8_t* data, int32_t /*frames*/, int64_t p, int64_t s, int shift,
+                                  int32_t count, int32_t* out)
 {
     int32_t k = 0;
     for (; k + 4 <= count; k += 4) {

@@ -14,8 +14,10 @@ enum SpanEnvelope { SPAN_ENV_NONE = 0, SPAN_ENV_PER_FRAME = 1, SPAN_ENV_CONSTANT
 
 struct SpanKernels {
     // out[k] = the 32-bit word (a 16-bit stereo pair) at frame index (p + k × s) >> shift of
-    // `data`, k in [0, count). p and s are non-negative and every p + k × s below 2^62.
-    void (*gather_pairs)(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out);
+    // `data`, k in [0, count). p and s are non-negative, every p + k × s below 2^62 and every index
+    // below `frames`, the pairs `data` holds; a version may read any of those pairs.
+    void (*gather_pairs)(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                         int32_t* out);
     // sums[f] += one channel's sample of frame f, scaled by velocity / 128, volume / 128, pan / 64
     // (skipped at 64) and the envelope level / 128, each step truncating toward zero. The sample is
     // (words[f] << up) >> 16. Only for factors in [0, 256] and a pan in [0, 64], and with `env`
@@ -55,7 +57,8 @@ const char* SpanKernels_Name(SpanPath path);
 
 // The plain loops, which the other versions also use for the frames left over after their
 // vectors.
-void SpanKernels_GatherPairsPlain(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out);
+void SpanKernels_GatherPairsPlain(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                                  int32_t* out);
 void SpanKernels_MixSmallPlain(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int env,
                                int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums);
 void SpanKernels_MixPairsPlain(const int32_t* words, const int32_t* levels, int32_t level, int env, int32_t count,

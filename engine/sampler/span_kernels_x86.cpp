@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #define SPAN_AVX2 __attribute__((target("avx2")))
 
 namespace {
@@ -239,6 +241,70 @@ SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int
     }
 }
 
+// Gathers from windows of the table: eight frames whose pairs lie within W entries of the first
+// one's take W / 8 loads and as many permutes instead of eight loads. The position is split into
+// the first frame's index and a fraction below 2^shift, so the eight frames' places in the
+// window are (fraction + k × s) >> shift in 32-bit lanes. Returns the frames done (whole rounds
+// while the window lies within the table); *p moves on by as many steps.
+// The pairs at `w` picked by the low three bits of each lane of `place`.
+SPAN_AVX2 inline __m256 PermuteEightAvx2(const int32_t* w, __m256i place)
+{
+    return _mm256_castsi256_ps(
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), place));
+}
+
+template <int W>
+SPAN_AVX2 int32_t GatherWindowsAvx2(const int32_t* table, int32_t frames, int64_t* p, int64_t s, int shift,
+                                    int32_t count, int32_t* out)
+{
+    const int64_t one = int64_t{1} << shift;
+    int64_t index = *p >> shift;
+    auto fraction = static_cast<int32_t>(*p & (one - 1));
+    const auto mask = static_cast<int32_t>(one - 1), round = static_cast<int32_t>(8 * s);
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    const __m256i steps =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int32_t>(s)));
+    int32_t k = 0;
+    for (; k + 8 <= count && index + W <= frames; k += 8) {
+        const __m256i place = _mm256_srl_epi32(_mm256_add_epi32(_mm256_set1_epi32(fraction), steps), sh);
+        const int32_t* w = table + index;
+        __m256 v = PermuteEightAvx2(w, place);
+        if constexpr (W == 32) {
+            // Bit 3 of a place picks between neighbouring eights, bit 4 between the two halves.
+            const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(place, 28));
+            const __m256 low = _mm256_blendv_ps(v, PermuteEightAvx2(w + 8, place), bit3);
+            const __m256 high = _mm256_blendv_ps(PermuteEightAvx2(w + 16, place), PermuteEightAvx2(w + 24, place), bit3);
+            v = _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(place, 27)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_castps_si256(v));
+        const int32_t moved = fraction + round;
+        index += moved >> shift;
+        fraction = moved & mask;
+    }
+    *p = (index << shift) + fraction;
+    return k;
+}
+
+// Steps of a whole frame copy pairs; steps up to 31/7 frame take windows of 8 or 32 pairs (the
+// eight frames of a round then lie within them); larger steps, and positions too fine for 32-bit
+// lanes, take the plain loads.
+SPAN_AVX2 void GatherPairsAvx2(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                               int32_t* out)
+{
+    const int64_t one = int64_t{1} << shift;
+    if (s == one) {
+        std::memcpy(out, data + static_cast<size_t>(p >> shift) * 4, static_cast<size_t>(count) * 4);
+        return;
+    }
+    int32_t k = 0;
+    const auto* table = reinterpret_cast<const int32_t*>(data);
+    if (count >= 8 && s > 0 && s < (int64_t{1} << 28) && one + 8 * s < (int64_t{1} << 31)) {
+        if (s < one) k = GatherWindowsAvx2<8>(table, frames, &p, s, shift, count, out);
+        else if (7 * s <= 31 * one) k = GatherWindowsAvx2<32>(table, frames, &p, s, shift, count, out);
+    }
+    if (k < count) SpanKernels_GatherPairsPlain(data, frames, p, s, shift, count - k, out + k);
+}
+
 // The vectorisable loops, compiled for AVX2.
 SPAN_AVX2 void EchoAvx2(int32_t* group, int32_t* buffer, int32_t count, int32_t rate)
 {
@@ -368,7 +434,7 @@ struct Avx2Loop {
 // The processor's gather instructions fetch no faster than the plain loads here.
 const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
                                         RampSse2, SpanLoops_Echo, SpanLoops_Add, SpanLoops_Store};
-const SpanKernels SPAN_KERNELS_AVX2 = {SpanKernels_GatherPairsPlain, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
+const SpanKernels SPAN_KERNELS_AVX2 = {GatherPairsAvx2, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
                                         RampAvx2, EchoAvx2, AddAvx2, StoreAvx2};
 
 #endif

@@ -222,12 +222,21 @@ TEST(SpanRender, KernelsMatchPlainLoopsAtTheEnds)
                 EXPECT_EQ(actual[1], expected[1]) << SpanKernels_Name(path) << " pairs, env " << env;
             }
         }
-        // Steps of 1023/1024 frame and 3 + 1/2^40 frames, from positions near the table's end.
-        const int64_t walks[][3] = {{900 << 10, 1023, 10}, {(int64_t{900} << 40) + 12345, (int64_t{3} << 40) + 1, 40}};
+        // Steps of 1023/1024 frame and 3 + 1/2^40 frames, from positions near the table's end; a
+        // whole frame; steps below one frame and up to 31/7 frame (the AVX2 windows of 8 and 32
+        // pairs), the last ones running into the table's end; a fine position with a large step.
+        const int64_t walks[][3] = {{900 << 10, 1023, 10},
+                                    {(int64_t{900} << 40) + 12345, (int64_t{3} << 40) + 1, 40},
+                                    {5 << 16, 1 << 16, 16},
+                                    {(100 << 20) + 77, (3 << 20) + 12345, 20},
+                                    {(990 << 12) + 5, 3000, 12},
+                                    {(900 << 16) + 99, (3 << 16) + 3000, 16},
+                                    {(10 << 24) + 1, (4 << 24) + (1 << 23), 24},
+                                    {(2 << 26) + 3, 13 << 22, 26}};
         for (const auto& w : walks) {
             std::vector<int32_t> expected(kCount), actual(kCount);
-            SPAN_KERNELS_PLAIN.gather_pairs(data.data(), w[0], w[1], static_cast<int>(w[2]), kCount, expected.data());
-            k.gather_pairs(data.data(), w[0], w[1], static_cast<int>(w[2]), kCount, actual.data());
+            SPAN_KERNELS_PLAIN.gather_pairs(data.data(), 1024, w[0], w[1], static_cast<int>(w[2]), kCount, expected.data());
+            k.gather_pairs(data.data(), 1024, w[0], w[1], static_cast<int>(w[2]), kCount, actual.data());
             EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " shift " << w[2];
         }
         // Envelope segments rising and falling, a step of a whole level per frame, steeper ones, the
