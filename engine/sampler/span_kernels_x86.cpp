@@ -244,8 +244,8 @@ SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int
 // Gathers from windows of the table: eight frames whose pairs lie within W entries of the first
 // one's take W / 8 loads and as many permutes instead of eight loads. The position is split into
 // the first frame's index and a fraction below 2^shift, so the eight frames' places in the
-// window are (fraction + k × s) >> shift in 32-bit lanes. Returns the frames done (whole rounds
-// while the window lies within the table); *p moves on by as many steps.
+// window are (fraction + k × s) >> shift in 32-bit lanes. The table holds at least W pairs.
+// Returns the frames done (whole rounds); *p moves on by as many steps.
 // The pairs at `w` picked by the low three bits of each lane of `place`.
 SPAN_AVX2 inline __m256 PermuteEightAvx2(const int32_t* w, __m256i place)
 {
@@ -265,9 +265,16 @@ SPAN_AVX2 int32_t GatherWindowsAvx2(const int32_t* table, int32_t frames, int64_
     const __m256i steps =
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int32_t>(s)));
     int32_t k = 0;
-    for (; k + 8 <= count && index + W <= frames; k += 8) {
-        const __m256i place = _mm256_srl_epi32(_mm256_add_epi32(_mm256_set1_epi32(fraction), steps), sh);
+    for (; k + 8 <= count; k += 8) {
+        __m256i place = _mm256_srl_epi32(_mm256_add_epi32(_mm256_set1_epi32(fraction), steps), sh);
         const int32_t* w = table + index;
+        if (index + W > frames) {
+            // Near the table's end the window ends with the table: the frames' places move up by as
+            // much (they stay within it, every index lying below `frames`).
+            const int64_t start = frames - W;
+            place = _mm256_add_epi32(place, _mm256_set1_epi32(static_cast<int32_t>(index - start)));
+            w = table + start;
+        }
         __m256 v = PermuteEightAvx2(w, place);
         if constexpr (W == 32) {
             // Bit 3 of a place picks between neighbouring eights, bit 4 between the two halves.
@@ -299,8 +306,8 @@ SPAN_AVX2 void GatherPairsAvx2(const uint8_t* data, int32_t frames, int64_t p, i
     int32_t k = 0;
     const auto* table = reinterpret_cast<const int32_t*>(data);
     if (count >= 8 && s > 0 && s < (int64_t{1} << 28) && one + 8 * s < (int64_t{1} << 31)) {
-        if (s < one) k = GatherWindowsAvx2<8>(table, frames, &p, s, shift, count, out);
-        else if (7 * s <= 31 * one) k = GatherWindowsAvx2<32>(table, frames, &p, s, shift, count, out);
+        if (s < one && frames >= 8) k = GatherWindowsAvx2<8>(table, frames, &p, s, shift, count, out);
+        else if (7 * s <= 31 * one && frames >= 32) k = GatherWindowsAvx2<32>(table, frames, &p, s, shift, count, out);
     }
     if (k < count) SpanKernels_GatherPairsPlain(data, frames, p, s, shift, count - k, out + k);
 }
