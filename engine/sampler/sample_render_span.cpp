@@ -335,9 +335,19 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
     if (b + s >= kExact) return false;
     int64_t p = static_cast<int64_t>(tone->pos * Pow2(shift));
     int32_t at = *f;
+    if constexpr (CHANNELS == 2 && BITS == 16) {
+        // A looping tone gathered throughout: one call walks all its wraps.
+        if (loop && left && gather_end >= end && at < end) {
+            p = SpanKernels_Get().gather_loop(tone->data.get(), body, p, s, shift, end - at, left + at);
+            at = end;
+        }
+    }
+    // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
+    const int64_t whole = s > 0 ? b / s : 0;
     while (at < end) {
         // Frames up to and including the one whose step reaches the end of the body.
-        const int64_t to_wrap = s > 0 ? (b - p + s - 1) / s : INT64_MAX;
+        int64_t to_wrap = INT64_MAX;
+        if (s > 0) to_wrap = p < s ? whole + (p + whole * s < b ? 1 : 0) : (b - p + s - 1) / s;
         const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, end - at));
         if (left && at < gather_end) {
             GatherFixed<CHANNELS, BITS>(tone->data.get(), body, p, s, shift, std::min(n, gather_end - at),

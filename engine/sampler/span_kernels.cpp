@@ -34,6 +34,12 @@ void SpanKernels_GatherPairsPlain(const uint8_t* data, int32_t /*frames*/, int64
     }
 }
 
+int64_t SpanKernels_GatherLoopPlain(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift,
+                                   int32_t count, int32_t* out)
+{
+    return SpanLoops_GatherLoop(SpanKernels_GatherPairsPlain, data, frames, p, s, shift, count, out);
+}
+
 // The magnitude |r + rise × k| carried from frame to frame as a quotient and a remainder.
 void SpanKernels_RampPlain(int32_t* levels, int32_t count, int32_t start, int32_t r, int32_t rise, int32_t length)
 {
@@ -138,7 +144,8 @@ SpanPath Pick()
 
 }  // namespace
 
-const SpanKernels SPAN_KERNELS_PLAIN = {SpanKernels_GatherPairsPlain, SpanKernels_MixSmallPlain,
+const SpanKernels SPAN_KERNELS_PLAIN = {SpanKernels_GatherPairsPlain, SpanKernels_GatherLoopPlain,
+                                         SpanKernels_MixSmallPlain,
                                          SpanKernels_MixPairsPlain,   SpanKernels_RampPlain,
                                          SpanLoops_Echo,              SpanLoops_Add,
                                          SpanLoops_Store};

@@ -18,6 +18,12 @@ struct SpanKernels {
     // below `frames`, the pairs `data` holds; a version may read any of those pairs.
     void (*gather_pairs)(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
                          int32_t* out);
+    // As gather_pairs for a looping tone whose `frames` pairs are its body: a position that reaches
+    // frames << shift wraps back by as much (to 0 when it is then still beyond). p lies below
+    // frames << shift, s below 2^52 and (frames << shift) + s below 2^53. Returns the position after
+    // the count frames.
+    int64_t (*gather_loop)(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                           int32_t* out);
     // sums[f] += one channel's sample of frame f, scaled by velocity / 128, volume / 128, pan / 64
     // (skipped at 64) and the envelope level / 128, each step truncating toward zero. The sample is
     // (words[f] << up) >> 16. Only for factors in [0, 256] and a pan in [0, 64], and with `env`
@@ -59,6 +65,8 @@ const char* SpanKernels_Name(SpanPath path);
 // vectors.
 void SpanKernels_GatherPairsPlain(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
                                   int32_t* out);
+int64_t SpanKernels_GatherLoopPlain(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift,
+                                   int32_t count, int32_t* out);
 void SpanKernels_MixSmallPlain(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int env,
                                int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* sums);
 void SpanKernels_MixPairsPlain(const int32_t* words, const int32_t* levels, int32_t level, int env, int32_t count,

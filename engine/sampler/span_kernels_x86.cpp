@@ -312,6 +312,12 @@ SPAN_AVX2 void GatherPairsAvx2(const uint8_t* data, int32_t frames, int64_t p, i
     if (k < count) SpanKernels_GatherPairsPlain(data, frames, p, s, shift, count - k, out + k);
 }
 
+SPAN_AVX2 int64_t GatherLoopAvx2(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,
+                                 int32_t* out)
+{
+    return SpanLoops_GatherLoop(GatherPairsAvx2, data, frames, p, s, shift, count, out);
+}
+
 // The vectorisable loops, compiled for AVX2.
 SPAN_AVX2 void EchoAvx2(int32_t* group, int32_t* buffer, int32_t count, int32_t rate)
 {
@@ -439,9 +445,9 @@ struct Avx2Loop {
 }  // namespace
 
 // The processor's gather instructions fetch no faster than the plain loads here.
-const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
+const SpanKernels SPAN_KERNELS_SSE2 = {SpanKernels_GatherPairsPlain, SpanKernels_GatherLoopPlain, MixSmall<Sse2Loop>, MixPairs<Sse2Loop>,
                                         RampSse2, SpanLoops_Echo, SpanLoops_Add, SpanLoops_Store};
-const SpanKernels SPAN_KERNELS_AVX2 = {GatherPairsAvx2, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
+const SpanKernels SPAN_KERNELS_AVX2 = {GatherPairsAvx2, GatherLoopAvx2, MixSmall<Avx2Loop>, MixPairs<Avx2Loop>,
                                         RampAvx2, EchoAvx2, AddAvx2, StoreAvx2};
 
 #endif

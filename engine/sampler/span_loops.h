@@ -8,6 +8,32 @@
 
 #include "engine/base/int32_math.h"
 
+// Gathers `count` frames of a looping tone, segment by segment between the wraps, with `segment`
+// (a gather_pairs version); returns the position reached.
+template <class Segment>
+inline int64_t SpanLoops_GatherLoop(Segment segment, const uint8_t* data, int32_t frames, int64_t p, int64_t s,
+                                    int shift, int32_t count, int32_t* out)
+{
+    const int64_t b = int64_t{frames} << shift;
+    // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
+    const int64_t whole = s > 0 ? b / s : 0;
+    int32_t k = 0;
+    while (k < count) {
+        // Frames up to and including the one whose step reaches the end of the body.
+        int64_t to_wrap = INT64_MAX;
+        if (s > 0) to_wrap = p < s ? whole + (p + whole * s < b ? 1 : 0) : (b - p + s - 1) / s;
+        const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, count - k));
+        segment(data, frames, p, s, shift, n, out + k);
+        p += s * n;
+        k += n;
+        if (n == to_wrap) {
+            p -= b;
+            if (p >= b) p = 0;
+        }
+    }
+    return p;
+}
+
 // One delay over frames whose buffer places follow one another: each frame takes the echo of
 // what the buffer holds and leaves its new sum there.
 inline void SpanLoops_Echo(int32_t* __restrict group, int32_t* __restrict buffer, int32_t count, int32_t rate)

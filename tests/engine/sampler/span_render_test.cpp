@@ -239,6 +239,17 @@ TEST(SpanRender, KernelsMatchPlainLoopsAtTheEnds)
             k.gather_pairs(data.data(), 1024, w[0], w[1], static_cast<int>(w[2]), kCount, actual.data());
             EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " shift " << w[2];
         }
+        // Looping over a body of 100 pairs: many wraps per call, a step longer than the body.
+        const int64_t loops[][3] = {{99 << 12, 3000, 12}, {(50 << 20) + 3, (3 << 20) + 999, 20}, {7, (150 << 10) + 1, 10}};
+        for (const auto& w : loops) {
+            std::vector<int32_t> expected(kCount * 9), actual(kCount * 9);
+            const int64_t end_expected = SPAN_KERNELS_PLAIN.gather_loop(data.data(), 100, w[0], w[1], static_cast<int>(w[2]),
+                                                                        kCount * 9, expected.data());
+            const int64_t end_actual =
+                k.gather_loop(data.data(), 100, w[0], w[1], static_cast<int>(w[2]), kCount * 9, actual.data());
+            EXPECT_EQ(actual, expected) << SpanKernels_Name(path) << " loop, shift " << w[2];
+            EXPECT_EQ(end_actual, end_expected) << SpanKernels_Name(path) << " loop, shift " << w[2];
+        }
         // Envelope segments rising and falling, a step of a whole level per frame, steeper ones, the
         // longest segment, and a remainder carried in from earlier frames.
         const int32_t ramps[][4] = {{5, 0, 128, 882},  {300, -77, -96, 4410}, {0, 0, 64, 64},
