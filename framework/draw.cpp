@@ -35,25 +35,28 @@ static void BlitKeyed(Surface* dest, int dx, int dy, const Surface* source, Rect
 static void FillInside(Surface* dest, const Rect& r, uint32_t pixel)
 {
     const size_t stride = static_cast<size_t>(dest->width);
-    const int width = r.right - r.left;
-    uint32_t* row = dest->pixels.data() + static_cast<size_t>(r.top) * stride + static_cast<size_t>(r.left);
-    uint32_t* const end = row + static_cast<size_t>(r.bottom - r.top) * stride;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    uint32_t* const first = dest->pixels.data() + static_cast<size_t>(r.top) * stride + static_cast<size_t>(r.left);
+    // Rows by index, so that no pointer is ever formed past the buffer's end.
+    auto row = [&](int y) { return first + static_cast<size_t>(y) * stride; };
     if (width == 1) {
-        for (; row != end; row += stride) *row = pixel;
+        for (int y = 0; y < height; y++) *row(y) = pixel;
     } else if (width <= 3) {
-        for (; row != end; row += stride) {
-            row[0] = pixel;
-            row[width - 1] = pixel;
-            row[width >> 1] = pixel;
+        for (int y = 0; y < height; y++) {
+            uint32_t* p = row(y);
+            p[0] = pixel;
+            p[width - 1] = pixel;
+            p[width >> 1] = pixel;
         }
     } else if (width <= 8) {
         const uint32_t four[4] = {pixel, pixel, pixel, pixel};
-        for (; row != end; row += stride) {
-            std::memcpy(row, four, sizeof four);
-            std::memcpy(row + width - 4, four, sizeof four);
+        for (int y = 0; y < height; y++) {
+            uint32_t* p = row(y);
+            std::memcpy(p, four, sizeof four);
+            std::memcpy(p + width - 4, four, sizeof four);
         }
     } else {
-        for (; row != end; row += stride) std::fill(row, row + width, pixel);
+        for (int y = 0; y < height; y++) std::fill(row(y), row(y) + width, pixel);
     }
 }
 
