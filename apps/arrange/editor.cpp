@@ -188,7 +188,7 @@ static bool ScrollBarOf(int focus, ScrollBar** bar, Rect* view)
 bool Editor_Dispatch(int x, int y, bool keyboard_mode)
 {
     PointerState& pointer = *Pointer_Get();
-    ScrollBar* bar;
+    ScrollBar* bar = nullptr;
     Rect view;
     if (pointer.drag == 0) {
         pointer.focus = FOCUS_NONE;

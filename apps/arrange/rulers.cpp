@@ -105,8 +105,8 @@ bool MarkerStrip_Pointer(int x, int y)
 {
     PointerState* p = Pointer_Get();
     const Rect& strip = Panels_GetLayout().marker_strip;
-    int32_t m;
-    int candidate;
+    int32_t m = 0;
+    int candidate = CANDIDATE_START;
     if (p->drag == 0) {
         if (!Rect_Contains(strip, x, y)) return false;
         if (!Candidate(x, &m, &candidate)) {
