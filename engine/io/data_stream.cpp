@@ -47,16 +47,32 @@ bool DataStream_OpenMemory(const void* data, int64_t size, DataStream* stream)
     return true;
 }
 
+// The stream is one thread's (see the header), so the stream's lock is skipped: readers take
+// most fields a byte or a word at a time, and the locked calls cost several times the copy.
+static bool ReadFromFile(void* buffer, int32_t size, int32_t count, FILE* file)
+{
+#ifdef __GLIBC__
+    if (size == 1 && count == 1) {
+        int c = getc_unlocked(file);
+        if (c == EOF) return false;
+        *static_cast<unsigned char*>(buffer) = static_cast<unsigned char>(c);
+        return true;
+    }
+    return fread_unlocked(buffer, static_cast<size_t>(size), static_cast<size_t>(count), file) ==
+           static_cast<size_t>(count);
+#else
+    return std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), file) ==
+           static_cast<size_t>(count);
+#endif
+}
+
 bool DataStream_Read(void* buffer, int32_t size, int32_t count, DataStream* stream)
 {
     if (size < 0 || count < 0) return false;
     if (size == 0 || count == 0) return true;
     if (stream->from_file) {
         if (!stream->file) return false;
-        if (std::fread(buffer, static_cast<size_t>(size), static_cast<size_t>(count), stream->file) ==
-            static_cast<size_t>(count)) {
-            return true;
-        }
+        if (ReadFromFile(buffer, size, count, stream->file)) return true;
         if (std::ferror(stream->file)) ReadFile_SetReason(READ_PROBLEM_SYSTEM, errno);
         else ReadFile_SetReason(READ_PROBLEM_ENDS_EARLY);
         return false;

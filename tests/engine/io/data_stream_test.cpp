@@ -84,6 +84,16 @@ TEST(DataStream, FileModeKnowsItsSizeAndFailsShortReads)
     EXPECT_FALSE(DataStream_Seek(&stream, 6));
     EXPECT_TRUE(DataStream_Seek(&stream, 1));
     EXPECT_EQ(DataStream_Tell(&stream), 1);
+    // Byte by byte (varints, flags) to the end, and one byte more.
+    for (unsigned char want : {8, 7, 6, 5}) {
+        unsigned char byte = 0;
+        EXPECT_TRUE(DataStream_Read(&byte, 1, 1, &stream));
+        EXPECT_EQ(byte, want);
+    }
+    ReadFile_ClearReason();
+    EXPECT_FALSE(DataStream_Read(out, 1, 1, &stream));
+    EXPECT_EQ(ReadFile_GetProblem(), READ_PROBLEM_ENDS_EARLY);
+    EXPECT_EQ(DataStream_Remaining(&stream), 0);
     DataStream_Close(&stream);
     EXPECT_EQ(stream.file, nullptr);
     DataStream_Close(&stream);
