@@ -88,6 +88,7 @@ void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level
     const __m128i lvl = _mm_set1_epi32(l.multiplier);
     const bool pans_keep = p.keep != 0;
     const __m128i low_half = _mm_set1_epi32(0xFFFF), full = _mm_set1_epi32(128);
+    const __m128i take_left = _mm_set1_epi32(1), take_right = _mm_set1_epi32(0x10000);
     int32_t f = 0;
     for (; f + 4 <= count; f += 4) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + f));
@@ -109,8 +110,9 @@ void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level
         const __m128i r = _mm_sub_epi16(_mm_xor_si128(a, sign), sign);
         __m128i* left = reinterpret_cast<__m128i*>(sums_left + f);
         __m128i* right = reinterpret_cast<__m128i*>(sums_right + f);
-        _mm_storeu_si128(left, _mm_add_epi32(_mm_loadu_si128(left), _mm_srai_epi32(_mm_slli_epi32(r, 16), 16)));
-        _mm_storeu_si128(right, _mm_add_epi32(_mm_loadu_si128(right), _mm_srai_epi32(r, 16)));
+        // Each channel widened to 32 bits by one multiply-add: its own lane times 1, the other's times 0.
+        _mm_storeu_si128(left, _mm_add_epi32(_mm_loadu_si128(left), _mm_madd_epi16(r, take_left)));
+        _mm_storeu_si128(right, _mm_add_epi32(_mm_loadu_si128(right), _mm_madd_epi16(r, take_right)));
     }
     if (f < count) {
         SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
@@ -210,6 +212,7 @@ SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int
     const __m256i lvl = _mm256_set1_epi32(l.multiplier);
     const bool pans_keep = p.keep != 0;
     const __m256i low_half = _mm256_set1_epi32(0xFFFF), full = _mm256_set1_epi32(128);
+    const __m256i take_left = _mm256_set1_epi32(1), take_right = _mm256_set1_epi32(0x10000);
     int32_t f = 0;
     for (; f + 8 <= count; f += 8) {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + f));
@@ -231,9 +234,9 @@ SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int
         const __m256i r = _mm256_sign_epi16(a, w);
         __m256i* left = reinterpret_cast<__m256i*>(sums_left + f);
         __m256i* right = reinterpret_cast<__m256i*>(sums_right + f);
-        _mm256_storeu_si256(left,
-                            _mm256_add_epi32(_mm256_loadu_si256(left), _mm256_srai_epi32(_mm256_slli_epi32(r, 16), 16)));
-        _mm256_storeu_si256(right, _mm256_add_epi32(_mm256_loadu_si256(right), _mm256_srai_epi32(r, 16)));
+        // Each channel widened to 32 bits by one multiply-add: its own lane times 1, the other's times 0.
+        _mm256_storeu_si256(left, _mm256_add_epi32(_mm256_loadu_si256(left), _mm256_madd_epi16(r, take_left)));
+        _mm256_storeu_si256(right, _mm256_add_epi32(_mm256_loadu_si256(right), _mm256_madd_epi16(r, take_right)));
     }
     if (f < count) {
         SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,

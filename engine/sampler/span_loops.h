@@ -15,6 +15,11 @@ inline int64_t SpanLoops_GatherLoop(Segment segment, const uint8_t* data, int32_
                                     int shift, int32_t count, int32_t* out)
 {
     const int64_t b = int64_t{frames} << shift;
+    if (p + s * count < b) {
+        // The frames end before the body does (a short run of a glide, often): no wrap to find.
+        segment(data, frames, p, s, shift, count, out);
+        return p + s * count;
+    }
     // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
     const int64_t whole = s > 0 ? b / s : 0;
     int32_t k = 0;
