@@ -5,33 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-inline int32_t PairAt(const uint8_t* data, int64_t p, int shift)
-{
-    uint32_t pair;
-    std::memcpy(&pair, data + static_cast<size_t>(p >> shift) * 4, 4);
-    return static_cast<int32_t>(pair);
-}
-
-}  // namespace
-
-// Four frames a round, each from its own position, so that the loads do not wait on one another.
 void SpanKernels_GatherPairsPlain(const uint8_t* data, int32_t /*frames*/, int64_t p, int64_t s, int shift,
                                   int32_t count, int32_t* out)
 {
-    int32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        out[k] = PairAt(data, p, shift);
-        out[k + 1] = PairAt(data, p + s, shift);
-        out[k + 2] = PairAt(data, p + 2 * s, shift);
-        out[k + 3] = PairAt(data, p + 3 * s, shift);
-        p += 4 * s;
-    }
-    for (; k < count; k++) {
-        out[k] = PairAt(data, p, shift);
-        p += s;
-    }
+    SpanLoops_GatherPairs(data, p, s, shift, count, out);
 }
 
 int64_t SpanKernels_GatherLoopPlain(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift,

@@ -312,7 +312,7 @@ SPAN_AVX2 void GatherPairsAvx2(const uint8_t* data, int32_t frames, int64_t p, i
         if (s < one && frames >= 8) k = GatherWindowsAvx2<8>(table, frames, &p, s, shift, count, out);
         else if (7 * s <= 31 * one && frames >= 32) k = GatherWindowsAvx2<32>(table, frames, &p, s, shift, count, out);
     }
-    if (k < count) SpanKernels_GatherPairsPlain(data, frames, p, s, shift, count - k, out + k);
+    SpanLoops_GatherPairs(data, p, s, shift, count - k, out + k);
 }
 
 SPAN_AVX2 int64_t GatherLoopAvx2(const uint8_t* data, int32_t frames, int64_t p, int64_t s, int shift, int32_t count,

@@ -8,6 +8,29 @@
 
 #include "engine/base/int32_math.h"
 
+// The stereo pairs at frame indices (p + k × s) >> shift, k in [0, count): four frames a round,
+// each from its own position, so that the loads do not wait on one another.
+inline void SpanLoops_GatherPairs(const uint8_t* data, int64_t p, int64_t s, int shift, int32_t count, int32_t* out)
+{
+    const auto pair_at = [data, shift](int64_t at) {
+        uint32_t pair;
+        std::memcpy(&pair, data + static_cast<size_t>(at >> shift) * 4, 4);
+        return static_cast<int32_t>(pair);
+    };
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        out[k] = pair_at(p);
+        out[k + 1] = pair_at(p + s);
+        out[k + 2] = pair_at(p + 2 * s);
+        out[k + 3] = pair_at(p + 3 * s);
+        p += 4 * s;
+    }
+    for (; k < count; k++) {
+        out[k] = pair_at(p);
+        p += s;
+    }
+}
+
 // Gathers `count` frames of a looping tone, segment by segment between the wraps, with `segment`
 // (a gather_pairs version); returns the position reached.
 template <class Segment>
