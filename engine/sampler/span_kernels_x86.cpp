@@ -126,7 +126,7 @@ void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level
 struct RampLanes {
     int32_t sign;           // 0 for a rise, -1 for a fall
     int32_t whole, part;    // a round's step of the magnitude: whole × length + part
-    int32_t q[8], rest[8];  // each lane's first quotient and remainder
+    int32_t q[16], rest[16];  // each lane's first quotient and remainder
 };
 
 inline RampLanes RampStart(int lanes, int32_t r, int32_t rise, int32_t length)
@@ -172,26 +172,38 @@ void RampSse2(int32_t* levels, int32_t count, int32_t start, int32_t r, int32_t 
 
 // ---- AVX2 ----
 
+// Two sets of eight lanes, sixteen frames a round: each set's carry chain then waits on the other
+// set's only half as often.
 SPAN_AVX2 void RampAvx2(int32_t* levels, int32_t count, int32_t start, int32_t r, int32_t rise, int32_t length)
 {
     if (count < 16) return SpanKernels_RampPlain(levels, count, start, r, rise, length);
-    const RampLanes x = RampStart(8, r, rise, length);
-    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.q));
-    __m256i rest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.rest));
+    const RampLanes x = RampStart(16, r, rise, length);
+    __m256i q0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.q));
+    __m256i q1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.q + 8));
+    __m256i rest0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.rest));
+    __m256i rest1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.rest + 8));
     const __m256i sign = _mm256_set1_epi32(x.sign), base = _mm256_set1_epi32(start),
                   whole = _mm256_set1_epi32(x.whole), part = _mm256_set1_epi32(x.part),
                   len = _mm256_set1_epi32(length), below = _mm256_set1_epi32(length - 1);
+    const auto level_of = [&](__m256i q) SPAN_AVX2 {
+        return _mm256_add_epi32(base, _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign));
+    };
+    const auto next = [&](__m256i* q, __m256i* rest) SPAN_AVX2 {
+        *rest = _mm256_add_epi32(*rest, part);
+        const __m256i carry = _mm256_cmpgt_epi32(*rest, below);
+        *rest = _mm256_sub_epi32(*rest, _mm256_and_si256(carry, len));
+        *q = _mm256_sub_epi32(_mm256_add_epi32(*q, whole), carry);
+    };
     int32_t k = 0;
-    for (; k + 8 <= count; k += 8) {
-        const __m256i level = _mm256_add_epi32(base, _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(levels + k), level);
-        rest = _mm256_add_epi32(rest, part);
-        const __m256i carry = _mm256_cmpgt_epi32(rest, below);
-        rest = _mm256_sub_epi32(rest, _mm256_and_si256(carry, len));
-        q = _mm256_sub_epi32(_mm256_add_epi32(q, whole), carry);
+    for (; k + 16 <= count; k += 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(levels + k), level_of(q0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(levels + k + 8), level_of(q1));
+        next(&q0, &rest0);
+        next(&q1, &rest1);
     }
-    alignas(32) int32_t tail[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(tail), q);
+    alignas(32) int32_t tail[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(tail), q0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(tail + 8), q1);
     for (int i = 0; k < count; i++, k++) levels[k] = start + (x.sign ? -tail[i] : tail[i]);
 }
 
