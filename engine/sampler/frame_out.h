@@ -12,9 +12,9 @@ struct FrameOut {
     int32_t frames;       // frames to render and write
     int32_t frame_bytes;  // bytes per frame of every channel
     void (*render)(uint8_t* out, int32_t frames);
-    bool (*cancel)(void* context);               // may be null
+    bool (*cancel)(void* context);                     // may be null
     void (*progress)(int32_t percent, void* context);  // may be null; told each new whole percent written
-    void* context;                               // given to cancel and progress
+    void* context;                                     // given to cancel and progress
 };
 
 // Frames rendered per block: the unit of cancel and progress.
