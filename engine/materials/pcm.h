@@ -36,6 +36,8 @@ void Pcm_Release(PcmData* pcm);
 // Gives `dst` the fields of `src` and its own copy of the bytes. A source without data copies as
 // a record without data. Fails on allocation failure (dst data then null).
 bool Pcm_Copy(PcmData* dst, const PcmData* src);
+// Gives `dst` the fields of `src` (format and section counts) and no data.
+void Pcm_CopyFormat(PcmData* dst, const PcmData* src);
 
 // In-place conversions. Each fails when the record has no data or an invalid format, succeeds at
 // once when the record already has the wanted value, and keeps the frame counts (except the rate
@@ -53,3 +55,7 @@ bool Pcm_ConvertRate(PcmData* pcm, int32_t sample_rate);
 constexpr int64_t PCM_RATE_GROWTH_MAX = 8;
 // Channels, then bits, then rate; stops at the first failure.
 bool Pcm_Convert(PcmData* pcm, int32_t channels, int32_t sample_rate, int32_t bits);
+// Gives `dst` (its data released first) src's sound at the format: the record Pcm_Copy then
+// Pcm_Convert would give, written once into its one buffer. False, dst without data, where that
+// pair fails.
+bool Pcm_ConvertCopy(PcmData* dst, const PcmData* src, int32_t channels, int32_t sample_rate, int32_t bits);

@@ -102,7 +102,8 @@ static bool CopyPoints(std::unique_ptr<Point32[]>* dst, int32_t* capacity, int64
     return true;
 }
 
-bool Voice_Copy(Voice* dst, const Voice* src)
+// Voice_Copy, with or without the PCM samples.
+static bool CopyVoice(Voice* dst, const Voice* src, bool samples)
 {
     if (dst == src) return true;
     // dst's storage sizes, before its counts are replaced.
@@ -125,12 +126,17 @@ bool Voice_Copy(Voice* dst, const Voice* src)
     dst->env_release_count = src->env_release_count;
     const int64_t src_wave = StoredPairs(src->wave_points.get(), src->wave_capacity, src->wave_point_count);
     const int64_t src_env = StoredPairs(src->env_points.get(), src->env_capacity, EnvelopePointCount(src));
+    if (!samples) Pcm_CopyFormat(&dst->pcm, &src->pcm);
     const bool ok = CopyPoints(&dst->env_points, &dst->env_capacity, dst_env, src->env_points.get(), src_env) &&
                     CopyPoints(&dst->wave_points, &dst->wave_capacity, dst_wave, src->wave_points.get(), src_wave) &&
-                    Pcm_Copy(&dst->pcm, &src->pcm) && NoiseDesign_Copy(&dst->noise, &src->noise);
+                    (!samples || Pcm_Copy(&dst->pcm, &src->pcm)) && NoiseDesign_Copy(&dst->noise, &src->noise);
     if (!ok) Voices_Release(dst, 1);
     return ok;
 }
+
+bool Voice_Copy(Voice* dst, const Voice* src) { return CopyVoice(dst, src, true); }
+
+bool Voice_CopyWithoutSamples(Voice* dst, const Voice* src) { return CopyVoice(dst, src, false); }
 
 bool Voice_AllocatePoints(Voice* voice, int32_t wave_pairs, int32_t env_pairs)
 {

@@ -95,6 +95,9 @@ void Voices_Release(Voice* voices, int32_t count);
 // size. All of src's stored pairs are copied, not only its counted points. On allocation failure
 // dst is released.
 bool Voice_Copy(Voice* dst, const Voice* src);
+// Voice_Copy without the PCM samples: dst's PCM record gets src's format and counts but no data.
+// For a copy whose tones are built from src's sound.
+bool Voice_CopyWithoutSamples(Voice* dst, const Voice* src);
 // Gives the voice zeroed storage for `wave_pairs` wave and `env_pairs` envelope pairs (an editor's
 // fixed storage), freeing its old points; the counts stay as they are. False (no points) when
 // memory runs out or a size is negative.

@@ -84,8 +84,9 @@ void SampleTune_SetLoop(bool loop) { sampler_loop = loop; }
 bool SampleTune_GetLoop() { return sampler_loop; }
 bool SampleTune_IsPrepared() { return sampler.prepared; }
 
-// A private copy of a unit: its settings and play state, and its own voices with their material.
-// Its tones start empty; its events stay the song's.
+// A private copy of a unit: its settings and play state, and its own voices with their material
+// except the PCM samples, which its tones are built from in the song's unit (they are read once,
+// while this preparation runs). Its tones start empty; its events stay the song's.
 static std::unique_ptr<UnitRecord> CopyUnit(const UnitRecord* source)
 {
     std::unique_ptr<UnitRecord> copy(new (std::nothrow) UnitRecord());
@@ -101,7 +102,7 @@ static std::unique_ptr<UnitRecord> CopyUnit(const UnitRecord* source)
     copy->material.basic_key = source->material.basic_key;
     if (!VoiceMaterial_SetVoiceCount(&copy->material, source->material.voice_count)) return nullptr;
     for (int32_t v = 0; v < source->material.voice_count; v++) {
-        if (!Voice_Copy(&copy->material.voices[v], &source->material.voices[v])) {
+        if (!Voice_CopyWithoutSamples(&copy->material.voices[v], &source->material.voices[v])) {
             VoiceMaterial_Release(&copy->material);
             return nullptr;
         }
@@ -126,7 +127,8 @@ static bool PrepareUnitsAndDelays(const SampleRequest* r)
         std::unique_ptr<UnitRecord> copy = CopyUnit(unit);
         // The song's sound when it is at this format; built here when it is missing.
         const bool sound = copy && ((r->song_tones && Unit_CopyToneData(copy.get(), unit, r->channels, r->bits_per_sample)) ||
-                                    Unit_BuildTones(copy.get(), r->channels, r->samples_per_second, r->bits_per_sample));
+                                    Unit_BuildCopyTones(copy.get(), unit, r->channels, r->samples_per_second,
+                                                        r->bits_per_sample));
         if (!sound || !Unit_BuildEnvelopes(copy.get(), r->samples_per_second)) {
             if (copy) VoiceMaterial_Release(&copy->material);
             return false;

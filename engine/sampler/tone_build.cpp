@@ -82,10 +82,10 @@ static bool BuildNoiseTone(Voice& voice, Tone* tone, int32_t channels, int32_t s
     return true;
 }
 
-static bool BuildPcmTone(const Voice& voice, Tone* tone, int32_t channels, int32_t sps, int32_t bits)
+static bool BuildPcmTone(const PcmData& sound, Tone* tone, int32_t channels, int32_t sps, int32_t bits)
 {
     PcmData pcm;
-    if (!Pcm_Copy(&pcm, &voice.pcm) || !Pcm_Convert(&pcm, channels, sps, bits) || !pcm.data) return false;
+    if (!Pcm_ConvertCopy(&pcm, &sound, channels, sps, bits)) return false;
     tone->data = std::move(pcm.data);
     tone->smp_head = pcm.lead_samples;
     tone->smp_body = pcm.body_samples;
@@ -93,11 +93,13 @@ static bool BuildPcmTone(const Voice& voice, Tone* tone, int32_t channels, int32
     return true;
 }
 
-bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t sps, int32_t bits)
+// Unit_BuildTones, the PCM voices' samples read from `samples`' voices.
+static bool BuildTones(UnitRecord* unit, const VoiceMaterial& samples, int32_t channels, int32_t sps, int32_t bits)
 {
     VoiceMaterial& m = unit->material;
     Tones_Release(m.tones.get(), m.voice_count);
     if (m.voice_count > 0 && (!m.voices || !m.tones)) return false;
+    if (samples.voice_count != m.voice_count || (m.voice_count > 0 && !samples.voices)) return false;
     for (int32_t i = 0; i < m.voice_count; i++) {
         Voice& voice = m.voices[i];
         Tone* tone = &m.tones[i];
@@ -106,7 +108,7 @@ bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t sps, int32_t bi
         case WAVE_COORD:
         case WAVE_OVERTONE: ok = BuildWaveTone(voice, tone, channels, sps, bits); break;
         case WAVE_NOISE: ok = BuildNoiseTone(voice, tone, channels, sps, bits); break;
-        case WAVE_PCM: ok = BuildPcmTone(voice, tone, channels, sps, bits); break;
+        case WAVE_PCM: ok = BuildPcmTone(samples.voices[i].pcm, tone, channels, sps, bits); break;
         default: break;
         }
         if (!ok) {
@@ -115,6 +117,16 @@ bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t sps, int32_t bi
         }
     }
     return true;
+}
+
+bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t sps, int32_t bits)
+{
+    return BuildTones(unit, unit->material, channels, sps, bits);
+}
+
+bool Unit_BuildCopyTones(UnitRecord* copy, const UnitRecord* source, int32_t channels, int32_t sps, int32_t bits)
+{
+    return BuildTones(copy, source->material, channels, sps, bits);
 }
 
 bool Unit_CopyToneData(UnitRecord* unit, const UnitRecord* source, int32_t channels, int32_t bits)

@@ -20,6 +20,10 @@ bool Unit_PrepareTones(int32_t index, int32_t channels, int32_t samples_per_seco
 // Renders every voice's sound at the format into its tone. On failure all the unit's tone data is
 // freed and the result is false.
 bool Unit_BuildTones(UnitRecord* unit, int32_t channels, int32_t samples_per_second, int32_t bits_per_sample);
+// Unit_BuildTones for a copy of `source` made without PCM samples (Voice_CopyWithoutSamples): its
+// PCM voices sound as the same voices of `source`. False, as above, when the voice counts differ.
+bool Unit_BuildCopyTones(UnitRecord* copy, const UnitRecord* source, int32_t channels, int32_t samples_per_second,
+                         int32_t bits_per_sample);
 // Gives each of the unit's tones a copy of the sound data of the same voice's tone in `source`,
 // built at this format (channels and bits). False, with no tone data left, when the voice counts
 // differ or a tone of `source` has no data.

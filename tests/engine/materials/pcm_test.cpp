@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -192,4 +193,45 @@ TEST(Pcm, CopyOwnsItsBytes)
     PcmData none;
     EXPECT_TRUE(Pcm_Copy(&dst, &none));
     EXPECT_EQ(dst.data, nullptr);
+}
+
+// The tone builder's one-pass conversion against the copy and the three in-place steps, over
+// every pair of formats, with lead and trail sections, missing data and refused targets.
+TEST(Pcm, ConvertCopyGivesWhatCopyThenConvertGive)
+{
+    const int32_t rates[] = {8000, 11025, 22050, 44100, 0};
+    std::mt19937 rng(44100);
+    for (int32_t round = 0; round < 400; round++) {
+        PcmData src;
+        src.channels = 1 + round % 2;
+        src.bits = round / 2 % 2 ? 16 : 8;
+        src.sample_rate = rates[rng() % 5];
+        src.lead_samples = static_cast<int32_t>(rng() % 3 == 0 ? rng() % 4 : 0);
+        src.body_samples = static_cast<int32_t>(rng() % 200);
+        src.trail_samples = static_cast<int32_t>(rng() % 3 == 0 ? rng() % 4 : 0);
+        if (round % 37 != 0) {
+            src.data = std::make_unique<uint8_t[]>(static_cast<size_t>(Pcm_ByteSize(&src)));
+            for (int32_t i = 0; i < Pcm_ByteSize(&src); i++) src.data[i] = static_cast<uint8_t>(rng());
+        }
+        const int32_t channels = round % 29 == 0 ? 3 : static_cast<int32_t>(1 + rng() % 2);
+        const int32_t bits = round % 31 == 0 ? 12 : rng() % 2 ? 16 : 8;
+        const int32_t rate = rates[rng() % 5];
+
+        PcmData staged;
+        const bool staged_ok = Pcm_Copy(&staged, &src) && Pcm_Convert(&staged, channels, rate, bits);
+        PcmData once;
+        once.body_samples = 99;
+        ASSERT_EQ(Pcm_ConvertCopy(&once, &src, channels, rate, bits), staged_ok) << "round " << round;
+        if (!staged_ok) {
+            EXPECT_EQ(once.data, nullptr);
+            continue;
+        }
+        EXPECT_EQ(once.channels, channels);
+        EXPECT_EQ(once.bits, bits);
+        EXPECT_EQ(once.sample_rate, staged.sample_rate);
+        EXPECT_EQ(once.lead_samples, staged.lead_samples);
+        EXPECT_EQ(once.body_samples, staged.body_samples);
+        EXPECT_EQ(once.trail_samples, staged.trail_samples);
+        ASSERT_EQ(Bytes8(once), Bytes8(staged)) << "round " << round;
+    }
 }
