@@ -12,19 +12,31 @@
 // ---- shape tables -----------------------------------------------------------------------------
 
 static std::array<std::array<int16_t, NOISE_SHAPE_LENGTH>, SHAPE_COUNT> s_shapes;
-static std::array<int16_t, NOISE_RANDOM_LENGTH> s_random;
+
+// The random shape's generator: its values are made as an oscillator reaches them, so no table of
+// 44100 values is filled (and its memory touched) for the few a short sound reads.
+namespace {
+struct RandomGenerator {
+    uint16_t a;
+    uint16_t b;
+};
+}  // namespace
+
+constexpr RandomGenerator RANDOM_START = {0x4444, 0x8888};
+
+static int16_t RandomNext(RandomGenerator* g)
+{
+    const auto s = static_cast<uint16_t>(g->a + g->b);
+    const auto r = static_cast<uint16_t>(s << 8 | s >> 8);
+    g->b = g->a;
+    g->a = r;
+    return static_cast<int16_t>(r);
+}
 
 void Noise_RandomSequence(int16_t* values, int32_t count)
 {
-    uint16_t a = 0x4444;
-    uint16_t b = 0x8888;
-    for (int32_t i = 0; i < count; i++) {
-        const auto s = static_cast<uint16_t>(a + b);
-        const auto r = static_cast<uint16_t>(s << 8 | s >> 8);
-        b = a;
-        a = r;
-        values[i] = static_cast<int16_t>(r);
-    }
+    RandomGenerator g = RANDOM_START;
+    for (int32_t i = 0; i < count; i++) values[i] = RandomNext(&g);
 }
 
 // One cycle of an overtone wave, clamped to full scale.
@@ -55,10 +67,7 @@ static void BuildShape(int32_t shape)
     case SHAPE_SQUARE:
         for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) table[static_cast<size_t>(i)] = static_cast<int16_t>(i < 220 ? 32767 : -32767);
         break;
-    case SHAPE_RANDOM:
-        // The table stays 0: the random shape reads s_random instead.
-        Noise_RandomSequence(s_random.data(), NOISE_RANDOM_LENGTH);
-        break;
+    case SHAPE_RANDOM:  // the table stays 0: the random shape reads its generator instead
     case SHAPE_SAW_HARMONIC: {
         Point32 saw[16];
         for (int32_t k = 0; k < 16; k++) saw[k] = {k + 1, 128};
@@ -129,7 +138,9 @@ struct Oscillator {
     double phase;
     double increment;  // table positions per output sample
     double volume;     // factor
-    int32_t random_index;
+    int32_t random_index;       // random shape: position in the sequence of NOISE_RANDOM_LENGTH values
+    RandomGenerator generator;  // random shape: makes the value after `next`
+    int32_t next;               // random shape: the value at random_index
     int32_t current;  // random shape: value at the start of this cycle
     int32_t delta;    // random shape: step to the next value
     bool idle;        // no shape or no volume: its value times its volume is always 0
@@ -178,11 +189,14 @@ static void PrepareOscillator(Oscillator* o, const NoiseOscillator* osc, int32_t
     o->current = 0;
     o->delta = 0;
     o->random_index = 0;
+    o->generator = RANDOM_START;
+    o->next = 0;
     if (o->random) {
         o->phase = 0.0;
         // An offset of 100 % lands one past the end: that is the start of the sequence again.
         o->random_index = static_cast<int32_t>(osc->offset / 100.0 * 44100.0) % NOISE_RANDOM_LENGTH;
-        o->delta = s_random[static_cast<size_t>(o->random_index)];
+        for (int32_t i = 0; i <= o->random_index; i++) o->next = RandomNext(&o->generator);
+        o->delta = o->next;
     } else {
         o->phase = 441.0f * osc->offset / 100.0;
     }
@@ -230,9 +244,13 @@ static void PrepareVoice(UnitWork* v, const NoiseUnit* unit, int32_t sample_rate
         o->phase -= NOISE_SHAPE_LENGTH;
         if (o->phase >= NOISE_SHAPE_LENGTH) o->phase = 0.0;
         if (o->random) {
-            o->current = s_random[static_cast<size_t>(o->random_index)];
-            if (++o->random_index >= NOISE_RANDOM_LENGTH) o->random_index = 0;
-            o->delta = s_random[static_cast<size_t>(o->random_index)] - o->current;
+            o->current = o->next;
+            if (++o->random_index >= NOISE_RANDOM_LENGTH) {
+                o->random_index = 0;
+                o->generator = RANDOM_START;
+            }
+            o->next = RandomNext(&o->generator);
+            o->delta = o->next - o->current;
         }
     }
 }
@@ -405,7 +423,7 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
     const int32_t frames = Noise_FrameCount(design->length_44k, sample_rate);
     const int32_t bytes_per_sample = bits / 8;
     out->reset();
-    *out = OwnedArray_New<uint8_t>(int64_t{frames} * channels * bytes_per_sample);
+    *out = OwnedArray_NewUnfilled<uint8_t>(int64_t{frames} * channels * bytes_per_sample);
     if (!*out) return false;
 
     const float* ratios = KeyRatio_Table();

@@ -1,6 +1,6 @@
-// The noise builder: renders a noise design into PCM at an output format. The seven shape tables
-// (441 entries per cycle; the random shape 44100 values of a fixed generator) are each built on
-// first use and never change, so a design always sounds the same.
+// The noise builder: renders a noise design into PCM at an output format. The shape tables (441
+// entries per cycle) are each built on first use and never change, and the random shape's 44100
+// values come from a fixed generator, so a design always sounds the same.
 //
 // Builds run one at a time, on the thread that prepares tones.
 #pragma once

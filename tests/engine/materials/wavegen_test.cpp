@@ -54,3 +54,23 @@ TEST(WaveGen, NonsenseParametersStayFinite)
     EXPECT_EQ(WaveGen_Coord(0), 0.0);
     EXPECT_EQ(WaveGen_Overtone(0), 0.0);
 }
+
+// The sum of harmonics is the same double however often a harmonic's sines were asked for before,
+// at every table length (kept or not), for harmonics low and high, negative and zero.
+TEST(WaveGen, OvertoneValuesAreExactlyTheirSum)
+{
+    const Point32 points[] = {{1, 128}, {3, -40}, {32, 7}, {33, 90}, {-2, 50}, {0, 128}, {17, 1}};
+    for (int32_t length : {100, 200, 400, 441, 300}) {
+        for (int32_t pass = 0; pass < 2; pass++) {
+            WaveGen_Set(points, 7, 100, length, 0);
+            for (int32_t i = 0; i < length; i++) {
+                double sum = 0.0;
+                for (const Point32& p : points) {
+                    const double x = p.x;
+                    if (p.x != 0) sum += std::sin(2.0 * std::numbers::pi * x * i / length) * p.y / x / 128.0;
+                }
+                ASSERT_EQ(WaveGen_Overtone(i), sum * 100 / 128.0) << length << " entry " << i;
+            }
+        }
+    }
+}
