@@ -67,7 +67,6 @@ static void BuildShape(int32_t shape)
     case SHAPE_SQUARE:
         for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) table[static_cast<size_t>(i)] = static_cast<int16_t>(i < 220 ? 32767 : -32767);
         break;
-    case SHAPE_RANDOM:  // the table stays 0: the random shape reads its generator instead
     case SHAPE_SAW_HARMONIC: {
         Point32 saw[16];
         for (int32_t k = 0; k < 16; k++) saw[k] = {k + 1, 128};
@@ -80,7 +79,7 @@ static void BuildShape(int32_t shape)
         FillOvertones(&table, square, 8);
         break;
     }
-    default: break;  // no shape: 0 throughout
+    default: break;  // no shape, and the random shape (it reads its generator): 0 throughout
     }
 }
 
