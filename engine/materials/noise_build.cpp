@@ -2,16 +2,22 @@
 
 #include "engine/materials/key_ratio.h"
 #include "engine/materials/owned_array.h"
+#include "engine/materials/pcm.h"
 #include "engine/materials/wavegen.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 // ---- shape tables -----------------------------------------------------------------------------
 
-static std::array<std::array<int16_t, NOISE_SHAPE_LENGTH>, SHAPE_COUNT> s_shapes;
+// Each shape forwards and backwards, with one entry of 0 past the cycle: a phase of exactly 441
+// (and its reversed image, -1) reads as 0.
+using ShapeCycle = std::array<int16_t, NOISE_SHAPE_LENGTH + 1>;
+static std::array<ShapeCycle, SHAPE_COUNT> s_shapes;
+static std::array<ShapeCycle, SHAPE_COUNT> s_reversed;
 
 // The random shape's generator: its values are made as an oscillator reaches them, so no table of
 // 44100 values is filled (and its memory touched) for the few a short sound reads.
@@ -40,8 +46,7 @@ void Noise_RandomSequence(int16_t* values, int32_t count)
 }
 
 // One cycle of an overtone wave, clamped to full scale.
-static void FillOvertones(std::array<int16_t, NOISE_SHAPE_LENGTH>* table, const Point32* points,
-                          int32_t count)
+static void FillOvertones(ShapeCycle* table, const Point32* points, int32_t count)
 {
     WaveGen_Set(points, count, 128, NOISE_SHAPE_LENGTH, 0);
     for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) {
@@ -52,7 +57,7 @@ static void FillOvertones(std::array<int16_t, NOISE_SHAPE_LENGTH>* table, const 
 
 static void BuildShape(int32_t shape)
 {
-    std::array<int16_t, NOISE_SHAPE_LENGTH>& table = s_shapes[static_cast<size_t>(shape)];
+    ShapeCycle& table = s_shapes[static_cast<size_t>(shape)];
     switch (shape) {
     case SHAPE_SINE: {
         const Point32 sine[] = {{1, 128}};
@@ -81,15 +86,20 @@ static void BuildShape(int32_t shape)
     }
     default: break;  // no shape, and the random shape (it reads its generator): 0 throughout
     }
+    ShapeCycle& reversed = s_reversed[static_cast<size_t>(shape)];
+    for (int32_t i = 0; i < NOISE_SHAPE_LENGTH; i++) {
+        reversed[static_cast<size_t>(i)] = table[static_cast<size_t>(NOISE_SHAPE_LENGTH - 1 - i)];
+    }
 }
 
-// The shape's table, built by its first use on any thread and never changed: the harmonic ones
-// cost thousands of sines, which a process that never plays them does not pay.
-static const int16_t* ShapeTable(int32_t shape)
+// The shape's table, read forwards or backwards, built by its first use on any thread and never
+// changed: the harmonic ones cost thousands of sines, which a process that never plays them does
+// not pay.
+static const int16_t* ShapeTable(int32_t shape, bool reversed)
 {
     static std::array<std::once_flag, SHAPE_COUNT> built;
     std::call_once(built[static_cast<size_t>(shape)], BuildShape, shape);
-    return s_shapes[static_cast<size_t>(shape)].data();
+    return (reversed ? s_reversed : s_shapes)[static_cast<size_t>(shape)].data();
 }
 
 // ---- clamping ---------------------------------------------------------------------------------
@@ -131,9 +141,8 @@ static void ClampDesign(NoiseDesign* design)
 namespace {
 
 struct Oscillator {
-    const int16_t* table;
+    const int16_t* table;  // NOISE_SHAPE_LENGTH + 1 entries, already in reading order
     bool random;
-    bool reversed;
     double phase;
     double increment;  // table positions per output sample
     double volume;     // factor
@@ -181,9 +190,8 @@ static void PrepareOscillator(Oscillator* o, const NoiseOscillator* osc, int32_t
 {
     o->increment = (44100.0 / sample_rate) * (osc->frequency / 100.0);
     o->volume = osc->volume / 100.0;
-    o->table = ShapeTable(osc->shape);
+    o->table = ShapeTable(osc->shape, osc->reversed != 0);
     o->random = osc->shape == SHAPE_RANDOM;
-    o->reversed = osc->reversed != 0;
     o->idle = osc->shape == SHAPE_NONE || osc->volume == 0.0f;
     o->current = 0;
     o->delta = 0;
@@ -222,27 +230,36 @@ static void PrepareVoice(UnitWork* v, const NoiseUnit* unit, int32_t sample_rate
     v->silent = false;
 }
 
-// The shape's value at the oscillator's phase. Positions outside the table (a phase of exactly
-// 441, or its reversed image -1) read as 0.
+// What an oscillator reads, told apart at compile time in the per-frame loops: nothing (no shape
+// or no volume), a table, or the random shape's sequence.
+enum OscillatorKind { KIND_IDLE, KIND_TABLE, KIND_RANDOM };
+
+static OscillatorKind KindOf(const Oscillator& o)
+{
+    return o.idle ? KIND_IDLE : o.random ? KIND_RANDOM : KIND_TABLE;
+}
+
+// The shape's value at the oscillator's phase. A table's phase stays within 0 .. 441; positions
+// outside it read as 0 all the same.
+template <OscillatorKind KIND>
 [[gnu::always_inline]] static inline int32_t ShapeValue(const Oscillator* o)
 {
-    if (o->random) {
+    if (KIND == KIND_RANDOM) {
         if (o->phase < 0.0) return 0;
         return static_cast<int32_t>(o->phase) * o->delta / NOISE_SHAPE_LENGTH + o->current;
     }
-    int32_t index = static_cast<int32_t>(o->phase);
-    if (o->reversed) index = NOISE_SHAPE_LENGTH - index - 1;
-    if (index < 0 || index >= NOISE_SHAPE_LENGTH) return 0;
-    return o->table[index];
+    const auto index = static_cast<int32_t>(o->phase);
+    return static_cast<uint32_t>(index) <= static_cast<uint32_t>(NOISE_SHAPE_LENGTH) ? o->table[index] : 0;
 }
 
+template <OscillatorKind KIND>
 [[gnu::always_inline]] static inline void Advance(Oscillator* o, double step)
 {
     o->phase += step;
     if (o->phase > NOISE_SHAPE_LENGTH) {
         o->phase -= NOISE_SHAPE_LENGTH;
         if (o->phase >= NOISE_SHAPE_LENGTH) o->phase = 0.0;
-        if (o->random) {
+        if (KIND == KIND_RANDOM) {
             o->current = o->next;
             if (++o->random_index >= NOISE_RANDOM_LENGTH) {
                 o->random_index = 0;
@@ -281,32 +298,55 @@ struct Block {
 // The tone and level shapes of `count` frames, stepping the oscillators past them. An idle pitch
 // oscillator leaves the tone's step at the ratio of key 0; an idle level oscillator's values are
 // never read. Neither is stepped then: nothing else reads them.
-template <bool PITCH, bool LEVEL>
+template <OscillatorKind TONE, OscillatorKind PITCH, OscillatorKind LEVEL>
 static void StepBlock(UnitWork* v, Block* b, int32_t count, const float* ratios)
 {
     Oscillator tone = v->tone, pitch = v->pitch, level = v->level;
     const double still_step = ratios[KeyRatio_Index(0)] * tone.increment;
     for (int32_t i = 0; i < count; i++) {
-        b->tone[i] = ShapeValue(&tone);
-        if (LEVEL) b->level[i] = ShapeValue(&level);
-        if (PITCH) {
+        b->tone[i] = ShapeValue<TONE>(&tone);
+        if (LEVEL != KIND_IDLE) b->level[i] = ShapeValue<LEVEL>(&level);
+        if (PITCH != KIND_IDLE) {
             double p;
-            if (pitch.random) {
-                p = ShapeValue(&pitch);
+            if (PITCH == KIND_RANDOM) {
+                p = ShapeValue<PITCH>(&pitch);
             } else {
-                p = ShapeValue(&pitch) * 12800 / 32767;
+                p = ShapeValue<PITCH>(&pitch) * 12800 / 32767;
             }
             p *= pitch.volume;
-            Advance(&tone, ratios[KeyRatio_Index(static_cast<int32_t>(p))] * tone.increment);
-            Advance(&pitch, pitch.increment);
+            Advance<TONE>(&tone, ratios[KeyRatio_Index(static_cast<int32_t>(p))] * tone.increment);
+            Advance<PITCH>(&pitch, pitch.increment);
         } else {
-            Advance(&tone, still_step);
+            Advance<TONE>(&tone, still_step);
         }
-        if (LEVEL) Advance(&level, level.increment);
+        if (LEVEL != KIND_IDLE) Advance<LEVEL>(&level, level.increment);
     }
     v->tone = tone;
     v->pitch = pitch;
     v->level = level;
+}
+
+using StepFunction = void (*)(UnitWork*, Block*, int32_t, const float*);
+
+template <OscillatorKind TONE, OscillatorKind PITCH>
+static StepFunction StepWithLevel(OscillatorKind level)
+{
+    if (level == KIND_IDLE) return StepBlock<TONE, PITCH, KIND_IDLE>;
+    return level == KIND_TABLE ? StepBlock<TONE, PITCH, KIND_TABLE> : StepBlock<TONE, PITCH, KIND_RANDOM>;
+}
+
+template <OscillatorKind TONE>
+static StepFunction StepWithPitch(OscillatorKind pitch, OscillatorKind level)
+{
+    if (pitch == KIND_IDLE) return StepWithLevel<TONE, KIND_IDLE>(level);
+    return pitch == KIND_TABLE ? StepWithLevel<TONE, KIND_TABLE>(level) : StepWithLevel<TONE, KIND_RANDOM>(level);
+}
+
+// The loop for the voice's oscillators (its tone is never idle: such a voice is left out).
+static StepFunction StepFor(const UnitWork& v)
+{
+    if (KindOf(v.tone) == KIND_RANDOM) return StepWithPitch<KIND_RANDOM>(KindOf(v.pitch), KindOf(v.level));
+    return StepWithPitch<KIND_TABLE>(KindOf(v.pitch), KindOf(v.level));
 }
 
 // The envelope of `count` frames: within a point's segment the counter rises by one a frame, so a
@@ -355,32 +395,36 @@ static void MixBlock(const UnitWork* v, Block* b, int32_t count)
     }
 }
 
-template <int32_t CHANNELS, bool PITCH, bool LEVEL>
-static void VoiceBlock(UnitWork* v, Block* b, int32_t count, const float* ratios)
+// One voice's part of the block: its envelope, its oscillators up to where it falls silent, its
+// samples added.
+static void VoiceBlock(UnitWork* v, Block* b, int32_t count, int32_t channels, const float* ratios)
 {
     const int32_t sounding = EnvelopeBlock(v, b->envelope, count);
     if (sounding < count) v->silent = true;
-    StepBlock<PITCH, LEVEL>(v, b, sounding, ratios);
-    MixBlock<CHANNELS, LEVEL>(v, b, sounding);
+    StepFor(*v)(v, b, sounding, ratios);
+    const bool level = !v->level.idle;
+    if (channels == 2) {
+        (level ? MixBlock<2, true> : MixBlock<2, false>)(v, b, sounding);
+    } else {
+        (level ? MixBlock<1, true> : MixBlock<1, false>)(v, b, sounding);
+    }
 }
 
-using VoiceBlockFunction = void (*)(UnitWork*, Block*, int32_t, const float*);
-
-static VoiceBlockFunction VoiceBlockFor(int32_t channels, bool pitch, bool level)
+// The block's sums as samples, channels interleaved: clamped and truncated in one loop the
+// compiler vectorises, then laid out.
+template <int32_t CHANNELS, int32_t BITS>
+static uint8_t* StoreBlock(const Block* b, int32_t count, uint8_t* dst)
 {
-    static constexpr VoiceBlockFunction table[2][2][2] = {
-        {{VoiceBlock<1, false, false>, VoiceBlock<1, false, true>}, {VoiceBlock<1, true, false>, VoiceBlock<1, true, true>}},
-        {{VoiceBlock<2, false, false>, VoiceBlock<2, false, true>}, {VoiceBlock<2, true, false>, VoiceBlock<2, true, true>}}};
-    return table[channels - 1][pitch][level];
-}
-
-// The block's sums as samples, channels interleaved.
-static uint8_t* StoreBlock(const Block* b, int32_t count, int32_t channels, int32_t bits, uint8_t* dst)
-{
+    int32_t samples[CHANNELS][BLOCK_FRAMES];
+    for (int32_t c = 0; c < CHANNELS; c++) {
+        for (int32_t i = 0; i < count; i++) {
+            samples[c][i] = static_cast<int32_t>(std::clamp(b->acc[c][i], -32767.0, 32767.0));
+        }
+    }
     for (int32_t i = 0; i < count; i++) {
-        for (int32_t c = 0; c < channels; c++) {
-            const auto s = static_cast<int32_t>(std::clamp(b->acc[c][i], -32767.0, 32767.0));
-            if (bits == 16) {
+        for (int32_t c = 0; c < CHANNELS; c++) {
+            const int32_t s = samples[c][i];
+            if (BITS == 16) {
                 const auto u = static_cast<uint16_t>(s);
                 *dst++ = static_cast<uint8_t>(u);
                 *dst++ = static_cast<uint8_t>(u >> 8);
@@ -390,6 +434,12 @@ static uint8_t* StoreBlock(const Block* b, int32_t count, int32_t channels, int3
         }
     }
     return dst;
+}
+
+static uint8_t* Store(const Block* b, int32_t count, int32_t channels, int32_t bits, uint8_t* dst)
+{
+    if (channels == 2) return bits == 16 ? StoreBlock<2, 16>(b, count, dst) : StoreBlock<2, 8>(b, count, dst);
+    return bits == 16 ? StoreBlock<1, 16>(b, count, dst) : StoreBlock<1, 8>(b, count, dst);
 }
 
 // ---- build ------------------------------------------------------------------------------------
@@ -429,12 +479,17 @@ bool Noise_Build(std::unique_ptr<uint8_t[]>* out, NoiseDesign* design, int32_t c
     uint8_t* dst = out->get();
     Block block;
     for (int32_t first = 0; first < frames; first += BLOCK_FRAMES) {
+        if (std::all_of(voices.begin(), voices.end(), [](const UnitWork& v) { return v.silent; })) {
+            // Every sample from here on is 0.
+            std::memset(dst, bits == 8 ? PCM_SILENCE_8 : 0, static_cast<size_t>(frames - first) * channels * (bits / 8));
+            break;
+        }
         const int32_t count = std::min(BLOCK_FRAMES, frames - first);
         for (int32_t c = 0; c < channels; c++) std::fill_n(block.acc[c], count, 0.0);
         for (UnitWork& v : voices) {
-            if (!v.silent) VoiceBlockFor(channels, !v.pitch.idle, !v.level.idle)(&v, &block, count, ratios);
+            if (!v.silent) VoiceBlock(&v, &block, count, channels, ratios);
         }
-        dst = StoreBlock(&block, count, channels, bits, dst);
+        dst = Store(&block, count, channels, bits, dst);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/materials/wavegen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -12,16 +13,6 @@ static int32_t s_point_count;
 static int32_t s_volume;
 static int32_t s_table_length;
 static int32_t s_resolution;
-
-void WaveGen_Set(const Point32* points, int32_t point_count, int32_t volume, int32_t table_length,
-                 int32_t resolution)
-{
-    s_points = points;
-    s_point_count = points ? point_count : 0;
-    s_volume = volume;
-    s_table_length = table_length;
-    s_resolution = resolution;
-}
 
 static double Sine(double x, int32_t i, int32_t table_length)
 {
@@ -54,16 +45,41 @@ static const double* SineRow(int32_t x, int32_t table_length)
     return s_sine_rows[row].get();
 }
 
+// The kept rows of the first points' harmonics, found by the first entry after WaveGen_Set rather
+// than for every entry.
+constexpr int32_t ROWS_FOUND_MAX = 64;
+static std::array<const double*, ROWS_FOUND_MAX> s_rows;
+static bool s_rows_found;
+
+void WaveGen_Set(const Point32* points, int32_t point_count, int32_t volume, int32_t table_length,
+                 int32_t resolution)
+{
+    s_points = points;
+    s_point_count = points ? point_count : 0;
+    s_volume = volume;
+    s_table_length = table_length;
+    s_resolution = resolution;
+    s_rows_found = false;
+}
+
 double WaveGen_Overtone(int32_t i)
 {
     if (s_table_length == 0) return 0.0;
+    if (!s_rows_found) {
+        for (int32_t k = 0; k < std::min(s_point_count, ROWS_FOUND_MAX); k++) {
+            s_rows[static_cast<size_t>(k)] = SineRow(s_points[k].x, s_table_length);
+        }
+        s_rows_found = true;
+    }
     const bool in_table = i >= 0 && i < s_table_length;
     double sum = 0.0;
     for (int32_t k = 0; k < s_point_count; k++) {
         const double x = s_points[k].x;
         // Harmonic 0 is silence, not a division by zero.
         if (s_points[k].x == 0) continue;
-        const double* row = in_table ? SineRow(s_points[k].x, s_table_length) : nullptr;
+        const double* row = !in_table              ? nullptr
+                            : k < ROWS_FOUND_MAX ? s_rows[static_cast<size_t>(k)]
+                                                 : SineRow(s_points[k].x, s_table_length);
         const double sine = row ? row[i] : Sine(x, i, s_table_length);
         sum += sine * s_points[k].y / x / 128.0;
     }
