@@ -1,6 +1,7 @@
 // Materials: the costs paid whenever a unit's tones are prepared.
 //   noise build: a 10-second design of 4 units rendered at 44100 Hz stereo 16-bit (target <= 40 ms)
-//   pcm convert: 10 s of 44100 Hz stereo 16-bit to 22050 Hz mono 8-bit (target <= 10 ms)
+//   pcm convert: 10 s of 44100 Hz stereo 16-bit to 22050 Hz mono 8-bit (target <= 10 ms), in
+//     place step by step, and in one pass into a new record as tones are built
 //   demo preparation: every tone and delay of the demo song made ready as the WAV build and
 //     dvtool do, before the first frame renders (seconds of song per second of work)
 // Each reports "x_real_time": seconds of sound made per second of work.
@@ -72,6 +73,23 @@ void BM_PcmConvert(benchmark::State& state)
         benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PcmConvert)->Unit(benchmark::kMillisecond);
+
+// The same conversion as the tone builder makes it: one pass from the voice's record into the
+// tone's buffer, the copy included.
+void BM_PcmConvertCopy(benchmark::State& state)
+{
+    PcmData source;
+    Pcm_Create(&source, 2, 44100, 16, 441000);
+    for (int32_t i = 0; i < Pcm_ByteSize(&source); i++) source.data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    PcmData pcm;
+    for (auto _ : state) {
+        if (!Pcm_ConvertCopy(&pcm, &source, 1, 22050, 8)) state.SkipWithError("convert failed");
+        benchmark::DoNotOptimize(pcm.data.get());
+    }
+    state.counters["x_real_time"] =
+        benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PcmConvertCopy)->Unit(benchmark::kMillisecond);
 
 // The demo song's private copies at 44100 Hz, 16-bit stereo: its noise, PCM and wave tones built
 // and its echo sized, then released.
