@@ -36,29 +36,12 @@ void SpanKernels_RampPlain(int32_t* levels, int32_t count, int32_t start, int32_
 
 namespace {
 
-// Every factor is small, so each truncating division is a shift of the magnitude.
-template <int ENV, bool PAN>
-void MixLoop(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
-             int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
-{
-    for (int32_t f = 0; f < count; f++) {
-        const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
-        int32_t a = s < 0 ? -s : s;
-        a = (a * velocity) >> 7;
-        a = (a * volume) >> 7;
-        if constexpr (PAN) a = (a * pan) >> 6;
-        if constexpr (ENV == SPAN_ENV_PER_FRAME) a = (a * levels[f]) >> 7;
-        if constexpr (ENV == SPAN_ENV_CONSTANT) a = (a * level) >> 7;
-        sums[f] = static_cast<int32_t>(static_cast<uint32_t>(sums[f]) + static_cast<uint32_t>(s < 0 ? -a : a));
-    }
-}
-
 template <int ENV>
 void MixEnv(const int32_t* words, int32_t up, const int32_t* levels, int32_t level, int32_t count, int32_t velocity,
             int32_t volume, int32_t pan, int32_t* sums)
 {
-    if (pan != 64) MixLoop<ENV, true>(words, up, levels, level, count, velocity, volume, pan, sums);
-    else MixLoop<ENV, false>(words, up, levels, level, count, velocity, volume, pan, sums);
+    if (pan != 64) SpanLoops_Mix<ENV, true>(words, up, levels, level, count, velocity, volume, pan, sums);
+    else SpanLoops_Mix<ENV, false>(words, up, levels, level, count, velocity, volume, pan, sums);
 }
 
 }  // namespace

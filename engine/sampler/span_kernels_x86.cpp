@@ -50,8 +50,8 @@ void MixLoopSse2(const int32_t* words, int32_t up, const int32_t* levels, int32_
         _mm_storeu_si128(sum, _mm_add_epi32(_mm_loadu_si128(sum), a));
     }
     if (f < count) {
-        SpanKernels_MixSmallPlain(words + f, up, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
-                                  pan, sums + f);
+        SpanLoops_Mix<ENV, PAN>(words + f, up, levels ? levels + f : nullptr, level, count - f, velocity, volume, pan,
+                                sums + f);
     }
 }
 
@@ -115,8 +115,11 @@ void MixPairsLoopSse2(const int32_t* words, const int32_t* levels, int32_t level
         _mm_storeu_si128(right, _mm_add_epi32(_mm_loadu_si128(right), _mm_madd_epi16(r, take_right)));
     }
     if (f < count) {
-        SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
-                                  pan_left, pan_right, sums_left + f, sums_right + f);
+        // The last frames one by one, inlined: a call would cost as much as they do.
+        SpanLoops_Mix<ENV, PAN>(words + f, 16, levels ? levels + f : nullptr, level, count - f, velocity, volume,
+                                pan_left, sums_left + f);
+        SpanLoops_Mix<ENV, PAN>(words + f, 0, levels ? levels + f : nullptr, level, count - f, velocity, volume,
+                                pan_right, sums_right + f);
     }
 }
 
@@ -251,8 +254,11 @@ SPAN_AVX2 void MixPairsLoopAvx2(const int32_t* words, const int32_t* levels, int
         _mm256_storeu_si256(right, _mm256_add_epi32(_mm256_loadu_si256(right), _mm256_madd_epi16(r, take_right)));
     }
     if (f < count) {
-        SpanKernels_MixPairsPlain(words + f, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
-                                  pan_left, pan_right, sums_left + f, sums_right + f);
+        // The last frames one by one, inlined: a call would cost as much as they do.
+        SpanLoops_Mix<ENV, PAN>(words + f, 16, levels ? levels + f : nullptr, level, count - f, velocity, volume,
+                                pan_left, sums_left + f);
+        SpanLoops_Mix<ENV, PAN>(words + f, 0, levels ? levels + f : nullptr, level, count - f, velocity, volume,
+                                pan_right, sums_right + f);
     }
 }
 
@@ -373,8 +379,8 @@ SPAN_AVX2 void MixLoopAvx2(const int32_t* words, int32_t up, const int32_t* leve
         _mm256_storeu_si256(sum, _mm256_add_epi32(_mm256_loadu_si256(sum), a));
     }
     if (f < count) {
-        SpanKernels_MixSmallPlain(words + f, up, levels ? levels + f : nullptr, level, ENV, count - f, velocity, volume,
-                                  pan, sums + f);
+        SpanLoops_Mix<ENV, PAN>(words + f, up, levels ? levels + f : nullptr, level, count - f, velocity, volume, pan,
+                                sums + f);
     }
 }
 

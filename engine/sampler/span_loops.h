@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/int32_math.h"
+#include "engine/sampler/span_kernels.h"
 
 // The stereo pairs at frame indices (p + k × s) >> shift, k in [0, count): four frames a round,
 // each from its own position, so that the loads do not wait on one another.
@@ -60,6 +61,24 @@ inline int64_t SpanLoops_GatherLoop(Segment segment, const uint8_t* data, int32_
         }
     }
     return p;
+}
+
+// One channel of a tone into its sums when every factor is small (see mix_small): each truncating
+// division is then a shift of the magnitude.
+template <int ENV, bool PAN>
+inline void SpanLoops_Mix(const int32_t* __restrict words, int32_t up, const int32_t* __restrict levels, int32_t level,
+                          int32_t count, int32_t velocity, int32_t volume, int32_t pan, int32_t* __restrict sums)
+{
+    for (int32_t f = 0; f < count; f++) {
+        const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(words[f]) << up) >> 16;
+        int32_t a = s < 0 ? -s : s;
+        a = (a * velocity) >> 7;
+        a = (a * volume) >> 7;
+        if constexpr (PAN) a = (a * pan) >> 6;
+        if constexpr (ENV == SPAN_ENV_PER_FRAME) a = (a * levels[f]) >> 7;
+        if constexpr (ENV == SPAN_ENV_CONSTANT) a = (a * level) >> 7;
+        sums[f] = static_cast<int32_t>(static_cast<uint32_t>(sums[f]) + static_cast<uint32_t>(s < 0 ? -a : a));
+    }
 }
 
 // One delay over frames whose buffer places follow one another: each frame takes the echo of
