@@ -92,7 +92,9 @@ static int EntryKind(const std::string& folder, const char* name, int32_t flags)
 {
     // Hidden entries are the system's own files: not listed.
     if (name[0] == '.') return -1;
-    std::string path = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+    std::string path = folder;
+    if (path != "/") path += '/';
+    path += name;
     struct stat st{};
     if (stat(path.c_str(), &st) != 0) return -1;
     if (S_ISDIR(st.st_mode)) return BROWSER_ITEM_FOLDER;
