@@ -144,6 +144,42 @@ void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count)
     }
 }
 
+int Draw_SpriteAsFills(const Rect& source, int slot, DrawFill* fills, int capacity)
+{
+    const Surface* from = slot >= 0 ? Surface_Find(slot) : nullptr;
+    if (!from || !Surface_Find(SURFACE_BACK_BUFFER)) return 0;
+    const int m = Surface_GetMagnification();
+    // Only the part of the source inside its surface is drawn, at its place in the sprite.
+    const int left = std::max(source.left, 0), top = std::max(source.top, 0);
+    const int right = std::min(source.right, from->width / m), bottom = std::min(source.bottom, from->height / m);
+    auto at = [&](int x, int y) { return from->pixels[static_cast<size_t>(y) * static_cast<size_t>(from->width) + static_cast<size_t>(x)]; };
+    // The logical pixel's value, or −1 when its device pixels differ.
+    auto value = [&](int x, int y) -> int64_t {
+        const uint32_t v = at(x * m, y * m);
+        for (int j = 0; j < m; j++) {
+            for (int i = 0; i < m; i++) {
+                if (at(x * m + i, y * m + j) != v) return -1;
+            }
+        }
+        return v;
+    };
+    int count = 0;
+    for (int x = left; x < right; x++) {
+        for (int y = top; y < bottom;) {
+            const int64_t v = value(x, y);
+            if (v < 0) return -1;
+            int end = y + 1;
+            while (end < bottom && value(x, end) == v) end++;
+            if (v != 0) {
+                if (count == capacity) return -1;
+                fills[count++] = {{x - source.left, y - source.top, x - source.left + 1, end - source.top}, static_cast<uint32_t>(v)};
+            }
+            y = end;
+        }
+    }
+    return count;
+}
+
 void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot)
 {
     if (!sources || count <= 0) return;

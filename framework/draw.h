@@ -24,6 +24,12 @@ struct DrawFill {
 // Fills each rectangle of `fills` clipped to `clip`, in order: the same pixels as as many
 // Draw_FillClipped calls, at a fraction of their cost for drawings of thousands of small pieces.
 void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count);
+// The opaque pixels of `source` of `slot` as fills of one pixel's width, with rectangles relative
+// to the source's top left: drawn in a batch at (x, y) they give the pixels Draw_Sprite(x, y, …)
+// gives, so that thousands of small sprites can go in one batch of fills. Returns how many were
+// written, 0 when the sprite draws nothing, or −1 when they do not fit in `capacity` or a magnified
+// sprite is not made of whole logical pixels (the sprite is then to be blitted).
+int Draw_SpriteAsFills(const Rect& source, int slot, DrawFill* fills, int capacity);
 // Fill `dest` with a repeating run of `count` equal-sized source rectangles of `slot`, scrolled
 // by `offset` (≥ 0) pixels along the run. Nothing is drawn for a zero-sized source.
 void Draw_TileHorizontal(const Rect& dest, const Rect* sources, int count, int offset, int slot);

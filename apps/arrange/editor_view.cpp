@@ -232,57 +232,91 @@ static Rect KeyRowInside(const Rect& roll, int r)
     return {roll.left, std::max(y + 1, roll.top), roll.right, std::min(y + 15, roll.bottom)};
 }
 
-// In keyboard mode the key rows cover most of the grid; the background is filled only where it
-// will show, which halves the frame's memory traffic.
-void View_DrawGridBackground()
+// The unit rows that show: calls `visit(index, unit, row top)` for every unit in use whose row
+// shows in them.
+template <typename Visit>
+static void ForVisibleRows(const Rect& rows, Visit visit)
 {
-    const PanelsLayout& layout = Panels_GetLayout();
-    const Rect& grid = layout.grid;
-    const uint32_t pixel = Pixel(COLOR_BACKGROUND);
-    const Rect& roll = layout.roll;
-    if (!Editing_IsKeyboardMode() || roll.right <= roll.left || roll.bottom <= roll.top) {
-        Draw_Fill(grid, pixel);
-        return;
+    const int scroll = ScrollBar_GetOffset(Panels_GetUnitScrollBar());
+    for (int i = 0; i < Units_GetMax(); i++) {
+        const UnitRecord* unit = Unit_Get(i);
+        if (!unit) continue;
+        int y = rows.top + PANELS_ROW_HEIGHT * i - scroll;
+        if (y > rows.top - PANELS_ROW_HEIGHT && y < rows.bottom) visit(i, unit, y);
     }
-    int first, last;
-    VisibleKeyRows(roll, &first, &last);
-    int y = grid.top;
-    for (int r = first; r <= last; r++) {
-        Rect inside = KeyRowInside(roll, r);
-        if (inside.bottom <= inside.top) continue;
-        Draw_Fill({grid.left, y, grid.right, inside.top}, pixel);
-        y = inside.bottom;
-    }
-    Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
 }
 
-// The grid's vertical lines are filled in bands: the whole height, or in keyboard mode only
-// where the roll's key rows, filled opaquely later in the frame, leave them showing. A busy
-// roll otherwise writes every line through every key row for nothing.
-constexpr Rect EVERYWHERE = {0, 0, INT32_MAX, INT32_MAX};  // clipped by the back buffer only
-
-struct GridBands {
+// Spans of the grid's height, top to bottom, that later draws of the frame fill opaquely across
+// its whole width: the insides of the unit rows and, in keyboard mode, of the roll's key rows.
+// The background and the grid's lines are drawn only between them; a busy frame otherwise writes
+// most of its pixels twice.
+struct CoveredSpans {
     int count = 0;
-    int top[VIEW_KEY_ROWS + 2], bottom[VIEW_KEY_ROWS + 2];
+    int top[VIEW_KEY_ROWS + UNIT_MAX + 2], bottom[VIEW_KEY_ROWS + UNIT_MAX + 2];
+    void Add(int t, int b)
+    {
+        if (count < VIEW_KEY_ROWS + UNIT_MAX + 2 && b > t) {
+            top[count] = t;
+            bottom[count++] = b;
+        }
+    }
 };
 
-static void MakeGridBands(const Rect& grid, int top, GridBands* bands)
+static void FindCoveredSpans(const Rect& grid, CoveredSpans* spans)
 {
-    bands->count = 0;
-    const Rect& roll = Panels_GetLayout().roll;
-    int y = top;
+    spans->count = 0;
+    const PanelsLayout& layout = Panels_GetLayout();
+    const Rect& rows = layout.unit_rows;
+    if (Editing_GetCurrentUnit() >= 0 && rows.left <= grid.left && rows.right >= grid.right) {
+        ForVisibleRows(rows, [&](int, const UnitRecord*, int y) { spans->Add(std::max(y + 1, rows.top), std::min(y + 15, rows.bottom)); });
+    }
+    const Rect& roll = layout.roll;
     if (Editing_IsKeyboardMode() && roll.right > roll.left && roll.bottom > roll.top && roll.left <= grid.left && roll.right >= grid.right) {
         int first, last;
         VisibleKeyRows(roll, &first, &last);
         for (int r = first; r <= last; r++) {
             Rect inside = KeyRowInside(roll, r);
-            if (inside.bottom <= inside.top || inside.bottom <= y) continue;
-            if (inside.top > y) {
-                bands->top[bands->count] = y;
-                bands->bottom[bands->count++] = inside.top;
-            }
-            y = inside.bottom;
+            spans->Add(inside.top, inside.bottom);
         }
+    }
+}
+
+void View_DrawGridBackground()
+{
+    const Rect& grid = Panels_GetLayout().grid;
+    const uint32_t pixel = Pixel(COLOR_BACKGROUND);
+    CoveredSpans covered;
+    FindCoveredSpans(grid, &covered);
+    int y = grid.top;
+    for (int i = 0; i < covered.count; i++) {
+        if (covered.bottom[i] <= y) continue;
+        Draw_Fill({grid.left, y, grid.right, covered.top[i]}, pixel);
+        y = covered.bottom[i];
+    }
+    Draw_Fill({grid.left, y, grid.right, grid.bottom}, pixel);
+}
+
+// The grid's vertical lines are filled in bands, where the covered spans leave them showing.
+constexpr Rect EVERYWHERE = {0, 0, INT32_MAX, INT32_MAX};  // clipped by the back buffer only
+
+struct GridBands {
+    int count = 0;
+    int top[VIEW_KEY_ROWS + UNIT_MAX + 3], bottom[VIEW_KEY_ROWS + UNIT_MAX + 3];
+};
+
+static void MakeGridBands(const Rect& grid, int top, GridBands* bands)
+{
+    bands->count = 0;
+    CoveredSpans covered;
+    FindCoveredSpans(grid, &covered);
+    int y = top;
+    for (int i = 0; i < covered.count; i++) {
+        if (covered.bottom[i] <= y) continue;
+        if (covered.top[i] > y) {
+            bands->top[bands->count] = y;
+            bands->bottom[bands->count++] = covered.top[i];
+        }
+        y = covered.bottom[i];
     }
     if (y < grid.bottom) {
         bands->top[bands->count] = y;
@@ -467,19 +501,6 @@ void View_DrawRoll()
 
 // ---- Unit rows ----------------------------------------------------------------------------------
 
-// Calls `visit(index, unit, row top)` for every unit in use whose row shows in the unit rows.
-template <typename Visit>
-static void ForVisibleRows(const Rect& rows, Visit visit)
-{
-    const int scroll = ScrollBar_GetOffset(Panels_GetUnitScrollBar());
-    for (int i = 0; i < Units_GetMax(); i++) {
-        const UnitRecord* unit = Unit_Get(i);
-        if (!unit) continue;
-        int y = rows.top + PANELS_ROW_HEIGHT * i - scroll;
-        if (y > rows.top - PANELS_ROW_HEIGHT && y < rows.bottom) visit(i, unit, y);
-    }
-}
-
 void View_DrawUnitRows()
 {
     const Rect& rows = Panels_GetLayout().unit_rows;
@@ -492,6 +513,35 @@ void View_DrawUnitRows()
     });
 }
 
+// A note cap as fills, so that a row's bars and caps go in one batch of fills.
+struct CapFills {
+    DrawFill fills[32];
+    int count = 0;
+};
+
+// Appends a fill to the batch, joined to the one before when it goes on from its right edge in
+// the same rows and pixel (a cap, its bar, the other cap): the same pixels, a third of the fills.
+static void AddFill(const Rect& r, uint32_t pixel)
+{
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (!g_fills.empty()) {
+        DrawFill& last = g_fills.back();
+        if (last.pixel == pixel && last.rect.right == r.left && last.rect.top == r.top && last.rect.bottom == r.bottom) {
+            last.rect.right = r.right;
+            return;
+        }
+    }
+    g_fills.push_back({r, pixel});
+}
+
+static void AddCap(const CapFills& cap, int x, int y)
+{
+    for (int i = 0; i < cap.count; i++) {
+        const DrawFill& f = cap.fills[i];
+        AddFill({f.rect.left + x, f.rect.top + y, f.rect.right + x, f.rect.bottom + y}, f.pixel);
+    }
+}
+
 void View_DrawNoteBars()
 {
     if (Editing_GetCurrentUnit() < 0) return;
@@ -499,19 +549,43 @@ void View_DrawNoteBars()
     const int32_t left_clock = LeftClock();
     const int32_t right_clock = ContentClock(static_cast<int64_t>(Scroll()) + rows.right - rows.left);
     const uint32_t selected_pixel = Pixel(COLOR_NOTE_SELECTED), other_pixel = Pixel(COLOR_NOTE_OTHER);
+    // [look][0 start, 1 end]; a cap that cannot be drawn as fills is blitted.
+    CapFills caps[2][2];
+    bool as_fills = true;
+    for (int look = 0; look < 2; look++) {
+        for (int end = 0; end < 2; end++) {
+            CapFills& cap = caps[look][end];
+            cap.count = Draw_SpriteAsFills(Piece_Rect(end ? SYMBOL_CAP_END : SYMBOL_CAP_START, look), SLOT_SYMBOL, cap.fills, 32);
+            if (cap.count < 0) as_fills = false;
+        }
+    }
+    // View_ClockToX with the frame's constants.
+    const int64_t ppb = g_view.pixels_per_beat, beat_clock = BeatClock();
+    const int64_t origin = static_cast<int64_t>(Panels_GetLayout().grid.left) - Scroll();
+    auto clock_x = [&](int64_t clock) { return ClampInt(clock * ppb / beat_clock + origin); };
     ForVisibleRows(rows, [&](int, const UnitRecord* unit, int y) {
         const int c = y + 8, look = unit->selected ? 0 : 1;
         const uint32_t pixel = unit->selected ? selected_pixel : other_pixel;
         const Rect start_cap = Piece_Rect(SYMBOL_CAP_START, look), end_cap = Piece_Rect(SYMBOL_CAP_END, look);
         const EventList& ons = unit->lists[EVENTKIND_ON];
+        g_fills.clear();
         for (size_t n = View_EventInEffect(ons, left_clock); n < ons.order.size(); n++) {
             const EventRecord* e = ons.order[n];
             if (e->clock >= right_clock) break;
-            int x0 = View_ClockToX(e->clock);
-            int x1 = View_ClockToX(static_cast<int>(std::min<int64_t>(static_cast<int64_t>(e->clock) + e->value, INT32_MAX)));
-            Draw_FillClipped(rows, {x0 + 2, c - 2, x1 - 2, c + 2}, pixel);
-            if (x0 >= rows.left - 2) Draw_SpriteClipped(rows, x0, c - 8, start_cap, SLOT_SYMBOL);
-            if (x1 - 2 < rows.right) Draw_SpriteClipped(rows, x1 - 2, c - 8, end_cap, SLOT_SYMBOL);
+            const int x0 = clock_x(e->clock);
+            const int x1 = clock_x(static_cast<int>(std::min<int64_t>(static_cast<int64_t>(e->clock) + e->value, INT32_MAX)));
+            if (!as_fills) {
+                Draw_FillClipped(rows, {x0 + 2, c - 2, x1 - 2, c + 2}, pixel);
+                if (x0 >= rows.left - 2) Draw_SpriteClipped(rows, x0, c - 8, start_cap, SLOT_SYMBOL);
+                if (x1 - 2 < rows.right) Draw_SpriteClipped(rows, x1 - 2, c - 8, end_cap, SLOT_SYMBOL);
+                continue;
+            }
+            // The bar lies between the caps when there is room for it; with none it is empty, and
+            // only the caps' own order matters.
+            if (x0 >= rows.left - 2) AddCap(caps[look][0], x0, c - 8);
+            AddFill({x0 + 2, c - 2, x1 - 2, c + 2}, pixel);
+            if (x1 - 2 < rows.right) AddCap(caps[look][1], x1 - 2, c - 8);
         }
+        Draw_FillBatch(rows, g_fills.data(), static_cast<int>(g_fills.size()));
     });
 }

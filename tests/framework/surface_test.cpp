@@ -225,6 +225,65 @@ TEST_F(SurfaceTest, TextIntoSlotsUsesTheColourAndKeepsTheKey)
     EXPECT_GT(set, 10);
 }
 
+// A sprite turned into fills and drawn in a batch leaves the buffer as the keyed blit leaves it:
+// runs of several colours and gaps in a column, a source partly off its sheet, a clip across the
+// sprite, at both magnifications. A magnified sprite with mixed device pixels in one logical pixel,
+// or more runs than room, is refused.
+TEST_F(SurfaceTest, SpritesAsFillsDrawWhatTheBlitDraws)
+{
+    const std::vector<unsigned char> sheet = MakeBmp(8, 12, [](int x, int y) -> uint32_t {
+        if ((x + y) % 5 == 0) return 0;
+        return (y / 3 + x) % 2 ? 0x00112233u : 0x00445566u + static_cast<uint32_t>(x);
+    });
+    Resource_Register("RUNS", "BITMAP", sheet.data(), sheet.size());
+    constexpr int W = 64, H = 40;
+    struct Case {
+        Rect source, clip;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{0, 0, 8, 12}, {0, 0, W, H}, 10, 5},
+        {{2, 1, 6, 12}, {0, 0, W, H}, 0, 0},
+        {{-3, -2, 5, 20}, {0, 0, W, H}, 20, 10},   // partly off the sheet
+        {{0, 0, 8, 12}, {13, 8, 40, 14}, 10, 5},   // clipped on every side
+        {{0, 0, 8, 12}, {0, 0, W, H}, 60, 35},     // off the buffer's corner
+    };
+    for (int m : {1, 2}) {
+        Surface_End(nullptr);
+        ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+        ASSERT_EQ(Surface_CreateScreen(nullptr, W, H, m), 1);
+        ASSERT_EQ(Surface_LoadResource("RUNS", 0, 0), 1);
+        int width = 0, height = 0;
+        const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+        for (const Case& c : cases) {
+            Draw_Fill({0, 0, W, H}, 0x77);
+            Draw_SpriteClipped(c.clip, c.x, c.y, c.source, 0);
+            const std::vector<uint32_t> blitted(p, p + width * height);
+            DrawFill runs[96];
+            const int count = Draw_SpriteAsFills(c.source, 0, runs, 96);
+            ASSERT_GT(count, 0);
+            for (int i = 0; i < count; i++) {
+                Rect& r = runs[i].rect;
+                r = {r.left + c.x, r.top + c.y, r.right + c.x, r.bottom + c.y};
+            }
+            Draw_Fill({0, 0, W, H}, 0x77);
+            Draw_FillBatch(c.clip, runs, count);
+            EXPECT_TRUE(std::equal(blitted.begin(), blitted.end(), p)) << "magnification " << m << ", at " << c.x << "," << c.y;
+        }
+        DrawFill few[4];
+        EXPECT_EQ(Draw_SpriteAsFills({0, 0, 8, 12}, 0, few, 4), -1);
+        EXPECT_EQ(Draw_SpriteAsFills({0, 0, 8, 12}, 9, few, 4), 0);   // empty slot: nothing to draw
+    }
+    // One device pixel of a magnified logical pixel differs: only a blit draws it.
+    ASSERT_EQ(Surface_CreateBlank(4, 4, 1, 1), 1);
+    Draw_FillSlot({0, 0, 4, 4}, 5, 1);
+    int width = 0, height = 0;
+    const_cast<uint32_t*>(Surface_GetPixels(1, &width, &height))[1] = 6;
+    DrawFill runs[16];
+    EXPECT_EQ(Draw_SpriteAsFills({0, 0, 4, 4}, 1, runs, 16), -1);
+    EXPECT_EQ(Draw_SpriteAsFills({1, 0, 4, 4}, 1, runs, 16), 3);
+}
+
 TEST_F(SurfaceTest, MagnificationDoublesEverySurface)
 {
     Surface_End(nullptr);
