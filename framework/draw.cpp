@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/surface.h"
 #include "framework/surface_local.h"
@@ -141,6 +142,31 @@ void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count)
         if (d.right <= d.left || d.bottom <= d.top) continue;
         if (m != 1) d = Scaled(d);
         FillInside(to, d, fills[i].pixel);
+    }
+}
+
+void Draw_FillColumns(const Rect& clip, int top, int bottom, const DrawColumn* columns, int count)
+{
+    Surface* to = Surface_Find(SURFACE_BACK_BUFFER);
+    if (!to || !columns || count <= 0) return;
+    const int m = Surface_GetMagnification();
+    const int left = std::max(clip.left, 0), right = std::min(clip.right, to->width / m);
+    const int t = std::max({top, clip.top, 0}), b = std::min({bottom, clip.bottom, to->height / m});
+    if (right <= left || b <= t) return;
+    // The columns inside the clip in device pixels, in order.
+    static std::vector<DrawColumn> inside;
+    inside.clear();
+    for (int i = 0; i < count; i++) {
+        if (columns[i].x >= left && columns[i].x < right) inside.push_back({columns[i].x * m, columns[i].pixel});
+    }
+    const size_t stride = static_cast<size_t>(to->width);
+    for (int y = t * m; y < b * m; y++) {
+        uint32_t* row = to->pixels.data() + static_cast<size_t>(y) * stride;
+        if (m == 1) {
+            for (const DrawColumn& c : inside) row[c.x] = c.pixel;
+        } else {
+            for (const DrawColumn& c : inside) std::fill(row + c.x, row + c.x + m, c.pixel);
+        }
     }
 }
 

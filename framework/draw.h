@@ -24,6 +24,15 @@ struct DrawFill {
 // Fills each rectangle of `fills` clipped to `clip`, in order: the same pixels as as many
 // Draw_FillClipped calls, at a fraction of their cost for drawings of thousands of small pieces.
 void Draw_FillBatch(const Rect& clip, const DrawFill* fills, int count);
+// One-pixel-wide columns of equal height: x and pixel.
+struct DrawColumn {
+    int x;
+    uint32_t pixel;
+};
+// Fills column x of rows top … bottom − 1 with its pixel for each of `columns`, clipped to
+// `clip`: the same pixels as a batch of those fills in order (a later column at the same x wins),
+// written a row at a time, which for lines down a tall buffer saves a cache miss per pixel.
+void Draw_FillColumns(const Rect& clip, int top, int bottom, const DrawColumn* columns, int count);
 // The opaque pixels of `source` of `slot` as fills of one pixel's width, with rectangles relative
 // to the source's top left: drawn in a batch at (x, y) they give the pixels Draw_Sprite(x, y, …)
 // gives, so that thousands of small sprites can go in one batch of fills. Returns how many were

@@ -324,13 +324,18 @@ static void MakeGridBands(const Rect& grid, int top, GridBands* bands)
     }
 }
 
-// A vertical line at x from `top` down to the grid's bottom, where it shows.
-static void VerticalLine(const GridBands& bands, int x, int top, uint32_t pixel)
+// The lines' columns below the split of View_DrawGridLines, in the order they are drawn.
+static std::vector<DrawColumn> g_columns;
+
+// A vertical line at x from `top` (at or above `split`) down to the grid's bottom, where it shows:
+// above `split` as fills of the batch, below it as a column drawn with the others a row at a time.
+static void VerticalLine(const GridBands& bands, int split, int x, int top, uint32_t pixel)
 {
     for (int i = 0; i < bands.count; i++) {
-        if (bands.bottom[i] <= top) continue;
-        g_fills.push_back({{x, std::max(top, bands.top[i]), x + 1, bands.bottom[i]}, pixel});
+        const int t = std::max(top, bands.top[i]), b = std::min(bands.bottom[i], split);
+        if (t < b) g_fills.push_back({{x, t, x + 1, b}, pixel});
     }
+    g_columns.push_back({x, pixel});
 }
 
 void View_DrawGridLines()
@@ -338,10 +343,13 @@ void View_DrawGridLines()
     const Rect& grid = Panels_GetLayout().grid;
     const int G = grid.top, s = Scroll(), ppb = g_view.pixels_per_beat;
     const int64_t W = static_cast<int64_t>(BeatNum()) * ppb;
-    // Every line starts at G + 1 or below.
+    // Every line starts at G + 1 or below; below the beat line across the grid every line runs
+    // through every band.
     GridBands bands;
     MakeGridBands(grid, G + 1, &bands);
+    const int split = G + 48;
     g_fills.clear();
+    g_columns.clear();
     if (!PlayTune_IsPlaying()) {
         const int divisions = g_view.divisions_per_beat, cell = ppb / divisions;
         const uint32_t hover = Pixel(COLOR_HOVER);
@@ -349,16 +357,21 @@ void View_DrawGridLines()
         for (int i = 1; i < divisions; i++) {
             if (divisions == 24 && i % 3 != 0) continue;
             int64_t x = base + static_cast<int64_t>(i) * cell;
-            if (x >= grid.left && x < grid.right) VerticalLine(bands, static_cast<int>(x), G + 27, hover);
+            if (x >= grid.left && x < grid.right) VerticalLine(bands, split, static_cast<int>(x), G + 27, hover);
         }
     }
     const uint32_t beat = Pixel(COLOR_BEAT);
     g_fills.push_back({{grid.left, G + 47, grid.right, G + 48}, beat});
-    for (int x = grid.left + (ppb - s % ppb) % ppb; x < grid.right; x += ppb) VerticalLine(bands, x, G + 26, beat);
+    for (int x = grid.left + (ppb - s % ppb) % ppb; x < grid.right; x += ppb) VerticalLine(bands, split, x, G + 26, beat);
     const uint32_t measure = Pixel(COLOR_MEASURE);
     const int first_line = static_cast<int>((s + W - 1) / W);
     for (int64_t x = first_line * W - s + grid.left; x < grid.right; x += W) {
-        VerticalLine(bands, static_cast<int>(x), G + 1, measure);
+        VerticalLine(bands, split, static_cast<int>(x), G + 1, measure);
+    }
+    for (int i = 0; i < bands.count; i++) {
+        if (bands.bottom[i] > split) {
+            Draw_FillColumns(EVERYWHERE, std::max(bands.top[i], split), bands.bottom[i], g_columns.data(), static_cast<int>(g_columns.size()));
+        }
     }
     Draw_FillBatch(EVERYWHERE, g_fills.data(), static_cast<int>(g_fills.size()));
     const uint32_t box = Pixel(COLOR_HOVER);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,36 @@ TEST_F(SurfaceTest, TextIntoSlotsUsesTheColourAndKeepsTheKey)
         }
     }
     EXPECT_GT(set, 10);
+}
+
+// Columns drawn a row at a time leave the buffer as the same one-pixel fills in a batch: a later
+// column at the same x wins, columns and rows past the clip or the buffer are cut.
+TEST_F(SurfaceTest, ColumnsMatchTheirFillsInABatch)
+{
+    const DrawColumn columns[] = {{5, 1}, {20, 2}, {5, 3}, {-1, 4}, {159, 5}, {160, 6}, {21, 7}, {20, 8}};
+    constexpr int W = 160, H = 100;
+    struct Case {
+        Rect clip;
+        int top, bottom;
+    };
+    const Case cases[] = {{{0, 0, W, H}, 10, 60}, {{6, 20, 150, 40}, 10, 60}, {{-9, -9, 999, 999}, -5, 200}, {{0, 0, W, H}, 50, 50}};
+    for (int m : {1, 2}) {
+        Surface_End(nullptr);
+        ASSERT_EQ(Surface_Init(nullptr, nullptr), 1);
+        ASSERT_EQ(Surface_CreateScreen(nullptr, W, H, m), 1);
+        int width = 0, height = 0;
+        const uint32_t* p = Surface_GetPixels(SURFACE_BACK_BUFFER, &width, &height);
+        for (const Case& c : cases) {
+            std::vector<DrawFill> fills;
+            for (const DrawColumn& column : columns) fills.push_back({{column.x, c.top, column.x + 1, c.bottom}, column.pixel});
+            Draw_Fill({0, 0, W, H}, 0x55);
+            Draw_FillBatch(c.clip, fills.data(), static_cast<int>(fills.size()));
+            const std::vector<uint32_t> batch(p, p + width * height);
+            Draw_Fill({0, 0, W, H}, 0x55);
+            Draw_FillColumns(c.clip, c.top, c.bottom, columns, static_cast<int>(std::size(columns)));
+            EXPECT_TRUE(std::equal(batch.begin(), batch.end(), p)) << "magnification " << m << ", rows " << c.top << " … " << c.bottom;
+        }
+    }
 }
 
 // A sprite turned into fills and drawn in a batch leaves the buffer as the keyed blit leaves it:
