@@ -71,7 +71,9 @@ protected:
     }
 
     Recorder rec_;
-    std::string path_ = ::testing::TempDir() + "/dorvak-frame-out.bin";
+    // Each test its own file: the test programs run side by side.
+    std::string path_ = ::testing::TempDir() + "/dorvak-frame-out-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
 };
 
 TEST_F(FrameOutTest, EveryFrameIsWrittenOnceInOrderWithTheProgressOfOneBlockAtATime)
