@@ -16,6 +16,7 @@
 
 #include "engine/materials/key_ratio.h"
 #include "engine/sampler/span_kernels.h"
+#include "engine/sampler/span_loops.h"
 
 namespace {
 
@@ -342,12 +343,10 @@ bool WalkFixed(Tone* tone, double step, bool loop, int32_t* f, int32_t end, int3
             at = end;
         }
     }
-    // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
-    const int64_t whole = s > 0 ? b / s : 0;
+    // Frames not walked above: a tone that does not loop, or is gathered only in part.
+    const int64_t whole = s > 0 && at < end ? b / s : 0;
     while (at < end) {
-        // Frames up to and including the one whose step reaches the end of the body.
-        int64_t to_wrap = INT64_MAX;
-        if (s > 0) to_wrap = p < s ? whole + (p + whole * s < b ? 1 : 0) : (b - p + s - 1) / s;
+        const int64_t to_wrap = SpanLoops_FramesToWrap(p, s, b, whole);
         const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, end - at));
         if (left && at < gather_end) {
             GatherFixed<CHANNELS, BITS>(tone->data.get(), body, p, s, shift, std::min(n, gather_end - at),

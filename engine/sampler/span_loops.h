@@ -32,6 +32,15 @@ inline void SpanLoops_GatherPairs(const uint8_t* data, int64_t p, int64_t s, int
     }
 }
 
+// Frames from position p (below the body's end b, all in units of 2^-shift) up to and including
+// the one whose step s reaches b; `whole` is b / s, which a position below one step needs only.
+inline int64_t SpanLoops_FramesToWrap(int64_t p, int64_t s, int64_t b, int64_t whole)
+{
+    if (s <= 0) return INT64_MAX;
+    // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
+    return p < s ? whole + (p + whole * s < b ? 1 : 0) : (b - p + s - 1) / s;
+}
+
 // Gathers `count` frames of a looping tone, segment by segment between the wraps, with `segment`
 // (a gather_pairs version); returns the position reached.
 template <class Segment>
@@ -44,13 +53,10 @@ inline int64_t SpanLoops_GatherLoop(Segment segment, const uint8_t* data, int32_
         segment(data, frames, p, s, shift, count, out);
         return p + s * count;
     }
-    // From a position below one step, the body takes `whole` or `whole` + 1 steps to pass.
     const int64_t whole = s > 0 ? b / s : 0;
     int32_t k = 0;
     while (k < count) {
-        // Frames up to and including the one whose step reaches the end of the body.
-        int64_t to_wrap = INT64_MAX;
-        if (s > 0) to_wrap = p < s ? whole + (p + whole * s < b ? 1 : 0) : (b - p + s - 1) / s;
+        const int64_t to_wrap = SpanLoops_FramesToWrap(p, s, b, whole);
         const auto n = static_cast<int32_t>(std::min<int64_t>(to_wrap, count - k));
         segment(data, frames, p, s, shift, n, out + k);
         p += s * n;
