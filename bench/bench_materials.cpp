@@ -56,11 +56,17 @@ void BM_NoiseBuild(benchmark::State& state)
 }
 BENCHMARK(BM_NoiseBuild)->Unit(benchmark::kMillisecond);
 
+// Ten seconds of 44100 Hz 16-bit stereo sound of varied bytes: the conversions' source.
+void FillTenSecondsOfPcm(PcmData* source)
+{
+    Pcm_Create(source, 2, 44100, 16, 441000);
+    for (int32_t i = 0; i < Pcm_ByteSize(source); i++) source->data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+}
+
 void BM_PcmConvert(benchmark::State& state)
 {
     PcmData source;
-    Pcm_Create(&source, 2, 44100, 16, 441000);
-    for (int32_t i = 0; i < Pcm_ByteSize(&source); i++) source.data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    FillTenSecondsOfPcm(&source);
     PcmData pcm;
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,8 +85,7 @@ BENCHMARK(BM_PcmConvert)->Unit(benchmark::kMillisecond);
 void BM_PcmConvertCopy(benchmark::State& state)
 {
     PcmData source;
-    Pcm_Create(&source, 2, 44100, 16, 441000);
-    for (int32_t i = 0; i < Pcm_ByteSize(&source); i++) source.data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    FillTenSecondsOfPcm(&source);
     PcmData pcm;
     for (auto _ : state) {
         if (!Pcm_ConvertCopy(&pcm, &source, 1, 22050, 8)) state.SkipWithError("convert failed");
