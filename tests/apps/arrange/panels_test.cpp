@@ -15,8 +15,10 @@ bool Empty(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 std::string Show(const Rect& r)
 {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    std::string text = "{";
+    text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+            std::to_string(r.bottom) + "}";
+    return text;
 }
 
 // An expected rectangle of {} means the area is not shown.
